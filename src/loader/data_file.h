@@ -1,0 +1,40 @@
+#pragma once
+// Choosing and remembering the data file: the settings file, the copy path
+// of the optimized copy, and the path shown in the window.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+inline const std::string kVariablen = "Variablen/";
+inline const std::string kSettingsFile = "Variablen/Einstellungen.txt";
+inline const std::string kNuggetListFile = "Variablen/NuggetList.txt";
+inline const std::string kOptimierenFile = "Variablen/Optimieren.txt";
+inline const std::string kCopyFolder = "Variablen/Kopien/";
+
+// Last-access time of the file in local time, reduced to the 2-second
+// resolution of a packed MS-DOS date and time, as days since 30.12.1899
+// with the time of day as fraction. 0 when the file cannot be found.
+double GetFileLastAccessTime(const std::string& fileName);
+
+// "dd.MM.yyyy HH:mm:ss" with the time left out at exactly midnight.
+std::string formatDateTime(double dateTime);
+// The name of the optimized copy: the formatted time with every ":" removed.
+std::string copyName(double dateTime);
+// "Variablen/Kopien/" + copyName of the file's last-access time.
+std::string copyPath(const std::string& dataFile);
+
+// Days since 30.12.1899 for a calendar date and time of day.
+double encodeDateTime(int year, int month, int day, int hour, int minute, int second);
+
+// Line 1 of the settings file; throws a clear error when the file is
+// missing or holds no line.
+std::vector<std::string> readSettings();
+std::string settingsPath(const std::vector<std::string>& settings);
+// Replaces line 1 and writes the whole file back; the other lines stay.
+void writeSettingsPath(const std::string& path);
+
+// Shortens a path to maxWidth as measured by `width`: folders after the
+// root are replaced from the left by "...", down to the file name alone.
+std::string shortenPath(const std::string& path, int maxWidth,
+                        const std::function<int(const std::string&)>& width);

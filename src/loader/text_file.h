@@ -1,0 +1,34 @@
+#pragma once
+// Whole-file text I/O as the program's own files use it: lines end at
+// CR LF, LF or CR when read; every line is followed by CR LF when written.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A file that cannot be opened, read or written; the text names the file.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the whole file; throws FileError when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
+// Splits at CR LF, LF or CR. A final line break does not start another line.
+std::vector<std::string> splitLines(std::string_view text);
+
+// Start offsets of the lines in text (the same split as splitLines) without
+// copying them; line i runs from starts[i] up to its terminator.
+struct LineIndex {
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> ends;
+    std::size_t size() const { return starts.size(); }
+};
+LineIndex indexLines(std::string_view text);
+
+std::vector<std::string> readTextLines(const std::string& path);
+void writeTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+bool fileExists(const std::string& path);

@@ -1,0 +1,208 @@
+#pragma once
+// The records one load builds from the data file. Plain data: every record
+// gets its defaults from member initializers and owns the lists it creates.
+// References that several holders share (a parent's list seen by its child,
+// a level shared by many objects, a stance record kept across loads) are
+// shared_ptr, so nothing dangles when a new load replaces the registries.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+using StringList = std::vector<std::string>;
+
+template <class T>
+using Ref = std::shared_ptr<T>;
+
+template <class T>
+Ref<T> makeRef() { return std::make_shared<T>(); }
+
+// ---- weapons and armor --------------------------------------------------
+
+struct TDamageNugget {
+    std::string Name;
+    std::string DamageType;
+    StringList Required;
+    StringList Forbidden;
+    double Damage = 0;
+    bool DamageAdd = true;
+};
+
+struct TWarhead {
+    std::string Name;
+    StringList Required;
+    StringList Forbidden;
+};
+
+struct TWeapon {
+    std::string Name;
+    double Duration = 0;
+    double Range = 0;
+    bool DamageAdd = true;
+    StringList StringList;
+    std::vector<TDamageNugget> DamageNugget;
+    std::vector<TWarhead> Warhead;
+};
+
+inline const std::string kArmorLineDefault = "Armor = ";
+
+struct TArmorZeile {
+    std::string DamageType;
+    std::string Anfang = kArmorLineDefault;
+    double Wert = 0;
+};
+
+struct TArmor {
+    std::string Name;
+    std::vector<TArmorZeile> ArmorZeilenList;
+};
+
+// ---- modifiers, levels, commands, stances --------------------------------
+
+struct TModifier {
+    std::string Name;
+    std::string Sonst;
+    double Wert = 0;
+    bool Prozent = false;
+};
+
+using ModifierLines = std::vector<TModifier>;
+
+struct TModifierList {
+    std::string Name;
+    std::string Upgrade;
+    double Duration = 0;
+    // Shared: an experience level refers to this very list.
+    Ref<ModifierLines> Modifier = makeRef<ModifierLines>();
+};
+
+struct TExperienceLevel {
+    std::string Name;
+    std::string Rank;
+    std::string Upgrade;
+    std::string Modifier;
+    std::string Exp1;
+    std::string Exp2;
+    std::string MUpgrade;
+    double MDuration = 0;
+    Ref<ModifierLines> MModifier = makeRef<ModifierLines>();
+};
+
+struct TCommandButton {
+    std::string Name;
+    StringList TextLabel;
+    std::string Label1;
+};
+
+constexpr int kCommandSlots = 32;
+
+struct TCommandSet {
+    std::string Name;
+    // Index 0 is slot 1; slots are numbered 1 to 32 in the data file.
+    std::array<std::string, kCommandSlots> CommandButtonName;
+    std::array<Ref<TCommandButton>, kCommandSlots> CommandButton;
+    TCommandSet() {
+        for (auto& b : CommandButton) b = makeRef<TCommandButton>();
+    }
+};
+
+struct TStances {
+    std::string Name;
+    std::string Offensiv;
+    std::string Normal;
+    std::string Deffensiv;
+    Ref<TModifierList> OffensivModifierList = makeRef<TModifierList>();
+    Ref<TModifierList> NormalModifierList = makeRef<TModifierList>();
+    Ref<TModifierList> DeffensivModifierList = makeRef<TModifierList>();
+};
+
+// ---- objects ---------------------------------------------------------------
+
+struct TArmorSet {
+    std::string Name;
+    std::string Conditions;
+};
+
+struct TArmorUpgrade {
+    std::string Conditions = "player_upgrade";
+    StringList Required;
+};
+
+struct TWeaponSet {
+    std::string Name;
+    std::string Conditions;
+};
+
+struct TWeaponUpgrade {
+    std::string Conditions = "player_upgrade";
+    StringList Required;
+};
+
+struct TAttributeModifier {
+    Ref<TModifierList> ModifierList = makeRef<TModifierList>();
+    std::string Name;
+    StringList Required;
+    bool RequiresAllTriggers = false;
+};
+
+inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
+
+struct TObjecte {
+    // Created first, as the game's own record does.
+    Ref<TCommandSet> CommandSet = makeRef<TCommandSet>();
+    Ref<TWeapon> Weapon = makeRef<TWeapon>();
+    Ref<TWeapon> CrushWeapon = makeRef<TWeapon>();
+    Ref<TArmor> Armor = makeRef<TArmor>();
+    Ref<TStances> Stances = makeRef<TStances>();
+
+    std::string Name;
+    std::string DisplayName;
+    double BuildCost = 0;
+    double BuildTime = 0;
+    double CP = 0;
+    double Health = 0;
+    double Speed = 0;
+    double Anzahl = 0;
+    std::string CrushDamageWeaponName;
+    std::string CrushString = kCrushStringDefault;
+    std::string CommandSetName;
+    std::string StancesName;
+    std::string Experience;
+    std::string Einheit;
+    std::string ChildObject;
+    bool DamageAdd = true;
+    bool CrushDamageAdd = true;
+
+    // Lists a child object may share with its parent.
+    Ref<StringList> Upgrades = makeRef<StringList>();
+    std::vector<Ref<TExperienceLevel>> ExperienceLevel;  // entries belong to ExperienceLevelList
+    std::vector<Ref<TModifierList>> Modifier;            // never filled; kept for the record's shape
+    Ref<std::vector<TArmorSet>> ArmorSet = makeRef<std::vector<TArmorSet>>();
+    Ref<std::vector<TArmorUpgrade>> ArmorUpgrade = makeRef<std::vector<TArmorUpgrade>>();
+    Ref<std::vector<TWeaponSet>> WeaponSet = makeRef<std::vector<TWeaponSet>>();
+    Ref<std::vector<TWeaponUpgrade>> WeaponUpgrade = makeRef<std::vector<TWeaponUpgrade>>();
+    std::vector<TAttributeModifier> AttributeModifier;
+};
+
+// ---- name/value records of the scanner's own rules --------------------------
+
+struct TExperience {
+    std::string Name;
+    std::string ExperienceLevel;
+};
+
+struct TGame {
+    std::string Name;
+    std::string Wert;
+};
+
+struct TLotr {
+    std::string Name;
+    std::string Wert;
+};
+
+struct TExperienceObject {
+    std::string Name;
+    std::string Experience;
+};

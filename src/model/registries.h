@@ -1,0 +1,69 @@
+#pragma once
+// The twelve registries of one load and the globals of the main window.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/records.h"
+
+// Looks macros up by name the way a walk from the first #define would:
+// the first definition of a name wins.
+class MacroIndex {
+public:
+    void add(const std::vector<TGame>& list, std::size_t position);
+    // nullptr when no numeric #define of that name exists.
+    const TGame* find(const std::vector<TGame>& list, std::string_view name) const;
+    void clear() { first_.clear(); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> first_;
+};
+
+struct Registries {
+    std::vector<TGame> GameDataList;
+    std::vector<Ref<TObjecte>> ObjectList;
+    std::vector<TLotr> LotrList;
+    std::vector<Ref<TWeapon>> WeaponList;
+    std::vector<Ref<TArmor>> ArmorList;
+    std::vector<TExperience> ExperienceList;
+    std::vector<Ref<TExperienceLevel>> ExperienceLevelList;
+    std::vector<TExperienceObject> ExperienceObjectList;
+    std::vector<Ref<TModifierList>> ModifierList;
+    std::vector<Ref<TCommandSet>> CommandSet;
+    std::vector<Ref<TCommandButton>> CommandButton;
+    std::vector<Ref<TStances>> Stances;
+
+    // First definition of every numeric macro, kept in step with GameDataList.
+    MacroIndex Macros;
+
+    void addMacro(TGame g) {
+        GameDataList.push_back(std::move(g));
+        Macros.add(GameDataList, GameDataList.size() - 1);
+    }
+    const TGame* findMacro(std::string_view name) const { return Macros.find(GameDataList, name); }
+};
+
+// ---- globals of the main unit ------------------------------------------------
+// The registries of the last load that completed; a load builds a new set
+// aside and puts it here only when it has finished.
+extern Registries Data;
+
+extern std::string Datei;
+extern std::string DamageType;
+extern bool Analyse;
+extern bool Button;
+extern bool Horde1;
+extern bool Horde2;
+extern bool Einheit2;
+extern bool Anzeigen;
+extern bool bAutocomplete1;
+extern bool bAutocomplete2;
+extern bool bAutocomplete3;
+extern bool bAutocomplete4;
+extern int Level;
+extern Ref<TStances> SpeicherStances;

@@ -1,0 +1,46 @@
+#include "test_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TempWorkDir::TempWorkDir() {
+    previous_ = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "brumlok-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::create_directories(fs::path(path_) / "Variablen" / "Kopien");
+    write("Variablen/NuggetList.txt", "DamageNugget\r\nProjectileNugget\r\n");
+    write("Variablen/Optimieren.txt", "#define\r\nfunction\r\n");
+    fs::current_path(path_);
+}
+
+TempWorkDir::~TempWorkDir() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    fs::remove_all(path_, ec);
+}
+
+void TempWorkDir::write(const std::string& relative, const std::string& bytes) const {
+    fs::path p = fs::path(path_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string TempWorkDir::read(const std::string& relative) const {
+    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
