@@ -40,7 +40,7 @@ struct TWeapon {
     double Duration = 0;
     double Range = 0;
     bool DamageAdd = true;
-    StringList StringList;
+    ::StringList StringList;
     std::vector<TDamageNugget> DamageNugget;
     std::vector<TWarhead> Warhead;
 };

@@ -1,0 +1,258 @@
+#include "arith/numbers.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "model/registries.h"
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+[[noreturn]] void invalidFloat(std::string_view text) {
+    throw ConversionError("\"" + std::string(text) + "\" is an invalid float");
+}
+
+// Reads text in which "," is the decimal separator: optional surrounding
+// blanks, an optional leading sign, digits with at most one separator and
+// an optional exponent. Anything else is a conversion error.
+double parseGermanFloat(std::string_view original) {
+    std::string_view s = trimBlanks(original);
+    std::string normal;  // the same number with "." for std::from_chars
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
+    std::size_t digits = 0;
+    bool separator = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            normal += c;
+            ++digits;
+        } else if (c == ',' && !separator) {
+            normal += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) invalidFloat(original);
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        normal += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
+        std::size_t expDigits = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits) normal += s[i];
+        if (expDigits == 0) invalidFloat(original);
+    }
+    if (i != s.size()) invalidFloat(original);
+    if (normal.front() == '+') normal.erase(0, 1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is an error of its own.
+        bool huge = false;
+        std::size_t e = normal.find('e');
+        std::string_view mantissa = std::string_view(normal).substr(0, e);
+        if (e == std::string::npos || normal[e + 1] != '-') {
+            for (char c : mantissa)
+                if (c >= '1' && c <= '9') huge = true;
+        }
+        if (huge) throw ConversionError("Floating point overflow");
+        return 0;
+    }
+    if (ec != std::errc() || end != normal.data() + normal.size()) invalidFloat(original);
+    return value;
+}
+
+double checked(double value) {
+    if (std::isinf(value)) throw ConversionError("Floating point overflow");
+    return value;
+}
+
+// The operation words; a text may begin with at most one of them.
+int operationCode(std::string_view a) {
+    if (startsWith(a, "#ADD")) return 1;
+    if (startsWith(a, "#SUBTRACT")) return 2;
+    if (startsWith(a, "#MULTIPLY")) return 3;
+    if (startsWith(a, "#DIVIDE")) return 4;
+    return 0;
+}
+
+constexpr int kMaxNesting = 200;
+
+struct Operands {
+    std::string_view first;
+    std::string_view second;
+};
+
+// "#OP( x y )" to x and y: cut up to the first "(", drop the first ")",
+// split at the first blank; a single operand stands for both.
+Operands splitOperands(std::string_view a, std::string& scratch) {
+    std::size_t open = a.find('(');
+    if (open != std::string_view::npos) a.remove_prefix(open + 1);
+    scratch.assign(a);
+    std::size_t close = scratch.find(')');
+    if (close != std::string::npos) scratch.erase(close, 1);
+    std::string_view s = trimBlanks(scratch);
+    std::size_t blank = s.find(' ');
+    if (blank == std::string_view::npos) return {s, s};
+    return {trimBlanks(s.substr(0, blank)), trimBlanks(s.substr(blank + 1))};
+}
+
+}  // namespace
+
+bool IsStrAInteger(std::string_view s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool IsStrANumber(std::string_view s) {
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '%')) return false;
+    return true;
+}
+
+double Zahl(std::string_view a) {
+    double factor = 1.0;
+    std::string text;
+    text.reserve(a.size());
+    bool percent = false;
+    for (char c : a) {
+        if (c == '%') {
+            percent = true;
+            continue;
+        }
+        text += c == '.' ? ',' : c;
+    }
+    if (percent) factor = 0.01;
+    return checked(parseGermanFloat(text) * factor);
+}
+
+double Zahl1(std::string_view a, const Registries& data) {
+    // A name that no numeric #define defines counts as 0.
+    const TGame* macro = data.findMacro(a);
+    return macro ? Zahl(macro->Wert) : 0.0;
+}
+
+double ZahlRechnen(std::string_view a, int e, const Registries& data) {
+    // Real data nests a few levels; a runaway nesting must not exhaust the stack.
+    static thread_local int depth = 0;
+    struct DepthGuard {
+        DepthGuard() { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard;
+    if (depth > kMaxNesting)
+        throw ConversionError("Der Ausdruck ist zu tief verschachtelt: \"" + std::string(a.substr(0, 80)) + "...\"");
+    std::string scratch;
+    Operands ops = splitOperands(a, scratch);
+    double x = Zahl0(ops.first, data);
+    double y = Zahl0(ops.second, data);
+    switch (e) {
+        case 1: return checked(x + y);
+        case 2: return checked(x - y);
+        case 3: return checked(x * y);
+        case 4:
+            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? "Invalid floating point operation" : "Division by zero");
+            return checked(x / y);
+        default: return 0;
+    }
+}
+
+double Zahl0(std::string_view a, const Registries& data) {
+    if (IsStrANumber(a)) return Zahl(a);
+    if (!a.empty() && a.front() == '#') {
+        int code = operationCode(a);
+        // Without "(" an operation word would evaluate itself again and
+        // again; like an unknown operation it counts as 0.
+        if (code == 0 || a.find('(') == std::string_view::npos) return 0.0;
+        return ZahlRechnen(a, code, data);
+    }
+    return Zahl1(a, data);
+}
+
+bool Prozent(std::string_view a, const Registries& data) {
+    if (a.find('%') != std::string_view::npos) return true;
+    if (!a.empty() && a.front() == '#') return false;
+    if (IsStrANumber(a)) return false;
+    const TGame* macro = data.findMacro(a);
+    return macro && macro->Wert.find('%') != std::string::npos;
+}
+
+double Runden(double zahl) {
+    double product = zahl * 100.0;
+    // Ties to even, as the conversion through a 64-bit integer does.
+    double rounded = std::nearbyint(product);
+    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+        throw ConversionError("Invalid floating point operation");
+    return static_cast<double>(static_cast<std::int64_t>(rounded)) / 100.0;
+}
+
+int StrToInt(std::string_view s) {
+    std::string_view t = s;
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    long long value = 0;
+    bool ok = !t.empty();
+    for (char c : t) {
+        if (c < '0' || c > '9' || value > 10000000000LL) {
+            ok = false;
+            break;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (!ok || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw ConversionError("\"" + std::string(s) + "\" is an invalid integer");
+    return static_cast<int>(value);
+}
+
+std::string FloatToStr(double value) {
+    if (std::isnan(value)) return "Nan";
+    if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+    if (value == 0) return "0";
+    char buffer[64];
+    // 15 significant digits: d.dddddddddddddde±x
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    std::string_view text(buffer);
+    bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    std::size_t ePos = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, ePos))
+        if (c != '.') digits += c;
+    int exponent = std::atoi(std::string(text.substr(ePos + 1)).c_str());
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent < 15 && exponent >= -5) {
+        if (exponent >= 0) {
+            std::string whole = digits.substr(0, std::min<std::size_t>(digits.size(), exponent + 1));
+            whole.append(static_cast<std::size_t>(exponent + 1) - whole.size(), '0');
+            out += whole;
+            if (digits.size() > static_cast<std::size_t>(exponent + 1)) out += "," + digits.substr(exponent + 1);
+        } else {
+            out += "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "," + digits.substr(1);
+        out += "E";
+        if (exponent < 0) out += "-";
+        out += std::to_string(std::abs(exponent));
+    }
+    return out;
+}

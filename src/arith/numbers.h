@@ -1,0 +1,35 @@
+#pragma once
+// Value texts of the data file to numbers: plain numbers, percentages,
+// #define macros and the four #ADD/#SUBTRACT/#MULTIPLY/#DIVIDE expressions.
+// Behaves the same on every machine, as under German regional settings:
+// "." in the data reads as the decimal point, numbers print with ",".
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct Registries;
+
+// A value text that cannot be converted, a division by zero, an overflow.
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool IsStrAInteger(std::string_view s);
+bool IsStrANumber(std::string_view s);
+
+double Zahl(std::string_view a);
+double Zahl1(std::string_view a, const Registries& data);
+double ZahlRechnen(std::string_view a, int e, const Registries& data);
+double Zahl0(std::string_view a, const Registries& data);
+bool Prozent(std::string_view a, const Registries& data);
+double Runden(double zahl);
+
+// Whole number as the platform's text-to-integer conversion reads it
+// (optional sign, decimal digits, 32-bit range); throws ConversionError.
+int StrToInt(std::string_view s);
+
+// General format with at most 15 significant digits, "," as decimal
+// separator and no grouping, as the report prints numbers.
+std::string FloatToStr(double value);

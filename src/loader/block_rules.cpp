@@ -1,0 +1,169 @@
+// Rules for stance templates, armor, modifier lists, experience levels,
+// command sets and command buttons. Each acts on the last record of its
+// registry while the block's mode flag is on.
+
+#include "arith/numbers.h"
+#include "loader/line_text.h"
+#include "loader/scanner.h"
+
+void Scanner::stanceTemplates(std::size_t index) {
+    fresh();
+    if (startsWith(w_, "StanceTemplate") && !Stance) {
+        auto stances = makeRef<TStances>();
+        stances->Name.assign(trim(w_.substr(14)));
+        data_.Stances.push_back(std::move(stances));
+        StanceTemplate = true;
+    }
+    // An "End" right after a MeleeBehavior line closes a nested melee block,
+    // not the stance part or the template.
+    const bool afterMelee = contains(rawLine(index - 1), "MeleeBehavior");
+    if (w_ == "End" && !Aggresiv && !NormalFlag && !Passiv && !afterMelee) StanceTemplate = false;
+    if (!StanceTemplate) return;
+    if (equalsIgnoringBlanks(w_, "StanceAggressive")) Aggresiv = true;
+    if (equalsIgnoringBlanks(w_, "StanceBattle")) NormalFlag = true;
+    if (equalsIgnoringBlanks(w_, "StanceHoldGround")) Passiv = true;
+    if (w_ == "End" && !afterMelee) Aggresiv = NormalFlag = Passiv = false;
+    if (startsWith(w_, "AttributeModifier")) {
+        std::string value(trim(w_.substr(17)));
+        TStances& stances = *data_.Stances.back();
+        if (Aggresiv) stances.Offensiv = value;
+        if (NormalFlag) stances.Normal = value;
+        if (Passiv) stances.Deffensiv = value;
+    }
+}
+
+void Scanner::armorAndModifierLists() {
+    fresh();
+    if (Armor2 && startsWith(w_, "End")) Armor2 = false;
+    if (startsWith(w_, "Armor ") && !contains(w_, "=") && w_ != "ArmorSet") {
+        auto armor = makeRef<TArmor>();
+        armor->Name.assign(trim(w_.substr(5)));
+        data_.ArmorList.push_back(std::move(armor));
+        Armor2 = true;
+    }
+    if (Armor2 && (startsWith(w_, "Armor") || startsWith(w_, "FlankedPenalty")) && contains(w_, "=")) {
+        std::string_view rest = trim(w_.substr(w_.find('=') + 1));
+        // "Armor =" with nothing after it is a key without a value.
+        if (!rest.empty()) {
+            TArmorZeile line;
+            if (startsWith(w_, "FlankedPenalty")) line.Anfang = "FlankedPenalty =";
+            std::size_t blank = rest.find(' ');
+            std::string_view damageType = blank == std::string_view::npos ? rest : trim(rest.substr(0, blank));
+            std::string_view amount = blank == std::string_view::npos ? rest : trim(rest.substr(blank + 1));
+            if (line.Anfang == kArmorLineDefault) line.DamageType.assign(damageType);
+            line.Wert = number(amount);
+            data_.ArmorList.back()->ArmorZeilenList.push_back(std::move(line));
+        }
+    }
+
+    if (ModifierFlag && startsWith(w_, "End")) ModifierFlag = false;
+    if (startsWith(w_, "ModifierList ") && !contains(w_, "=")) {
+        auto list = makeRef<TModifierList>();
+        list->Name.assign(trim(w_.substr(12)));
+        data_.ModifierList.push_back(std::move(list));
+        ModifierFlag = true;
+    }
+    if (!ModifierFlag) return;
+    TModifierList& list = *data_.ModifierList.back();
+    if (trimmedValue("Modifier")) {
+        std::string_view m = w_;
+        std::size_t blank = m.find(' ');
+        TModifier modifier;
+        modifier.Name.assign(m.substr(0, blank));
+        std::string_view r = blank == std::string_view::npos ? m : trim(m.substr(blank + 1));
+        std::string_view amount;
+        if (contains(r, "(")) {
+            std::size_t close = r.find(')');
+            // Without ")" the amount is empty, which no conversion accepts.
+            amount = close == std::string_view::npos ? std::string_view() : r.substr(0, close + 1);
+            modifier.Sonst.assign(close == std::string_view::npos ? r : r.substr(close + 1));
+        } else {
+            std::size_t b = r.find(' ');
+            amount = r.substr(0, b);
+            modifier.Sonst.assign(b == std::string_view::npos ? r : r.substr(b + 1));
+        }
+        modifier.Prozent = Prozent(amount, data_);
+        modifier.Wert = number(amount);
+        list.Modifier->push_back(std::move(modifier));
+    }
+    if (blankFreeValue("Duration")) list.Duration = number(w_);
+    if (startsWith(w_, "Upgrade")) {
+        std::string_view rest = w_.substr(7);
+        rest = rest.substr(0, rest.find("Delay:"));
+        if (blankFreeRemainder(rest)) list.Upgrade.assign(w_);
+    }
+}
+
+void Scanner::experienceLevels() {
+    fresh();
+    if (Exp && startsWith(w_, "End") && !contains(w_, "=")) Exp = false;
+    if (startsWith(w_, "ExperienceLevel ") && !contains(w_, "=")) {
+        auto level = makeRef<TExperienceLevel>();
+        level->Name.assign(trim(w_.substr(15)));
+        data_.ExperienceLevelList.push_back(std::move(level));
+        Exp = true;
+    }
+    if (!Exp) return;
+    TExperienceLevel& level = *data_.ExperienceLevelList.back();
+    if (startsWith(w_, "TargetNames")) {
+        std::string_view rest = w_.substr(11);
+        std::size_t eq = rest.find('=');
+        if (eq != std::string_view::npos) {
+            setWork(trim(rest.substr(eq + 1)));
+            splitWords(w_);
+            for (std::string_view word : words_) data_.ExperienceList.push_back(TExperience{std::string(word), level.Name});
+        } else {
+            setWork(rest);
+        }
+    }
+    if (blankFreeValue("Rank")) level.Rank.assign(w_);
+    if (blankFreeValue("Upgrades")) level.Upgrade.assign(w_);
+    if (blankFreeValue("AttributeModifiers")) level.Modifier.assign(w_);
+    auto experienceValue = [&](std::string& field) {
+        if (IsStrANumber(w_)) field.assign(w_);
+        else if (const TGame* macro = data_.findMacro(w_)) field = macro->Wert;
+    };
+    if (blankFreeValue("RequiredExperience")) experienceValue(level.Exp1);
+    if (blankFreeValue("ExperienceAward")) experienceValue(level.Exp2);
+}
+
+void Scanner::commandSets() {
+    fresh();
+    if (startsWith(w_, "CommandSet") && !contains(w_, "=")) {
+        CSet = true;
+        auto set = makeRef<TCommandSet>();
+        removeBlanks(w_.substr(10), set->Name);
+        data_.CommandSet.push_back(std::move(set));
+    }
+    if (w_ == "End") CSet = false;
+    if (!CSet || !contains(w_, "=")) return;
+    removeBlanks(w_, scratch_);
+    std::size_t eq = scratch_.find('=');
+    std::string_view slot = std::string_view(scratch_).substr(0, eq);
+    if (!IsStrAInteger(slot)) return;
+    if (slot.empty()) throw ConversionError("\"\" is an invalid integer");
+    // Only slots 1 to 32 exist; longer digit runs are out of range as well.
+    std::size_t digits = slot.find_first_not_of('0');
+    std::string_view significant = digits == std::string_view::npos ? std::string_view() : slot.substr(digits);
+    if (significant.empty() || significant.size() > 2) return;
+    int n = StrToInt(significant);
+    if (n < 1 || n > kCommandSlots) return;
+    data_.CommandSet.back()->CommandButtonName[static_cast<std::size_t>(n - 1)].assign(
+        std::string_view(scratch_).substr(eq + 1));
+}
+
+void Scanner::commandButtons() {
+    fresh();
+    if (startsWith(w_, "CommandButton") && !contains(w_, "=")) {
+        CButton = true;
+        auto button = makeRef<TCommandButton>();
+        removeBlanks(w_.substr(13), button->Name);
+        data_.CommandButton.push_back(std::move(button));
+    }
+    if (w_ == "End") CButton = false;
+    if (!CButton || !contains(w_, "=") || !contains(w_, "TextLabel")) return;
+    std::string_view rest = trim(w_.substr(std::min<std::size_t>(10, w_.size())));
+    if (rest.empty() || rest.front() != '=') return;
+    splitWords(trim(rest.substr(1)));
+    for (std::string_view word : words_) data_.CommandButton.back()->TextLabel.emplace_back(word);
+}

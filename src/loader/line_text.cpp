@@ -1,0 +1,118 @@
+#include "loader/line_text.h"
+
+#include <cstring>
+
+namespace {
+
+// Windows-1252 code points of the bytes 0x80 to 0x9F; the five bytes the
+// code page leaves undefined keep their own value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isValidUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned min;
+        unsigned cp;
+        if ((c & 0xE0) == 0xC0) { len = 2; min = 0x80; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; min = 0x800; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; min = 0x10000; cp = c & 0x07; }
+        else return false;
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+void appendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+void toUtf8(std::string_view raw, std::string& out) {
+    if (isValidUtf8(raw)) {
+        out.assign(raw);
+        return;
+    }
+    out.clear();
+    for (char ch : raw) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) out += ch;
+        else if (c < 0xA0) appendUtf8(kCp1252High[c - 0x80], out);
+        else appendUtf8(c, out);
+    }
+}
+
+void cleanLine(std::string_view raw, std::string& out) {
+    toUtf8(raw, out);
+    std::size_t cut = out.find("//");
+    if (cut != std::string::npos) out.resize(cut);
+    cut = out.find(';');
+    if (cut != std::string::npos) out.resize(cut);
+    for (char& c : out)
+        if (c == '\t') c = ' ';
+    std::string_view t = trim(out);
+    if (t.size() != out.size()) {
+        std::size_t start = static_cast<std::size_t>(t.data() - out.data());
+        std::size_t len = t.size();
+        if (start > 0) std::memmove(out.data(), out.data() + start, len);
+        out.resize(len);
+    }
+}
+
+bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix) {
+    std::size_t k = 0;
+    for (char c : s) {
+        if (k == prefix.size()) return true;
+        if (c == ' ') continue;
+        if (c != prefix[k]) return false;
+        ++k;
+    }
+    return k == prefix.size();
+}
+
+bool equalsIgnoringBlanks(std::string_view s, std::string_view text) {
+    std::size_t k = 0;
+    for (char c : s) {
+        if (c == ' ') continue;
+        if (k == text.size() || c != text[k]) return false;
+        ++k;
+    }
+    return k == text.size();
+}
+
+void removeBlanks(std::string_view s, std::string& out) {
+    out.clear();
+    for (char c : s)
+        if (c != ' ') out += c;
+}
+
+void toLowerAscii(std::string& s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}

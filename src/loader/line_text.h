@@ -1,0 +1,34 @@
+#pragma once
+// Small text tools of the scanner: encoding, cleaning, prefix tests.
+
+#include <string>
+#include <string_view>
+
+// Lines that are valid UTF-8 stay as they are; others are read as
+// Windows-1252 and converted. The result replaces `out`.
+void toUtf8(std::string_view raw, std::string& out);
+
+// Comments cut ("//" first, then ";"), TABs to blanks, trimmed.
+void cleanLine(std::string_view raw, std::string& out);
+
+inline bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+inline bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+inline bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// Whether s, with every blank removed, begins with prefix (no copy made).
+bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix);
+// Whether s, with every blank removed, equals text.
+bool equalsIgnoringBlanks(std::string_view s, std::string_view text);
+
+void removeBlanks(std::string_view s, std::string& out);
+void toLowerAscii(std::string& s);

@@ -1,0 +1,52 @@
+#include "loader/load.h"
+
+#include "loader/data_file.h"
+#include "loader/resolve.h"
+#include "loader/scanner.h"
+#include "loader/text_file.h"
+
+namespace {
+
+void writeListFiles(const std::string& folder, const CategoryLists& lists) {
+    // This order is kept so that a failure leaves the earlier files written.
+    writeTextLines(folder + "Test.txt", lists.Test);
+    writeTextLines(folder + "Alle.txt", lists.ObjectText);
+    writeTextLines(folder + "Eggs.txt", lists.Eggs);
+    writeTextLines(folder + "Geb\xC3\xA4" "ude.txt", lists.Structure);
+    writeTextLines(folder + "Einheiten.txt", lists.Einheiten);
+    writeTextLines(folder + "Horden.txt", lists.Horden);
+    writeTextLines(folder + "Helden.txt", lists.Helden);
+    writeTextLines(folder + "Sonstige.txt", lists.Sonstiges);
+    writeTextLines(folder + "Ohne Eggs.txt", lists.OhneEggs);
+}
+
+}  // namespace
+
+std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress) {
+    StringList nuggetList;
+    for (auto& keyword : readTextLines(options.variablen + "NuggetList.txt"))
+        if (!keyword.empty()) nuggetList.push_back(std::move(keyword));
+
+    const std::string copy = options.variablen + "Kopien/" + copyName(GetFileLastAccessTime(options.dataFile));
+    const std::string& source = fileExists(copy) ? copy : options.dataFile;
+    std::string text;
+    try {
+        if (source.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
+        text = readWholeFile(source);
+    } catch (const FileError& e) {
+        throw DataFileError(e.what());
+    }
+    const LineIndex lines = indexLines(text);
+
+    auto data = std::make_unique<Registries>();
+    CategoryLists lists;
+    {
+        Scanner scanner(*data, lists, nuggetList);
+        scanner.scan(text, lines, progress);
+    }
+    // The lines are no longer needed; free them before the links are made.
+    std::string().swap(text);
+    resolveReferences(*data);
+    if (options.writeListFiles) writeListFiles(options.variablen, lists);
+    return data;
+}

@@ -1,0 +1,197 @@
+// Rules for Object and ChildObject blocks. Objects are never closed: from
+// the first object header on, every line of the file is offered to these
+// rules and acts on the object that was created last.
+
+#include "arith/numbers.h"
+#include "loader/line_text.h"
+#include "loader/scanner.h"
+
+namespace {
+
+// The flags of armor sets, weapon sets and upgrades are compared in lower case.
+std::string lowerCopy(std::string_view s) {
+    std::string out(s);
+    toLowerAscii(out);
+    return out;
+}
+
+}  // namespace
+
+void Scanner::objectHeader() {
+    std::size_t keyLength;
+    if (startsWith(w_, "Object ")) keyLength = 6;
+    else if (startsWith(w_, "ChildObject ")) keyLength = 11;
+    else return;
+    if (contains(w_, "=")) return;
+    std::string_view rest = trim(w_.substr(keyLength));
+    std::size_t blank = rest.find(' ');
+    std::string_view name = rest.substr(0, blank);
+    std::string_view parent = blank == std::string_view::npos ? name : trim(rest.substr(blank + 1));
+    lists_.ObjectText.emplace_back(name);
+    auto object = makeRef<TObjecte>();
+    object->Name.assign(name);
+    object->ChildObject.assign(parent);
+    data_.ObjectList.push_back(std::move(object));
+    ObjectAnfang = true;
+}
+
+void Scanner::hordeBehaviour() {
+    if (startsWithIgnoringBlanks(w_, "Behavior=HordeContain") || startsWithIgnoringBlanks(w_, "Behavior=HorseHordeContain"))
+        Horde = true;
+    if (w_ == "End") Horde = false;
+    if (!Horde) return;
+    TObjecte* object = lastObject();
+    if (trimmedValue("InitialPayload")) object->Einheit.assign(w_.substr(0, w_.find(' ')));
+    if (trimmedValue("Slots")) object->Anzahl = number(w_);
+}
+
+void Scanner::objectKeys() {
+    fresh();
+    TObjecte* object = lastObject();
+    if (startsWithIgnoringBlanks(w_, "Behavior=StancesBehavior")) Stance = true;
+    if (w_ == "End") Stance = false;
+    if (Stance && trimmedValue("StanceTemplate")) object->StancesName.assign(w_);
+
+    if (startsWith(w_, "KindOf")) fileKindOf(w_, object->Name, lists_);
+
+    if ((startsWith(w_, "TriggeredBy") || startsWith(w_, "RequiredUpgrades") || startsWith(w_, "UpgradeRequired") ||
+         startsWith(w_, "RequiredUpgradeNames")) &&
+        contains(w_, "=")) {
+        if (upgradeOwner_ != object) {
+            upgradeOwner_ = object;
+            upgradeSeen_.clear();
+        }
+        splitWords(trim(w_.substr(w_.find('=') + 1)));
+        std::string_view last = words_.empty() ? std::string_view() : words_.back();
+        for (std::string_view word : words_) {
+            auto [it, added] = upgradeSeen_.emplace(word);
+            if (added) object->Upgrades->push_back(*it);
+        }
+        setWork(last);
+    }
+
+    if (blankFreeValue("DisplayName")) object->DisplayName.assign(w_);
+    if (blankFreeValue("BuildCost")) object->BuildCost = number(w_);
+    if (blankFreeValue("BuildTime")) object->BuildTime = number(w_);
+    if (blankFreeValue("CommandPoints")) object->CP = number(w_);
+    if (blankFreeValue("MaxHealth")) object->Health = number(w_);
+}
+
+void Scanner::objectCommandSet() {
+    fresh();
+    if (blankFreeValue("CommandSet")) {
+        TObjecte* object = lastObject();
+        if (object->CommandSetName.empty()) object->CommandSetName.assign(w_);
+    }
+}
+
+void Scanner::armorSets() {
+    fresh();
+    TObjecte* object = lastObject();
+    if (w_ == "End") Armor1 = false;
+    if (w_ == "ArmorSet") {
+        Armor1 = true;
+        object->ArmorSet->emplace_back();
+    }
+    if (!Armor1 || object->ArmorSet->empty()) return;
+    TArmorSet& set = object->ArmorSet->back();
+    if (blankFreeValue("Conditions")) set.Conditions = lowerCopy(w_);
+    if (blankFreeValue("Armor")) set.Name.assign(w_);
+}
+
+void Scanner::armorUpgrades() {
+    fresh();
+    TObjecte* object = lastObject();
+    if (startsWithIgnoringBlanks(w_, "Behavior=ArmorUpgrade")) {
+        ArmorUpgradeFlag = true;
+        object->ArmorUpgrade->emplace_back();
+    }
+    if (ArmorUpgradeFlag && !object->ArmorUpgrade->empty()) {
+        TArmorUpgrade& upgrade = object->ArmorUpgrade->back();
+        if (wordList("TriggeredBy"))
+            for (std::string_view word : words_) upgrade.Required.emplace_back(word);
+        if (blankFreeValue("ArmorSetFlag")) upgrade.Conditions = lowerCopy(w_);
+    }
+    if (w_ == "End") ArmorUpgradeFlag = false;
+    if (w_ == "End" && Loco) {
+        Loco = false;
+        LocoNormal = false;
+        LocoSpeedSeen = false;
+    }
+}
+
+void Scanner::locomotorSets() {
+    fresh();
+    if (w_ == "LocomotorSet") Loco = true;
+    if (!Loco) return;
+    if (blankFreeValue("Condition") && w_ == "SET_NORMAL") LocoNormal = true;
+    if (blankFreeValue("Speed")) {
+        LocoSpeed = number(w_);
+        LocoSpeedSeen = true;
+    }
+    if (LocoNormal && LocoSpeedSeen) {
+        lastObject()->Speed = LocoSpeed;
+        LocoNormal = false;
+        LocoSpeedSeen = false;
+    }
+}
+
+void Scanner::weaponSets() {
+    fresh();
+    TObjecte* object = lastObject();
+    if (w_ == "End") Weap1 = false;
+    if (w_ == "WeaponSet") {
+        Weap1 = true;
+        object->WeaponSet->emplace_back();
+    }
+    if (!Weap1 || object->WeaponSet->empty()) return;
+    TWeaponSet& set = object->WeaponSet->back();
+    if (blankFreeValue("Conditions")) set.Conditions = lowerCopy(w_);
+    if (blankFreeValue("Weapon") && startsWith(w_, "PRIMARY")) set.Name.assign(w_.substr(7));
+}
+
+void Scanner::weaponUpgradesAndCrush() {
+    fresh();
+    TObjecte* object = lastObject();
+    if (startsWithIgnoringBlanks(w_, "Behavior=WeaponSetUpgrade")) {
+        WeaponUpgradeFlag = true;
+        object->WeaponUpgrade->emplace_back();
+    }
+    if (WeaponUpgradeFlag && !object->WeaponUpgrade->empty()) {
+        TWeaponUpgrade& upgrade = object->WeaponUpgrade->back();
+        if (wordList("TriggeredBy"))
+            for (std::string_view word : words_) upgrade.Required.emplace_back(word);
+        if (blankFreeValue("WeaponSetFlags")) upgrade.Conditions = lowerCopy(w_);
+    }
+    if (w_ == "End") WeaponUpgradeFlag = false;
+
+    std::size_t keyLength = 0;
+    if (startsWith(w_, "CrushWeapon")) {
+        keyLength = 11;
+        object->CrushString = "\xC3\x9C" "berreitschaden";
+    } else if (startsWith(w_, "CrushRevengeWeapon")) {
+        keyLength = 18;
+        object->CrushString = "Anti\xC3\xBC" "berreitschaden";
+    }
+    if (keyLength && blankFreeRemainder(w_.substr(keyLength))) object->CrushDamageWeaponName.assign(w_);
+
+    if (w_ == "End") Modi = false;
+}
+
+void Scanner::attributeModifiers() {
+    fresh();
+    TObjecte* object = lastObject();
+    if (startsWithIgnoringBlanks(w_, "Behavior=AttributeModifierUpgrade")) {
+        Modi = true;
+        object->AttributeModifier.emplace_back();
+    }
+    if (!Modi || object->AttributeModifier.empty()) return;
+    TAttributeModifier& modifier = object->AttributeModifier.back();
+    if (wordList("TriggeredBy"))
+        for (std::string_view word : words_) modifier.Required.emplace_back(word);
+    if (blankFreeValue("AttributeModifier")) modifier.Name.assign(w_);
+    if (blankFreeValue("RequiresAllTriggers")) {
+        if (w_ == "Yes") modifier.RequiresAllTriggers = true;
+        else if (w_ == "No") modifier.RequiresAllTriggers = false;
+    }
+}

@@ -1,0 +1,226 @@
+#include "loader/resolve.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "arith/numbers.h"
+
+namespace {
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// Positions of every record by name, in list order. The lookups below walk
+// a registry in the same order, so first(), last() and all() give what the
+// walk would find.
+class NameIndex {
+public:
+    template <class List, class NameOf>
+    NameIndex(const List& list, NameOf nameOf) {
+        for (std::size_t i = 0; i < list.size(); ++i) positions_[std::string_view(nameOf(list[i]))].push_back(i);
+    }
+    const std::vector<std::size_t>* all(std::string_view name) const {
+        auto it = positions_.find(name);
+        return it == positions_.end() ? nullptr : &it->second;
+    }
+    long long first(std::string_view name) const {
+        auto p = all(name);
+        return p ? static_cast<long long>(p->front()) : -1;
+    }
+    long long last(std::string_view name) const {
+        auto p = all(name);
+        return p ? static_cast<long long>(p->back()) : -1;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::vector<std::size_t>, NameHash, std::equal_to<>> positions_;
+};
+
+template <class T>
+const std::string& nameOf(const Ref<T>& record) { return record->Name; }
+template <class T>
+const std::string& nameOfValue(const T& record) { return record.Name; }
+
+// Cyclic or self-referencing warheads multiply a weapon's nuggets with
+// every pass; real data copy a few thousand. Far beyond that the data are
+// broken, and going on would only exhaust the memory.
+constexpr std::size_t kMaxMergedEntries = 20'000'000;
+
+void mergeWarheads(Registries& data) {
+    NameIndex weapons(data.WeaponList, nameOf<TWeapon>);
+    std::size_t merged = 0;
+    const std::size_t weaponCount = data.WeaponList.size();
+    for (std::size_t w = 0; w < weaponCount; ++w) {
+        TWeapon& weapon = *data.WeaponList[w];
+        const std::size_t warheadCount = weapon.Warhead.size();
+        for (std::size_t h = 0; h < warheadCount; ++h) {
+            const auto* templates = weapons.all(weapon.Warhead[h].Name);
+            if (!templates) continue;
+            for (std::size_t v : *templates) {
+                TWeapon& source = *data.WeaponList[v];
+                const TWarhead& warhead = weapon.Warhead[h];
+                const std::size_t nuggetCount = source.DamageNugget.size();
+                const std::size_t lineCount = source.StringList.size();
+                merged += nuggetCount + lineCount;
+                if (merged > kMaxMergedEntries)
+                    throw std::runtime_error("Die Sprengk\xC3\xB6" "pfe (WarheadTemplateName) der Waffe \"" + weapon.Name +
+                                             "\" verweisen so oft im Kreis, dass ihre Schadenswerte nicht mehr "
+                                             "zusammengef\xC3\xBChrt werden k\xC3\xB6nnen.");
+                weapon.DamageNugget.reserve(weapon.DamageNugget.size() + nuggetCount);
+                for (std::size_t d = 0; d < nuggetCount; ++d) {
+                    const TDamageNugget& from = source.DamageNugget[d];
+                    TDamageNugget copy;
+                    copy.Name = from.Name;
+                    copy.Damage = from.Damage;
+                    copy.DamageType = from.DamageType;
+                    copy.DamageAdd = from.DamageAdd;
+                    copy.Required = from.Required;
+                    copy.Required.insert(copy.Required.end(), warhead.Required.begin(), warhead.Required.end());
+                    copy.Forbidden = from.Forbidden;
+                    copy.Forbidden.insert(copy.Forbidden.end(), warhead.Forbidden.begin(), warhead.Forbidden.end());
+                    weapon.DamageNugget.push_back(std::move(copy));
+                }
+                weapon.StringList.reserve(weapon.StringList.size() + lineCount);
+                for (std::size_t l = 0; l < lineCount; ++l) weapon.StringList.push_back(source.StringList[l]);
+                if (source.Duration > 0) weapon.Duration = source.Duration;
+                if (source.Range > 0) weapon.Range = source.Range;
+            }
+        }
+    }
+}
+
+void linkStances(Registries& data, const NameIndex& modifierLists) {
+    for (auto& stances : data.Stances) {
+        // Of several lists with the same name the last one wins.
+        long long i = modifierLists.last(stances->Offensiv);
+        if (i >= 0) stances->OffensivModifierList = data.ModifierList[i];
+        i = modifierLists.last(stances->Normal);
+        if (i >= 0) stances->NormalModifierList = data.ModifierList[i];
+        i = modifierLists.last(stances->Deffensiv);
+        if (i >= 0) stances->DeffensivModifierList = data.ModifierList[i];
+    }
+}
+
+void linkLevelModifiers(Registries& data, const NameIndex& modifierLists) {
+    for (auto& level : data.ExperienceLevelList) {
+        long long i = modifierLists.first(level->Modifier);
+        if (i < 0) continue;
+        const TModifierList& list = *data.ModifierList[i];
+        level->MDuration = list.Duration;
+        level->MUpgrade = list.Upgrade;
+        level->MModifier = list.Modifier;
+    }
+}
+
+void linkButtonTexts(Registries& data) {
+    NameIndex texts(data.LotrList, nameOfValue<TLotr>);
+    for (auto& button : data.CommandButton) {
+        for (const std::string& label : button->TextLabel) {
+            long long i = texts.first(label);
+            if (i < 0) continue;
+            if (!button->Label1.empty()) button->Label1 += '\t';
+            button->Label1 += data.LotrList[i].Wert;
+        }
+    }
+}
+
+void linkCommandSlots(Registries& data, const NameIndex& buttons) {
+    for (auto& set : data.CommandSet) {
+        // Only the first six slots are shown, so only they are linked.
+        for (std::size_t n = 0; n < 6; ++n) {
+            long long i = buttons.first(set->CommandButtonName[n]);
+            if (i >= 0) set->CommandButton[n] = data.CommandButton[i];
+        }
+    }
+}
+
+void inherit(TObjecte& child, const TObjecte& parent) {
+    auto takeText = [](std::string& own, const std::string& from) {
+        if (own.empty()) own = from;
+    };
+    auto takeNumber = [](double& own, double from) {
+        if (own == 0) own = from;
+    };
+    takeText(child.DisplayName, parent.DisplayName);
+    takeText(child.Einheit, parent.Einheit);
+    takeText(child.CommandSetName, parent.CommandSetName);
+    takeText(child.StancesName, parent.StancesName);
+    takeText(child.CrushDamageWeaponName, parent.CrushDamageWeaponName);
+    takeNumber(child.Anzahl, parent.Anzahl);
+    takeNumber(child.BuildCost, parent.BuildCost);
+    takeNumber(child.BuildTime, parent.BuildTime);
+    takeNumber(child.CP, parent.CP);
+    takeNumber(child.Health, parent.Health);
+    takeNumber(child.Speed, parent.Speed);
+    if (child.CrushString == kCrushStringDefault) child.CrushString = parent.CrushString;
+    if (child.CrushDamageAdd) child.CrushDamageAdd = parent.CrushDamageAdd;
+    // Shared, not copied: the child sees its parent's very lists.
+    if (child.Upgrades->empty()) child.Upgrades = parent.Upgrades;
+    if (child.ArmorSet->empty()) child.ArmorSet = parent.ArmorSet;
+    if (child.ArmorUpgrade->empty()) child.ArmorUpgrade = parent.ArmorUpgrade;
+    if (child.WeaponSet->empty()) child.WeaponSet = parent.WeaponSet;
+    if (child.WeaponUpgrade->empty()) child.WeaponUpgrade = parent.WeaponUpgrade;
+}
+
+void orderByRank(std::vector<Ref<TExperienceLevel>>& levels) {
+    if (levels.size() < 2) return;
+    std::vector<std::pair<int, Ref<TExperienceLevel>>> ranked;
+    ranked.reserve(levels.size());
+    for (auto& level : levels) ranked.emplace_back(StrToInt(level->Rank), level);
+    // Equal ranks keep their order, as the neighbour exchanges do.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = ranked[i].second;
+}
+
+void resolveObjects(Registries& data, const NameIndex& modifierLists) {
+    NameIndex objects(data.ObjectList, nameOf<TObjecte>);
+    NameIndex stances(data.Stances, nameOf<TStances>);
+    NameIndex weapons(data.WeaponList, nameOf<TWeapon>);
+    NameIndex commandSets(data.CommandSet, nameOf<TCommandSet>);
+    NameIndex levels(data.ExperienceLevelList, nameOf<TExperienceLevel>);
+    NameIndex experienceGroups(data.ExperienceObjectList, nameOfValue<TExperienceObject>);
+    NameIndex experienceTargets(data.ExperienceList, nameOfValue<TExperience>);
+
+    for (std::size_t o = 0; o < data.ObjectList.size(); ++o) {
+        TObjecte& object = *data.ObjectList[o];
+        if (!object.ChildObject.empty()) {
+            // The parent is looked for only among the objects up to this one.
+            long long p = objects.first(object.ChildObject);
+            if (p >= 0 && static_cast<std::size_t>(p) <= o) inherit(object, *data.ObjectList[p]);
+        }
+        if (long long i = stances.first(object.StancesName); i >= 0) object.Stances = data.Stances[i];
+        if (long long i = weapons.first(object.CrushDamageWeaponName); i >= 0) object.CrushWeapon = data.WeaponList[i];
+        if (long long i = commandSets.first(object.CommandSetName); i >= 0) object.CommandSet = data.CommandSet[i];
+        for (auto& modifier : object.AttributeModifier)
+            if (long long i = modifierLists.first(modifier.Name); i >= 0) modifier.ModifierList = data.ModifierList[i];
+
+        if (!data.ExperienceObjectList.empty()) {
+            long long g = experienceGroups.first(object.Name);
+            const std::string& key = g >= 0 ? data.ExperienceObjectList[g].Experience : object.Name;
+            if (const auto* targets = experienceTargets.all(key)) {
+                for (std::size_t t : *targets) {
+                    long long l = levels.first(data.ExperienceList[t].ExperienceLevel);
+                    if (l >= 0) object.ExperienceLevel.push_back(data.ExperienceLevelList[l]);
+                }
+            }
+        }
+        orderByRank(object.ExperienceLevel);
+    }
+}
+
+}  // namespace
+
+void resolveReferences(Registries& data) {
+    mergeWarheads(data);
+    NameIndex modifierLists(data.ModifierList, nameOf<TModifierList>);
+    linkStances(data, modifierLists);
+    linkLevelModifiers(data, modifierLists);
+    linkButtonTexts(data);
+    NameIndex buttons(data.CommandButton, nameOf<TCommandButton>);
+    linkCommandSlots(data, buttons);
+    resolveObjects(data, modifierLists);
+}

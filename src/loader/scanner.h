@@ -1,0 +1,145 @@
+#pragma once
+// The scan: one pass over the lines of the data file in which a fixed
+// sequence of rule groups recognises block headers and keys and fills the
+// records. There is no syntax tree: every block kind has a mode flag that
+// its header switches on and an "End" line switches off, and every key
+// writes into the record of its kind that was created last.
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "loader/load.h"
+#include "loader/text_file.h"
+#include "model/registries.h"
+
+// The name lists written as files at the end of a load.
+struct CategoryLists {
+    StringList Test;
+    StringList ObjectText;
+    StringList Eggs;
+    StringList OhneEggs;
+    StringList Structure;
+    StringList Einheiten;
+    StringList Horden;
+    StringList Helden;
+    StringList Sonstiges;
+};
+
+// Files an object by the words of its KindOf line.
+void fileKindOf(std::string_view kindOfText, const std::string& name, CategoryLists& lists);
+
+// Step of the progress bar that the line at `index` reaches, or 0.
+// Count lines move the bar at most 1000 times; ties round to even.
+long long progressThreshold(std::size_t count, int step);
+
+class Scanner {
+public:
+    Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList);
+
+    // Scans every line but the first, which only serves as the label line
+    // of the second.
+    void scan(std::string_view text, const LineIndex& lines, const ProgressFn& progress = {});
+    void scan(const std::vector<std::string>& lines);
+
+private:
+    void scanLine(std::size_t index);
+    std::string_view rawLine(std::size_t index) const;
+
+    // Rule groups in their fixed order.
+    void objectHeader();
+    void unterminatedQuote();
+    void hordeBehaviour();
+    void objectKeys();
+    void objectCommandSet();
+    void armorSets();
+    void armorUpgrades();
+    void locomotorSets();
+    void weaponSets();
+    void weaponUpgradesAndCrush();
+    void attributeModifiers();
+    void stringTableEntry(std::size_t index);
+    void defineLine();
+    void stanceTemplates(std::size_t index);
+    void armorAndModifierLists();
+    void experienceLevels();
+    void weaponBlocks();
+    void weaponTiming();
+    void commandSets();
+    void commandButtons();
+
+    // Key rules: when the working text begins with `key` they remove it and
+    // leave the value as the new working text. They return true when a
+    // value was found that the rule may store.
+    bool blankFreeValue(std::string_view key);
+    bool trimmedValue(std::string_view key);
+    bool wordList(std::string_view key);
+    // The value form applied to a remainder the caller cut itself.
+    bool blankFreeRemainder(std::string_view remainder);
+    bool trimmedRemainder(std::string_view remainder);
+    void splitWords(std::string_view text);
+    void setWork(std::string_view text);
+    void fresh() { w_ = cleaned_; }
+    double number(std::string_view value) const;
+
+    TObjecte* lastObject() const { return data_.ObjectList.empty() ? nullptr : data_.ObjectList.back().get(); }
+    TWeapon* lastWeapon() const { return data_.WeaponList.empty() ? nullptr : data_.WeaponList.back().get(); }
+
+    Registries& data_;
+    CategoryLists& lists_;
+    std::unordered_set<std::string_view> nuggetKeywords_;
+
+    // The lines being scanned.
+    std::string_view text_;
+    const LineIndex* lines_ = nullptr;
+    const std::vector<std::string>* lineStrings_ = nullptr;
+
+    // Current line.
+    std::string cleaned_;
+    std::string_view w_;  // the working text: cleaned_ or value_
+    std::string value_;
+    std::string scratch_;
+    std::string scratch2_;
+    std::vector<std::string_view> words_;
+
+    // Upgrade names already listed for the last object.
+    const TObjecte* upgradeOwner_ = nullptr;
+    std::unordered_set<std::string> upgradeSeen_;
+
+    // Mode flags.
+    bool ObjectAnfang = false;
+    bool Horde = false;
+    bool Stance = false;
+    bool Armor1 = false;
+    bool ArmorUpgradeFlag = false;
+    bool Loco = false;
+    bool LocoNormal = false;
+    bool LocoSpeedSeen = false;
+    double LocoSpeed = 0;
+    bool Weap1 = false;
+    bool WeaponUpgradeFlag = false;
+    bool Modi = false;
+    bool Weap2 = false;
+    bool Weap3 = false;
+    bool Nugget = false;
+    bool WarheadFlag = false;
+    bool StanceTemplate = false;
+    bool Aggresiv = false;
+    bool NormalFlag = false;
+    bool Passiv = false;
+    bool Armor2 = false;
+    bool ModifierFlag = false;
+    bool Exp = false;
+    bool CSet = false;
+    bool CButton = false;
+
+    // Attack timing of the current weapon.
+    int PreAttackType = 0;
+    double PreAttackDelay = 0;
+    double DelayBetweenShots = 0;
+    double FiringDuration = 0;
+    double ClipReloadTime = 0;
+
+    const std::string Tab = "   ";
+};

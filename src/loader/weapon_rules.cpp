@@ -1,0 +1,119 @@
+// Rules for Weapon blocks. Like objects, weapons are never closed: from
+// the first weapon header on, every line is offered to these rules and acts
+// on the weapon that was created last.
+
+#include "arith/numbers.h"
+#include "loader/line_text.h"
+#include "loader/scanner.h"
+
+void Scanner::weaponBlocks() {
+    fresh();
+    if (startsWith(w_, "Weapon ") && !contains(w_, "=")) {
+        std::string_view name = trim(w_.substr(6));
+        Weap2 = true;
+        auto weapon = makeRef<TWeapon>();
+        weapon->Name.assign(name);
+        setWork("Weapon " + weapon->Name);
+        weapon->StringList.emplace_back(w_);
+        data_.WeaponList.push_back(std::move(weapon));
+        Nugget = false;
+        PreAttackType = 0;
+        PreAttackDelay = DelayBetweenShots = FiringDuration = ClipReloadTime = 0;
+    }
+    if (!Weap2) return;
+    TWeapon* weapon = lastWeapon();
+
+    if (w_ == "End") {
+        weapon->StringList.push_back(Nugget ? Tab + "End" : std::string("End"));
+        Nugget = false;
+    }
+    if (Nugget && !w_.empty() && !contains(w_, "DeathType") && !contains(w_, "DamageFXType") &&
+        !contains(w_, "DelayTime")) {
+        std::string line = Tab + Tab;
+        std::size_t eq = w_.find('=');
+        if (eq != std::string_view::npos) {
+            std::string value;
+            removeBlanks(w_.substr(eq + 1), value);
+            if (!IsStrANumber(value))
+                if (const TGame* macro = data_.findMacro(value)) value = macro->Wert;
+            line.append(w_.substr(0, eq + 1));
+            line += ' ';
+            line += value;
+        } else {
+            line.append(w_);
+        }
+        weapon->StringList.push_back(std::move(line));
+    }
+    if (nuggetKeywords_.count(w_)) {
+        Nugget = true;
+        weapon->StringList.push_back(Tab + std::string(w_));
+    }
+
+    if (w_ == "ProjectileNugget") {
+        WarheadFlag = true;
+        weapon->Warhead.emplace_back();
+    }
+    if (WarheadFlag && !weapon->Warhead.empty()) {
+        TWarhead& warhead = weapon->Warhead.back();
+        if (blankFreeValue("WarheadTemplateName")) warhead.Name.assign(w_);
+        if (wordList("RequiredUpgradeNames"))
+            for (std::string_view word : words_) warhead.Required.emplace_back(word);
+        if (wordList("ForbiddenUpgradeNames"))
+            for (std::string_view word : words_) warhead.Forbidden.emplace_back(word);
+    }
+    if (w_ == "End") {
+        Weap3 = false;
+        WarheadFlag = false;
+    }
+
+    if (w_ == "DamageNugget") {
+        Weap3 = true;
+        weapon->DamageNugget.emplace_back();
+    }
+    if (Weap3 && !weapon->DamageNugget.empty()) {
+        TDamageNugget& nugget = weapon->DamageNugget.back();
+        if (blankFreeValue("DamageType")) nugget.DamageType.assign(w_);
+        if (blankFreeValue("AcceptDamageAdd")) {
+            if (w_ == "Yes") nugget.DamageAdd = true;
+            else if (w_ == "No") nugget.DamageAdd = false;
+        }
+        if (trimmedValue("Damage")) nugget.Damage = number(w_);
+        if (wordList("RequiredUpgradeNames"))
+            for (std::string_view word : words_) nugget.Required.emplace_back(word);
+        if (wordList("ForbiddenUpgradeNames"))
+            for (std::string_view word : words_) nugget.Forbidden.emplace_back(word);
+    }
+}
+
+void Scanner::weaponTiming() {
+    fresh();
+    TWeapon* weapon = lastWeapon();
+    if (trimmedValue("AttackRange")) weapon->Range = number(w_);
+    if (blankFreeValue("DelayBetweenShots")) DelayBetweenShots = number(w_);
+    if (trimmedValue("FiringDuration")) FiringDuration = number(w_);
+    if (trimmedValue("PreAttackDelay")) PreAttackDelay = number(w_);
+    if (blankFreeValue("ClipReloadTime")) {
+        std::string_view v = w_;
+        std::size_t min = v.find("Min:");
+        if (min == std::string_view::npos) {
+            ClipReloadTime = number(v);
+        } else {
+            std::string_view range = v.substr(std::min<std::size_t>(4, v.size()));
+            std::size_t max = range.find("Max:");
+            double low = number(range.substr(0, max));
+            double high = number(max == std::string_view::npos ? range.substr(std::min<std::size_t>(3, range.size()))
+                                                               : range.substr(max + 4));
+            ClipReloadTime = (high + low) / 2;
+        }
+    }
+    if (blankFreeValue("PreAttackType")) {
+        if (w_ == "PER_POSITION") PreAttackType = 1;
+        else if (w_ == "PER_SHOT") PreAttackType = 2;
+    }
+    if (startsWith(w_, "End") && !contains(w_, "=") && (PreAttackType == 1 || PreAttackType == 2)) {
+        if (PreAttackType == 1) weapon->Duration = ClipReloadTime;
+        else if (ClipReloadTime != 0) weapon->Duration = ClipReloadTime + PreAttackDelay;
+        else if (DelayBetweenShots > FiringDuration) weapon->Duration = FiringDuration + PreAttackDelay;
+        else weapon->Duration = DelayBetweenShots + PreAttackDelay;
+    }
+}
