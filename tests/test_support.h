@@ -27,3 +27,17 @@ private:
 
 // Joins lines with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);
+
+#include "loader/scanner.h"
+
+// The registries and lists a scan of `lines` leaves (a comment line is put
+// in front, since the first line of a file is never interpreted).
+struct ScanOutcome {
+    Registries data;
+    CategoryLists lists;
+};
+ScanOutcome scanLines(const std::vector<std::string>& lines,
+                      const StringList& nuggets = {"DamageNugget", "ProjectileNugget"});
+
+// A canonical text dump of every registry, one record per line, for golden tests.
+std::string dumpRegistries(const Registries& data);

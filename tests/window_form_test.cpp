@@ -1,0 +1,652 @@
+// The main window: its start state, the first load from the timer, the
+// option handlers, choosing the data file and the failure paths of a load.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "loader/data_file.h"
+#include "loader/load.h"
+#include "model/registries.h"
+#include "test_support.h"
+
+namespace {
+
+const QString kChooseFile = QStringLiteral("Bitte wählen Sie die gewünschte Datei aus");
+
+// Records every box instead of showing it and answers the open-file dialog
+// from a queue (an empty queue cancels).
+class RecordingDialogs : public Dialogs {
+public:
+    struct Shown {
+        std::string kind;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    std::deque<QString> files;
+    std::function<void(const QString&)> onMessage;
+    std::function<void(const QString&)> onError;
+
+    void message(const QString& text) override {
+        shown.push_back({"message", text});
+        if (onMessage) onMessage(text);
+    }
+    void error(const QString& text) override {
+        shown.push_back({"error", text});
+        if (onError) onError(text);
+    }
+    bool question(const QString& text) override {
+        shown.push_back({"question", text});
+        return true;
+    }
+    QString openFileName() override {
+        shown.push_back({"open", {}});
+        if (files.empty()) return {};
+        QString file = files.front();
+        files.pop_front();
+        return file;
+    }
+
+    std::vector<std::string> kinds() const {
+        std::vector<std::string> k;
+        for (const auto& s : shown) k.push_back(s.kind);
+        return k;
+    }
+    bool loadMessageShown() const {
+        for (const auto& s : shown)
+            if (s.kind == "message" && s.text.startsWith(QStringLiteral("Fertig geladen in "))) return true;
+        return false;
+    }
+};
+
+// Counts the report runs that the option handlers start.
+class CountingForm : public TForm1 {
+public:
+    int runs = 0;
+    void Auswerten() override { ++runs; }
+};
+
+// A small data file in the game's format.
+std::string tinyData(int paddingLines = 0) {
+    std::vector<std::string> lines = {
+        "; Testdaten fuer das Fenster",
+        "#define KOSTEN 120",
+        "OBJECT:Testkrieger",
+        "\"Krieger der Probe\"",
+        "Object Testkrieger",
+        "  DisplayName = OBJECT:Testkrieger",
+        "  BuildCost = KOSTEN",
+        "End",
+    };
+    for (int i = 0; i < paddingLines; ++i) lines.push_back("; Fuellzeile " + std::to_string(i));
+    return crlf(lines);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    RecordingDialogs dialogs;
+
+    void SetUp() override {
+        setDialogs(&dialogs);
+        Data = Registries{};
+        Datei.clear();
+        Analyse = false;
+        Level = 0;
+    }
+    void TearDown() override { setDialogs(nullptr); }
+
+    // The window without its first load, unless a test lets the timer run.
+    std::unique_ptr<CountingForm> makeForm(bool keepTimer = false) {
+        auto form = std::make_unique<CountingForm>();
+        if (!keepTimer) form->Timer1->stop();
+        return form;
+    }
+
+    std::string dataFile(const std::string& name = "daten.ini", int paddingLines = 0) {
+        dir.write(name, tinyData(paddingLines));
+        return dir.path() + "/" + name;
+    }
+    void writeSettings(const std::vector<std::string>& lines) { dir.write("Variablen/Einstellungen.txt", crlf(lines)); }
+    std::string settings() const { return dir.read("Variablen/Einstellungen.txt"); }
+
+    // Data from an earlier load, to see whether a failed load keeps them.
+    static void markPreviousData() { Data.LotrList.push_back(TLotr{"ALT", "vorige Ladung"}); }
+    static bool previousDataKept() {
+        return Data.LotrList.size() == 1 && Data.LotrList[0].Name == "ALT" && Data.ObjectList.empty();
+    }
+    static bool tinyDataLoaded() {
+        return Data.ObjectList.size() == 1 && Data.ObjectList[0]->Name == "Testkrieger";
+    }
+};
+
+// A click on the box itself: the rest of a wide check box row is no target.
+void clickBox(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+std::vector<QCheckBox*> categoryBoxes(TForm1& f) {
+    return {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox5,  f.CheckBox6,
+            f.CheckBox7, f.CheckBox8, f.CheckBox9, f.CheckBox10, f.CheckBox13};
+}
+
+// ---------------------------------------------------------------------------
+// Start state
+
+TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
+    auto form = makeForm(true);
+    TForm1& f = *form;
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 1);
+    f.Timer1->stop();
+
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Brumlok Searcher"));
+    EXPECT_EQ(f.size(), QSize(1677, 866));
+    EXPECT_TRUE(f.CheckBox12->isChecked());
+    EXPECT_EQ(f.CheckBox12->text(), QStringLiteral("Alle deaktivieren"));
+    for (QCheckBox* box : categoryBoxes(f)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    EXPECT_FALSE(f.CheckBox7->isEnabled());
+    EXPECT_FALSE(Analyse);
+    EXPECT_FALSE(Button || Horde1 || Horde2 || Einheit2);
+    EXPECT_NE(SpeicherStances, nullptr);
+    EXPECT_EQ(form->runs, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    EXPECT_FALSE(f.Button1->isEnabled());
+    EXPECT_FALSE(f.Button7->isEnabled());
+    EXPECT_FALSE(f.Edit2->isEnabled());
+    EXPECT_FALSE(f.Edit4->isEnabled());
+    EXPECT_FALSE(f.CheckBox14->isChecked());
+
+    // One-unit view; the fourth report pages are never offered.
+    EXPECT_TRUE(f.Memo11->isHidden());
+    EXPECT_TRUE(f.Memo12->isHidden());
+    EXPECT_TRUE(f.PageControl2->isHidden());
+    EXPECT_FALSE(f.PageControl3->isTabVisible(f.PageControl3->indexOf(f.TabSheet10)));
+    EXPECT_FALSE(f.PageControl4->isTabVisible(f.PageControl4->indexOf(f.TabSheet12)));
+    EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet4)));
+    EXPECT_FALSE(f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.TabSheet8)));
+    EXPECT_EQ(f.PageControl3->currentWidget(), f.TabSheet9);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_TRUE(f.PageControl4->isHidden());
+    EXPECT_FALSE(f.CheckGroup1->isHidden());
+
+    EXPECT_FALSE(f.ProgressBar1->isHidden());
+    EXPECT_EQ(f.ProgressBar1->minimum(), 0);
+    EXPECT_EQ(f.ProgressBar1->maximum(), 1000);
+    EXPECT_EQ(f.ProgressBar1->value(), 0);
+
+    // Selectors and lists.
+    ASSERT_EQ(f.ComboBox6->count(), 3);
+    EXPECT_EQ(f.ComboBox6->itemText(0), QStringLiteral("Stance: Offensiv"));
+    EXPECT_EQ(f.ComboBox6->itemText(2), QStringLiteral("Stance: Deffensiv"));
+    EXPECT_EQ(f.ComboBox6->currentText(), QStringLiteral("Stance: Normal"));
+    ASSERT_EQ(f.ComboBox1->count(), 1);
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Level 1"));
+    for (QComboBox* filter : {f.ComboBox2, f.ComboBox3, f.ComboBox4, f.ComboBox5}) {
+        ASSERT_EQ(filter->count(), 8);
+        EXPECT_EQ(filter->currentText(), QStringLiteral("Alle"));
+        EXPECT_EQ(filter->itemText(2), QStringLiteral("Gebäude"));
+        EXPECT_EQ(filter->itemText(7), QStringLiteral("Sonstige"));
+        EXPECT_FALSE(filter->isEditable());
+    }
+    for (QListWidget* list : {f.CheckListBox1, f.CheckListBox2}) {
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Upgrades"));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    }
+    EXPECT_EQ(f.CheckListBox3->count(), 0);
+    EXPECT_TRUE(f.CheckListBox3->isHidden());
+    EXPECT_TRUE(f.Memo1->isReadOnly());
+    EXPECT_TRUE(f.Memo4->isReadOnly());
+    EXPECT_FALSE(f.Memo3->isReadOnly());
+    EXPECT_TRUE(f.Label3->text().startsWith(QStringLiteral("Mit \"Object Suchen\" wird")));
+    EXPECT_EQ(f.Label3->text().count(QLatin1Char('\n')), 2);
+}
+
+// ---------------------------------------------------------------------------
+// First load
+
+TEST_F(WindowTest, TimerLoadsOnceAndEnablesEvaluationAfterTheMessage) {
+    const std::string data = dataFile("daten.ini", 2000);
+    writeSettings({data, "Zeile 2"});
+    auto form = makeForm(true);
+    form->show();
+
+    int loadMessages = 0;
+    bool button1EnabledDuringMessage = true;
+    dialogs.onMessage = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("Fertig geladen in "))) return;
+        ++loadMessages;
+        button1EnabledDuringMessage = form->Button1->isEnabled();
+        // While the message is open the event loop runs; the timer must not
+        // start a second load.
+        QTest::qWait(30);
+    };
+    for (int i = 0; i < 100 && loadMessages == 0; ++i) QTest::qWait(10);
+    QTest::qWait(30);
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QRegularExpression(QStringLiteral("^Fertig geladen in \\d\\d:\\d\\d:\\d\\d$"))))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(loadMessages, 1);
+    EXPECT_FALSE(button1EnabledDuringMessage);
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->Timer1->isActive());
+
+    EXPECT_EQ(Datei, data);
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_GT(form->ProgressBar1->value(), 900);  // the bar followed the load
+    EXPECT_EQ(form->PageControl3->currentWidget(), form->TabSheet9);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));  // nothing chosen, nothing written
+}
+
+TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
+    writeSettings({dataFile()});
+    auto form = makeForm();
+    form->Memo1->setPlainText("alter Bericht");
+    form->Memo10->setPlainText("alter Bericht");
+    form->ListBox3->addItem("AlteEinheit");
+    form->Timer1Timer();
+    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(form->Memo10->toPlainText().isEmpty());
+    EXPECT_EQ(form->ListBox3->count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Option handlers
+
+TEST_F(WindowTest, TwoUnitSwitchShowsAndHidesTheSecondUnitKeepingItsTexts) {
+    auto form = makeForm();
+    TForm1& f = *form;
+    f.show();
+    auto secondUnitShown = [&] {
+        return f.PageControl3->isTabVisible(f.PageControl3->indexOf(f.TabSheet10)) &&
+               f.PageControl4->isTabVisible(f.PageControl4->indexOf(f.TabSheet12)) && f.Memo11->isVisible() &&
+               f.Memo12->isVisible() && f.PageControl2->isVisible();
+    };
+    auto secondUnitHidden = [&] {
+        return !f.PageControl3->isTabVisible(f.PageControl3->indexOf(f.TabSheet10)) &&
+               !f.PageControl4->isTabVisible(f.PageControl4->indexOf(f.TabSheet12)) && f.Memo11->isHidden() &&
+               f.Memo12->isHidden() && f.PageControl2->isHidden();
+    };
+
+    clickBox(f.CheckBox14);
+    EXPECT_TRUE(Einheit2);
+    EXPECT_TRUE(secondUnitShown());
+    f.Edit3->setText("Einheit");
+    f.ListBox4->addItem("Horde");
+    f.Memo11->setPlainText("Bericht");
+
+    clickBox(f.CheckBox14);
+    EXPECT_FALSE(Einheit2);
+    EXPECT_TRUE(secondUnitHidden());
+    EXPECT_EQ(f.Edit3->text(), QStringLiteral("Einheit"));
+    EXPECT_EQ(f.ListBox4->count(), 1);
+    EXPECT_EQ(f.Memo11->toPlainText(), QStringLiteral("Bericht"));
+    EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet4)));
+    EXPECT_FALSE(f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.TabSheet8)));
+    EXPECT_EQ(form->runs, 0);
+}
+
+TEST_F(WindowTest, HordeSwitchesEnableTheirEditAndSetTheirFlag) {
+    struct Case {
+        const char* name;
+        QCheckBox* TForm1::*box;
+        QLineEdit* TForm1::*edit;
+        bool* flag;
+    };
+    const Case cases[] = {
+        {"Einheit 1", &TForm1::CheckBox11, &TForm1::Edit2, &Horde1},
+        {"Einheit 2", &TForm1::CheckBox15, &TForm1::Edit4, &Horde2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = makeForm();
+        QCheckBox* box = (*form).*c.box;
+        QLineEdit* edit = (*form).*c.edit;
+        box->setChecked(true);
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(*c.flag);
+        edit->setText("GondorFighterHorde");
+        box->setChecked(false);
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_FALSE(*c.flag);
+        EXPECT_EQ(edit->text(), QStringLiteral("GondorFighterHorde"));
+        EXPECT_EQ(form->runs, 0);
+    }
+}
+
+TEST_F(WindowTest, AllCategoriesSwitchRecomputesAShownReportOnce) {
+    for (bool reportShown : {true, false}) {
+        SCOPED_TRACE(reportShown ? "report shown" : "no report");
+        auto form = makeForm();
+        form->show();
+        Analyse = reportShown;
+
+        clickBox(form->CheckBox12);
+        EXPECT_FALSE(form->CheckBox12->isChecked());
+        EXPECT_EQ(form->CheckBox12->text(), QStringLiteral("Alle aktivieren"));
+        for (QCheckBox* box : categoryBoxes(*form)) EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+        EXPECT_EQ(form->runs, reportShown ? 1 : 0);
+        EXPECT_EQ(Analyse, reportShown);
+
+        clickBox(form->CheckBox12);
+        EXPECT_EQ(form->CheckBox12->text(), QStringLiteral("Alle deaktivieren"));
+        for (QCheckBox* box : categoryBoxes(*form)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+        EXPECT_EQ(form->runs, reportShown ? 2 : 0);
+    }
+}
+
+TEST_F(WindowTest, CategoryBoxRefreshesAndDamageTypeFollowsDamage) {
+    struct Case {
+        const char* name;
+        QCheckBox* TForm1::*box;
+        bool reportShown;
+        int runs;  // the damage box switches "Schadensart" too, which refreshes again
+        bool damageTypeAfter;
+    };
+    const Case cases[] = {
+        {"Schaden, report shown", &TForm1::CheckBox6, true, 2, false},
+        {"Schaden, no report", &TForm1::CheckBox6, false, 0, false},
+        {"Leben, report shown", &TForm1::CheckBox3, true, 1, true},
+        {"Überreitschaden, no report", &TForm1::CheckBox10, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = makeForm();
+        form->show();
+        Analyse = c.reportShown;
+        clickBox((*form).*c.box);
+        EXPECT_FALSE(((*form).*c.box)->isChecked());
+        EXPECT_EQ(form->CheckBox7->isChecked(), c.damageTypeAfter);
+        EXPECT_EQ(form->runs, c.runs);
+    }
+
+    auto form = makeForm();
+    form->show();
+    form->CheckBox6->setChecked(false);
+    form->CheckBox6->setChecked(true);
+    EXPECT_TRUE(form->CheckBox7->isChecked());
+    clickBox(form->CheckBox7);  // disabled: the user cannot switch it
+    EXPECT_TRUE(form->CheckBox7->isChecked());
+}
+
+TEST_F(WindowTest, LevelIsTakenOnlyFromTheUsersChoiceWhileAReportIsShown) {
+    auto form = makeForm();
+    form->show();
+    form->ComboBox1->addItems({"Level 2", "Level 3"});
+    Level = 7;
+
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);  // no report: nothing but the selection changes
+    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(Level, 7);
+    EXPECT_EQ(form->runs, 0);
+
+    Analyse = true;
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(Level, 2);
+    EXPECT_EQ(form->runs, 1);
+
+    // The report rebuilds the level list itself; that is no choice.
+    form->ComboBox1->setCurrentIndex(-1);
+    form->ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(Level, 2);
+    EXPECT_EQ(form->runs, 1);
+}
+
+TEST_F(WindowTest, StanceAndUpgradeChoicesRefreshAShownReport) {
+    auto form = makeForm();
+    form->show();
+    Analyse = true;
+
+    QTest::keyClick(form->ComboBox6, Qt::Key_Up);
+    EXPECT_EQ(form->ComboBox6->currentIndex(), 0);
+    EXPECT_EQ(form->runs, 1);
+    form->ComboBox6->setCurrentIndex(2);  // from code
+    EXPECT_EQ(form->runs, 1);
+
+    form->Button7->setEnabled(true);
+    form->Button7Click();
+    QListWidget* list = form->CheckListBox1;
+    list->item(0)->setCheckState(Qt::Checked);  // the report fills and checks the list itself
+    EXPECT_EQ(form->runs, 1);
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(form->runs, 2);
+
+    Analyse = false;
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->runs, 2);
+}
+
+TEST_F(WindowTest, UpgradesButtonTogglesTheUpgradePagesOnceEnabled) {
+    auto form = makeForm();
+    form->show();
+    QTest::mouseClick(form->Button7, Qt::LeftButton);  // disabled until a report exists
+    EXPECT_TRUE(form->PageControl4->isHidden());
+
+    form->Button7->setEnabled(true);
+    QTest::mouseClick(form->Button7, Qt::LeftButton);
+    EXPECT_TRUE(form->PageControl4->isVisible());
+    EXPECT_EQ(form->PageControl4->geometry(), form->CheckGroup1->geometry());
+    QTest::mouseClick(form->Button7, Qt::LeftButton);
+    EXPECT_TRUE(form->PageControl4->isHidden());
+}
+
+// ---------------------------------------------------------------------------
+// Choosing the data file
+
+TEST_F(WindowTest, RememberedFileIsTakenWithoutAsking) {
+    const std::string data = dataFile();
+    writeSettings({data, "Notiz"});
+    auto form = makeForm();
+    form->Dateipfad();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+    EXPECT_EQ(settings(), crlf({data, "Notiz"}));
+}
+
+TEST_F(WindowTest, MissingFileIsAskedForUntilAnExistingOneIsChosen) {
+    const std::string data = dataFile();
+    writeSettings({dir.path() + "/verschoben.ini", "Zeile 2", "", "Zeile 4"});
+    dialogs.files = {QString::fromStdString(dir.path() + "/gibt-es-nicht.ini"), QString::fromStdString(data)};
+    auto form = makeForm();
+    form->Dateipfad();
+
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "open"}));
+    EXPECT_EQ(dialogs.shown[0].text, kChooseFile);
+    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(settings(), crlf({data, "Zeile 2", "", "Zeile 4"}));
+    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+}
+
+TEST_F(WindowTest, CancelledDialogKeepsTheFileInUseAndTheSettings) {
+    writeSettings({"", "Zeile 2"});
+    Datei = "/vorher/benutzt.ini";
+    auto form = makeForm();
+    form->Dateipfad();
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
+    EXPECT_EQ(Datei, "/vorher/benutzt.ini");
+    EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
+}
+
+TEST_F(WindowTest, OptimizedCopyAddsASecondLabelLine) {
+    const std::string data = dataFile();
+    writeSettings({data});
+    const std::string copy = copyPath(data);
+    ASSERT_EQ(copy.rfind("Variablen/Kopien/", 0), 0u);
+    dir.write(copy, "#define KOSTEN 120\r\n");
+    auto form = makeForm();
+    form->Dateipfad();
+
+    const QString expected = QString::fromStdString(data) + QStringLiteral("\r\n(Optimierte Kopie)");
+    EXPECT_EQ(form->Label4->text(), expected);
+    // The label shows CR LF as one line break: two lines, no extra glyph.
+    QLabel twoLines(QString::fromStdString(data) + QStringLiteral("\n(Optimierte Kopie)"));
+    QLabel oneLine(QString::fromStdString(data));
+    twoLines.setFont(form->Label4->font());
+    oneLine.setFont(form->Label4->font());
+    EXPECT_EQ(form->Label4->sizeHint().height(), twoLines.sizeHint().height());
+    EXPECT_GT(form->Label4->sizeHint().height(), oneLine.sizeHint().height());
+    EXPECT_LE(form->Label4->sizeHint().width(),
+              twoLines.sizeHint().width() + QFontMetrics(form->Label4->font()).horizontalAdvance(' '));
+}
+
+TEST_F(WindowTest, LongPathIsShortenedToTheLabelWidth) {
+    std::string folder = dir.path();
+    for (int i = 0; i < 6; ++i) folder += "/ein-ziemlich-langer-ordnername-" + std::to_string(i);
+    std::filesystem::create_directories(folder);
+    const std::string data = folder + "/daten.ini";
+    dir.write(data.substr(dir.path().size() + 1), tinyData());
+    writeSettings({data});
+    auto form = makeForm();
+    form->Dateipfad();
+
+    const QString label = form->Label4->text();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("/.../"))) << label.toStdString();
+    EXPECT_TRUE(label.endsWith(QStringLiteral("/daten.ini"))) << label.toStdString();
+    EXPECT_LE(QFontMetrics(form->Label4->font()).horizontalAdvance(label), 400);
+    EXPECT_EQ(Datei, data);
+}
+
+// ---------------------------------------------------------------------------
+// Failure paths
+
+TEST_F(WindowTest, BrokenSettingsFileStopsTheFirstLoad) {
+    struct Case {
+        const char* name;
+        bool present;
+    };
+    for (const Case c : {Case{"missing", false}, Case{"empty", true}}) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        std::filesystem::remove("Variablen/Einstellungen.txt");
+        if (c.present) dir.write("Variablen/Einstellungen.txt", "");
+        markPreviousData();
+        auto form = makeForm();
+        form->show();
+        form->Timer1Timer();
+
+        ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
+        EXPECT_FALSE(dialogs.shown[0].text.isEmpty());
+        EXPECT_FALSE(form->Button1->isEnabled());
+        EXPECT_TRUE(form->ProgressBar1->isHidden());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(Datei.empty());
+        EXPECT_TRUE(previousDataKept());
+        EXPECT_EQ(std::filesystem::exists("Variablen/Einstellungen.txt"), c.present);
+        Data = Registries{};
+    }
+}
+
+TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
+    writeSettings({"", "Zeile 2"});
+    markPreviousData();
+    auto form = makeForm();
+    form->show();
+    bool barVisibleDuringError = false;
+    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
+    form->Timer1Timer();  // the dialog is cancelled: no file at all
+
+    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
+    EXPECT_EQ(dialogs.shown[2].text, QString::fromUtf8(kDataFileUnreadableMessage));
+    EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("\r\nBitte Schließen Sie")));
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(barVisibleDuringError);
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+
+    // The window stays usable: another file can be chosen and loaded.
+    dialogs.shown.clear();
+    const std::string data = dataFile();
+    dialogs.files = {QString::fromStdString(data)};
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message"}));
+    EXPECT_TRUE(dialogs.loadMessageShown());
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+TEST_F(WindowTest, OtherLoadErrorsAreReportedWithoutTheFileMessage) {
+    writeSettings({dataFile()});
+    std::filesystem::remove("Variablen/NuggetList.txt");
+    markPreviousData();
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
+    const std::string data = dataFile();
+    writeSettings({data, "Zeile 2"});
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_TRUE(form->Button1->isEnabled());
+    dialogs.shown.clear();
+
+    // Cancelled: the file in use is loaded again, the next start asks anew.
+    dialogs.onMessage = [&](const QString& text) {
+        if (text == kChooseFile) {
+            EXPECT_TRUE(form->ProgressBar1->isVisibleTo(form.get()));
+        }
+    };
+    form->Button4Click();
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message"}));
+    EXPECT_TRUE(dialogs.loadMessageShown());
+    EXPECT_EQ(Datei, data);
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+
+    // The file in use has gone meanwhile: the reload fails, the data stay.
+    dialogs.shown.clear();
+    std::filesystem::remove(data);
+    form->Button4Click();
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
