@@ -76,13 +76,13 @@ TEST(Load, FailuresNameTheirCause) {
     }
     {
         TempWorkDir dir;
-        dir.write("daten.ini", crlf({"; Kopf", "Object A", "KindOf = HERO", "BuildCost = 12,5x"}));
+        dir.write("daten.ini", crlf({"; Kopf", "Object A", "KindOf = HERO", "BuildCost = 1.2.3"}));
         dir.write("Variablen/Alle.txt", "vorher\r\n");
         try {
             loadData({"daten.ini"});
             FAIL();
         } catch (const ConversionError& e) {
-            EXPECT_STREQ(e.what(), "\"12,5x\" is an invalid float");
+            EXPECT_STREQ(e.what(), "\"1,2,3\" is an invalid float");
         }
         EXPECT_EQ(dir.read("Variablen/Alle.txt"), "vorher\r\n");  // no list file written
     }
