@@ -17,6 +17,9 @@ TEST(SplitLines, AllThreeLineEnds) {
     EXPECT_EQ(splitLines(""), Lines{});
     EXPECT_EQ(splitLines("\r\n"), (Lines{""}));
     EXPECT_EQ(splitLines(std::string("x\0y\nz", 5)), (Lines{std::string("x\0y", 3), "z"}));
+    // The scanner counts lines for its progress bar the same way.
+    for (const char* text : {"a\r\nb\nc\rd", "a\r\n", "a\n\nb\r\r\n", "", "\r\n", "\r\r\n\n"})
+        EXPECT_EQ(countLines(text), splitLines(text).size()) << text;
 }
 
 TEST(CleanLine, CommentsTabsAndBlanks) {
@@ -62,13 +65,12 @@ TEST(BlankInsensitivePrefix, Behaviours) {
 std::vector<int> progressSteps(std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) text += "x\n";
-    LineIndex index = indexLines(text);
     Registries data;
     CategoryLists lists;
     StringList nuggets;
     Scanner scanner(data, lists, nuggets);
     std::vector<int> steps;
-    scanner.scan(text, index, [&](int step) { steps.push_back(step); });
+    scanner.scan(text, [&](int step) { steps.push_back(step); });
     for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], static_cast<int>(i + 1));
     return steps;
 }

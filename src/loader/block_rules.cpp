@@ -6,7 +6,7 @@
 #include "loader/line_text.h"
 #include "loader/scanner.h"
 
-void Scanner::stanceTemplates(std::size_t index) {
+void Scanner::stanceTemplates() {
     fresh();
     if (startsWith(w_, "StanceTemplate") && !Stance) {
         auto stances = makeRef<TStances>();
@@ -16,7 +16,7 @@ void Scanner::stanceTemplates(std::size_t index) {
     }
     // An "End" right after a MeleeBehavior line closes a nested melee block,
     // not the stance part or the template.
-    const bool afterMelee = contains(rawLine(index - 1), "MeleeBehavior");
+    const bool afterMelee = contains(previousRaw_, "MeleeBehavior");
     if (w_ == "End" && !Aggresiv && !NormalFlag && !Passiv && !afterMelee) StanceTemplate = false;
     if (!StanceTemplate) return;
     if (equalsIgnoringBlanks(w_, "StanceAggressive")) Aggresiv = true;

@@ -36,13 +36,12 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     } catch (const FileError& e) {
         throw DataFileError(e.what());
     }
-    const LineIndex lines = indexLines(text);
 
     auto data = std::make_unique<Registries>();
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);
-        scanner.scan(text, lines, progress);
+        scanner.scan(text, progress);
     }
     // The lines are no longer needed; free them before the links are made.
     std::string().swap(text);

@@ -35,36 +35,59 @@ Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nugge
     scratch2_.reserve(256);
 }
 
-std::string_view Scanner::rawLine(std::size_t index) const {
-    if (lineStrings_) return (*lineStrings_)[index];
-    return text_.substr(lines_->starts[index], lines_->ends[index] - lines_->starts[index]);
-}
+namespace {
 
-void Scanner::scan(std::string_view text, const LineIndex& lines, const ProgressFn& progress) {
-    text_ = text;
-    lines_ = &lines;
-    lineStrings_ = nullptr;
-    const std::size_t count = lines.size();
-    int step = 1;
-    long long threshold = progressThreshold(count, step);
-    for (std::size_t i = 1; i < count; ++i) {
-        if (static_cast<long long>(i) == threshold) {
-            if (progress) progress(step);
-            ++step;
-            threshold = progressThreshold(count, step);
-        }
-        scanLine(i);
+// Calls f(line) for every line of text; lines end at CR LF, LF or CR, and a
+// final line break does not start another line.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\n' && *q != '\r') ++q;
+        f(std::string_view(p, static_cast<std::size_t>(q - p)));
+        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n') ++q;
+        p = q + 1;
     }
 }
 
-void Scanner::scan(const std::vector<std::string>& lines) {
-    lineStrings_ = &lines;
-    for (std::size_t i = 1; i < lines.size(); ++i) scanLine(i);
-    lineStrings_ = nullptr;
+}  // namespace
+
+std::size_t countLines(std::string_view text) {
+    std::size_t count = 0;
+    forEachLine(text, [&](std::string_view) { ++count; });
+    return count;
 }
 
-void Scanner::scanLine(std::size_t index) {
-    cleanLine(rawLine(index), cleaned_);
+void Scanner::scan(std::string_view text, const ProgressFn& progress) {
+    const std::size_t count = countLines(text);
+    int step = 1;
+    long long threshold = progressThreshold(count, step);
+    std::size_t index = 0;
+    forEachLine(text, [&](std::string_view raw) {
+        if (index > 0) {
+            if (static_cast<long long>(index) == threshold) {
+                if (progress) progress(step);
+                ++step;
+                threshold = progressThreshold(count, step);
+            }
+            scanLine(raw);
+        }
+        previousRaw_ = raw;
+        ++index;
+    });
+}
+
+void Scanner::scan(const std::vector<std::string>& lines) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        previousRaw_ = lines[i - 1];
+        scanLine(lines[i]);
+    }
+}
+
+void Scanner::scanLine(std::string_view raw) {
+    cleanLine(raw, cleaned_);
     w_ = cleaned_;
     if (cleaned_.empty()) {
         // An empty line is no header, key, entry or "End"; nothing to do.
@@ -86,9 +109,9 @@ void Scanner::scanLine(std::size_t index) {
         weaponUpgradesAndCrush();
         attributeModifiers();
     }
-    stringTableEntry(index);
+    stringTableEntry();
     defineLine();
-    stanceTemplates(index);
+    stanceTemplates();
     armorAndModifierLists();
     experienceLevels();
     weaponBlocks();
@@ -162,11 +185,11 @@ void Scanner::unterminatedQuote() {
     if (!w_.empty() && w_.front() == '"' && w_.back() != '"') lists_.Test.emplace_back(w_);
 }
 
-void Scanner::stringTableEntry(std::size_t index) {
+void Scanner::stringTableEntry() {
     if (w_.size() < 2 || w_.front() != '"' || w_.back() != '"') return;
     TLotr entry;
     // The label line is taken raw: a comment on it stays part of the label.
-    toUtf8(rawLine(index - 1), scratch_);
+    toUtf8(previousRaw_, scratch_);
     entry.Name.assign(trim(scratch_));
     entry.Wert.assign(w_.substr(1, w_.size() - 2));
     data_.LotrList.push_back(std::move(entry));

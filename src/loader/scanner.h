@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "loader/load.h"
-#include "loader/text_file.h"
 #include "model/registries.h"
 
 // The name lists written as files at the end of a load.
@@ -34,18 +33,19 @@ void fileKindOf(std::string_view kindOfText, const std::string& name, CategoryLi
 // Count lines move the bar at most 1000 times; ties round to even.
 long long progressThreshold(std::size_t count, int step);
 
+std::size_t countLines(std::string_view text);
+
 class Scanner {
 public:
     Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList);
 
     // Scans every line but the first, which only serves as the label line
     // of the second.
-    void scan(std::string_view text, const LineIndex& lines, const ProgressFn& progress = {});
+    void scan(std::string_view text, const ProgressFn& progress = {});
     void scan(const std::vector<std::string>& lines);
 
 private:
-    void scanLine(std::size_t index);
-    std::string_view rawLine(std::size_t index) const;
+    void scanLine(std::string_view raw);
 
     // Rule groups in their fixed order.
     void objectHeader();
@@ -59,9 +59,9 @@ private:
     void weaponSets();
     void weaponUpgradesAndCrush();
     void attributeModifiers();
-    void stringTableEntry(std::size_t index);
+    void stringTableEntry();
     void defineLine();
-    void stanceTemplates(std::size_t index);
+    void stanceTemplates();
     void armorAndModifierLists();
     void experienceLevels();
     void weaponBlocks();
@@ -90,10 +90,9 @@ private:
     CategoryLists& lists_;
     std::unordered_set<std::string_view> nuggetKeywords_;
 
-    // The lines being scanned.
-    std::string_view text_;
-    const LineIndex* lines_ = nullptr;
-    const std::vector<std::string>* lineStrings_ = nullptr;
+    // The line before the current one, raw: the label of a string-table
+    // entry and the MeleeBehavior test of stance templates read it.
+    std::string_view previousRaw_;
 
     // Current line.
     std::string cleaned_;

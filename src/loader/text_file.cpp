@@ -30,32 +30,18 @@ std::string readWholeFile(const std::string& path) {
     return data;
 }
 
-LineIndex indexLines(std::string_view text) {
-    LineIndex index;
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     const std::size_t n = text.size();
-    const char* p = text.data();
     for (std::size_t i = 0; i < n; ++i) {
-        char c = p[i];
+        char c = text[i];
         if (c != '\n' && c != '\r') continue;
-        index.starts.push_back(start);
-        index.ends.push_back(i);
-        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < n) {
-        index.starts.push_back(start);
-        index.ends.push_back(n);
-    }
-    return index;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-    LineIndex index = indexLines(text);
-    std::vector<std::string> lines;
-    lines.reserve(index.size());
-    for (std::size_t i = 0; i < index.size(); ++i)
-        lines.emplace_back(text.substr(index.starts[i], index.ends[i] - index.starts[i]));
+    if (start < n) lines.emplace_back(text.substr(start));
     return lines;
 }
 

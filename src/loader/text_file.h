@@ -19,15 +19,6 @@ std::string readWholeFile(const std::string& path);
 // Splits at CR LF, LF or CR. A final line break does not start another line.
 std::vector<std::string> splitLines(std::string_view text);
 
-// Start offsets of the lines in text (the same split as splitLines) without
-// copying them; line i runs from starts[i] up to its terminator.
-struct LineIndex {
-    std::vector<std::size_t> starts;
-    std::vector<std::size_t> ends;
-    std::size_t size() const { return starts.size(); }
-};
-LineIndex indexLines(std::string_view text);
-
 std::vector<std::string> readTextLines(const std::string& path);
 void writeTextLines(const std::string& path, const std::vector<std::string>& lines);
 
