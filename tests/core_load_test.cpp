@@ -9,6 +9,7 @@
 #include "arith/numbers.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/text_file.h"
 #include "test_support.h"
 
 namespace {
