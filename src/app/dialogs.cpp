@@ -1,0 +1,45 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Brumlok Searcher");
+
+Dialogs& realDialogs() {
+    static Dialogs real;
+    return real;
+}
+
+Dialogs* current = nullptr;
+
+}  // namespace
+
+void Dialogs::message(const QString& text) {
+    QMessageBox::information(QApplication::activeWindow(), kTitle, text, QMessageBox::Ok);
+}
+
+void Dialogs::error(const QString& text) {
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Fehler"), text, QMessageBox::Ok);
+}
+
+bool Dialogs::question(const QString& text) {
+    return QMessageBox::question(QApplication::activeWindow(), kTitle, text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+QString Dialogs::openFileName() {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow());
+}
+
+Dialogs& dialogs() {
+    return current ? *current : realDialogs();
+}
+
+Dialogs* setDialogs(Dialogs* replacement) {
+    Dialogs* previous = current;
+    current = replacement;
+    return previous;
+}

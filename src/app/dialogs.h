@@ -1,0 +1,28 @@
+#pragma once
+// Every modal box and the open-file dialog of the window go through one
+// replaceable object, so that tests can record the texts and give the
+// answers without running a modal loop.
+
+#include <QString>
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Information box with one OK button.
+    virtual void message(const QString& text);
+    // The error box that reports a failed action.
+    virtual void error(const QString& text);
+    // Box with Yes and No; true for Yes.
+    virtual bool question(const QString& text);
+    // The open-file dialog without title, filter or start folder of its
+    // own; an empty text when the user cancels.
+    virtual QString openFileName();
+};
+
+// The dialogs in use; the real ones unless a test has put others in place.
+Dialogs& dialogs();
+
+// Puts `replacement` in place (not owned) and returns the previous one;
+// nullptr restores the real dialogs.
+Dialogs* setDialogs(Dialogs* replacement);

@@ -1,0 +1,191 @@
+#pragma once
+// The main window of Brumlok Searcher: every control and every event
+// handler, under the names the rest of the program uses for them.
+
+#include <QMainWindow>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- controls outside the tab pages ----
+    QLabel* Label3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button13 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QCheckBox* CheckBox14 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* Button12 = nullptr;
+    QComboBox* ComboBox6 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QListWidget* CheckListBox3 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // ---- categories (CheckGroup1) and the upgrade pages lying over them ----
+    QGroupBox* CheckGroup1 = nullptr;
+    QCheckBox* CheckBox12 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox13 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;
+    QCheckBox* CheckBox6 = nullptr;
+    QCheckBox* CheckBox7 = nullptr;
+    QCheckBox* CheckBox8 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;
+    QCheckBox* CheckBox10 = nullptr;
+    QTabWidget* PageControl4 = nullptr;
+    QWidget* TabSheet11 = nullptr;
+    QWidget* TabSheet12 = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QListWidget* CheckListBox2 = nullptr;
+
+    // ---- report of the first unit ----
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+    QPlainTextEdit* Memo5 = nullptr;
+    QPlainTextEdit* Memo6 = nullptr;
+
+    // ---- report of the second unit ----
+    QPlainTextEdit* Memo11 = nullptr;
+    QPlainTextEdit* Memo12 = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet7 = nullptr;
+    QWidget* TabSheet8 = nullptr;
+    QPlainTextEdit* Memo7 = nullptr;
+    QPlainTextEdit* Memo8 = nullptr;
+    QPlainTextEdit* Memo9 = nullptr;
+    QPlainTextEdit* Memo10 = nullptr;
+
+    // ---- unit pages ----
+    QTabWidget* PageControl3 = nullptr;
+    QWidget* TabSheet9 = nullptr;   // "Einheit 1"
+    QWidget* TabSheet10 = nullptr;  // "Einheit 2"
+    // page "Einheit 1"
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* CheckBox11 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    // page "Einheit 2"
+    QLabel* Label5 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QListWidget* ListBox3 = nullptr;
+    QLabel* Label6 = nullptr;
+    QCheckBox* CheckBox15 = nullptr;
+    QComboBox* ComboBox5 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QPushButton* Button10 = nullptr;
+    QListWidget* ListBox4 = nullptr;
+
+    // ---- start-up and loading ----
+    void FormCreate();
+    void Timer1Timer();
+    // Establishes the data file `Datei` (asking the user when the remembered
+    // one is gone) and shows it in Label4.
+    void Dateipfad();
+    // Loads `Datei` (or its optimized copy) and puts the new data in place.
+    void Analysieren();
+
+    // ---- buttons ----
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+
+    // ---- options ----
+    void CheckBox1Change();
+    void CheckBox11Change();
+    void CheckBox12Change();
+    void CheckBox14Change();
+    void CheckBox15Change();
+    void CheckListBox1ClickCheck();
+    void ComboBox1Change();
+
+    // ---- name edits and their lists ----
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
+    // Receive the typed character before the edit applies it.
+    void Edit1KeyPress(QChar Key);
+    void Edit2KeyPress(QChar Key);
+    void Edit3KeyPress(QChar Key);
+    void Edit4KeyPress(QChar Key);
+    void ListBox1Click();
+    void ListBox2Click();
+    void ListBox3Click();
+    void ListBox4Click();
+
+    // ---- work methods ----
+    void AuswertenButton();
+    // Virtual only so that tests can count how often the options refresh
+    // the report.
+    virtual void Auswerten();
+    void Optimieren();
+    void Hilfe();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildCategories(QWidget* parent);
+    void buildUpgradePages(QWidget* parent);
+    void buildReports(QWidget* parent);
+    void buildUnitPages(QWidget* parent);
+    void connectHandlers();
+
+    // Runs the report again with the current options, if one is on display.
+    void refreshReport();
+    // After a failed load or copy the progress bar must not stay in front of
+    // the category boxes and the report.
+    void hideProgressAfterError();
+};
