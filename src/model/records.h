@@ -146,11 +146,15 @@ struct TAttributeModifier {
     bool RequiresAllTriggers = false;
 };
 
+// The command set of an object that names none. Records are never changed
+// after a load, so every such object can refer to this one empty set; a set
+// of its own per object would cost some 5 KB each (32 default buttons).
+const Ref<const TCommandSet>& emptyCommandSet();
+
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
 struct TObjecte {
-    // Created first, as the game's own record does.
-    Ref<TCommandSet> CommandSet = makeRef<TCommandSet>();
+    Ref<const TCommandSet> CommandSet = emptyCommandSet();
     Ref<TWeapon> Weapon = makeRef<TWeapon>();
     Ref<TWeapon> CrushWeapon = makeRef<TWeapon>();
     Ref<TArmor> Armor = makeRef<TArmor>();
