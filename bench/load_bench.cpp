@@ -1,0 +1,168 @@
+// brumlok-load-bench <file> [runs=5]
+//
+// Times the whole load of a data file as the window's first load does it,
+// without the window: read, scan, resolution and list files. Each run starts
+// from nothing in a fresh temporary working folder that holds what the
+// loader expects (Variablen/NuggetList.txt, Variablen/Kopien/), so no
+// optimized copy can stand in for the file. Prints the median and the fastest
+// run and the peak resident memory of the process.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "loader/load.h"
+
+#ifndef BRUMLOK_TEMPLATE_DIR
+#error "BRUMLOK_TEMPLATE_DIR must name data/Variablen"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileSize {
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+};
+
+// Counts lines the way the loader splits them (CR LF, LF or CR end a line; a
+// final line break starts no further line), streaming so that the count
+// does not add the file's size to the memory peak.
+FileSize measure(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Die Datei " + path.string() + " kann nicht gelesen werden.");
+    std::vector<char> buffer(1 << 20);
+    FileSize size;
+    bool lastWasCr = false;
+    bool openLine = false;  // characters seen since the last line end
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        size.bytes += got;
+        for (std::size_t i = 0; i < got; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (!lastWasCr) ++size.lines;  // the LF of a CR LF was counted with the CR
+                openLine = false;
+            } else if (c == '\r') {
+                ++size.lines;
+                openLine = false;
+            } else {
+                openLine = true;
+            }
+            lastWasCr = (c == '\r');
+        }
+    }
+    if (openLine) ++size.lines;
+    return size;
+}
+
+double peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// A fresh working folder with the run-time files the loader reads; removed
+// again when the benchmark ends, whatever happens.
+class WorkingFolder {
+public:
+    WorkingFolder() {
+        std::string pattern = (fs::temp_directory_path() / "brumlok-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("Kein temporärer Ordner anlegbar.");
+        path_ = pattern;
+        fs::create_directories(path_ / "Variablen" / "Kopien");
+        fs::copy_file(fs::path(BRUMLOK_TEMPLATE_DIR) / "NuggetList.txt", path_ / "Variablen" / "NuggetList.txt");
+        previous_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    ~WorkingFolder() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path path_;
+    fs::path previous_;
+};
+
+int usage() {
+    std::fprintf(stderr, "Aufruf: brumlok-load-bench <Datendatei> [Läufe=5]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) return usage();
+    int runs = 5;
+    if (argc == 3) {
+        char* end = nullptr;
+        const long value = std::strtol(argv[2], &end, 10);
+        if (*argv[2] == '\0' || *end != '\0' || value < 1 || value > 1000) return usage();
+        runs = static_cast<int>(value);
+    }
+
+    try {
+        const fs::path file = fs::absolute(argv[1]);
+        const FileSize size = measure(file);
+
+        std::vector<double> seconds;
+        std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0;
+        {
+            WorkingFolder folder;
+            for (int run = 0; run < runs; ++run) {
+                const auto start = std::chrono::steady_clock::now();
+                auto data = loadData(LoadOptions{file.string()}, {});
+                const auto stop = std::chrono::steady_clock::now();
+                seconds.push_back(std::chrono::duration<double>(stop - start).count());
+                objects = data->ObjectList.size();
+                weapons = data->WeaponList.size();
+                macros = data->GameDataList.size();
+                texts = data->LotrList.size();
+                levels = data->ExperienceLevelList.size();
+                // Releasing the registries is not part of the load; it happens here,
+                // outside the timed span, before the next run starts.
+            }
+        }
+
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        const double fastest = sorted.front();
+        const double peak = peakResidentBytes();
+        const double mb = 1e6;
+
+        std::printf("Datei:        %s\n", file.c_str());
+        std::printf("Zeilen:       %zu\n", size.lines);
+        std::printf("Größe:        %zu Bytes (%.1f MB)\n", size.bytes, size.bytes / mb);
+        std::printf("Inhalt:       %zu Objekte, %zu Waffen, %zu Makros, %zu Texte, %zu Level\n",
+                    objects, weapons, macros, texts, levels);
+        std::printf("Läufe:        %d\n", runs);
+        std::printf("Median:       %.3f s\n", median);
+        std::printf("Minimum:      %.3f s\n", fastest);
+        std::printf("Zeilen/s:     %.0f (Median)\n", size.lines / median);
+        std::printf("Spitzen-RSS:  %.1f MB (%.2f x Dateigröße)\n", peak / mb,
+                    size.bytes ? peak / static_cast<double>(size.bytes) : 0.0);
+        // One line for scripts: lines bytes median min lines/s peakMB ratio
+        std::printf("ERGEBNIS\t%zu\t%zu\t%.3f\t%.3f\t%.0f\t%.1f\t%.2f\n", size.lines, size.bytes, median, fastest,
+                    size.lines / median, peak / mb, size.bytes ? peak / static_cast<double>(size.bytes) : 0.0);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Fehler beim Laden: %s\n", e.what());
+        return 1;
+    }
+}
