@@ -1023,8 +1023,8 @@ int main(int argc, char** argv) {
     if (argc != 3) return usage();
     char* end = nullptr;
     const long long wanted = std::strtoll(argv[1], &end, 10);
-    if (*argv[1] == '\0' || *end != '\0' || wanted < 1000 || wanted > 100000000) {
-        std::fprintf(stderr, "Die Zeilenzahl muss zwischen 1000 und 100000000 liegen.\n");
+    if (*argv[1] == '\0' || *end != '\0' || wanted < 10000 || wanted > 100000000) {
+        std::fprintf(stderr, "Die Zeilenzahl muss zwischen 10000 und 100000000 liegen.\n");
         return usage();
     }
     const std::size_t total = static_cast<std::size_t>(wanted);
@@ -1036,7 +1036,7 @@ int main(int argc, char** argv) {
         plan.factions = static_cast<int>(std::clamp<std::size_t>(total / 20000, 2, 12));
         planMacros(plan, share(total, 0.03));
         planPools(plan, share(total, 0.03) / 10);
-        planObjects(plan, share(total, 0.70));
+        planObjects(plan, share(total, 0.72));
         const std::vector<Button> buttons = planButtons(plan, share(total, 0.05));
 
         Output out(argv[2]);
