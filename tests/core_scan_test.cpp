@@ -129,6 +129,18 @@ TEST(ObjectKeys, FullObject) {
     EXPECT_EQ(o.CrushDamageWeaponName, "HorseCrush");
 }
 
+TEST(ObjectKeys, LongUpgradeListsStayFreeOfDuplicates) {
+    std::string names;
+    for (int i = 0; i < 40; ++i) names += " U" + std::to_string(i);
+    auto r = scanLines({"Object A", "TriggeredBy =" + names, "RequiredUpgrades =" + names + " U0 Extra", "Object B",
+                        "UpgradeRequired = U0 U0"});
+    StringList expected;
+    for (int i = 0; i < 40; ++i) expected.push_back("U" + std::to_string(i));
+    expected.push_back("Extra");
+    EXPECT_EQ(*r.data.ObjectList[0]->Upgrades, expected);
+    EXPECT_EQ(*r.data.ObjectList[1]->Upgrades, (StringList{"U0"}));
+}
+
 TEST(ObjectKeys, LaterBlocksStillWriteIntoTheLastObject) {
     auto r = scanLines({"Object A", "DisplayName = OBJECT:A", "End", "Upgrade Upgrade_Banner", "DisplayName = UPGRADE:Banner",
                         "KindOf = INFANTRY", "CrushRevengeWeapon", "RequiresAllTriggers = Yes"});

@@ -265,6 +265,32 @@ TEST_F(WindowTest, TimerLoadsOnceAndEnablesEvaluationAfterTheMessage) {
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));  // nothing chosen, nothing written
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(WindowTest, WindowIsPaintedBeforeTheBlockingLoadStarts) {
+    writeSettings({""});
+    dialogs.files = {QString::fromStdString(dataFile())};
+    auto form = makeForm();
+    PaintCounter counter;
+    form->centralWidget()->installEventFilter(&counter);
+    form->show();
+    int paintsBeforeFirstBox = -1;
+    dialogs.onMessage = [&](const QString&) {
+        if (paintsBeforeFirstBox < 0) paintsBeforeFirstBox = counter.paints;
+    };
+    form->Timer1Timer();  // straight after show, before the event loop ran
+    EXPECT_GT(paintsBeforeFirstBox, 0);
+    EXPECT_TRUE(dialogs.loadMessageShown());
+}
+
 TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
     writeSettings({dataFile()});
     auto form = makeForm();

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QThread>
 
 #include <memory>
 
@@ -37,6 +38,9 @@ constexpr int kRowHeight = 25;
 constexpr int kMiddleX = 552;
 constexpr int kMiddleWidth = 184;
 constexpr int kListHeight = 246;
+// How long the first load waits for the window's first paint; a window that
+// is never painted (started minimized) must not keep the load waiting.
+constexpr qint64 kMaxWaitForScreenMs = 3000;
 
 const QStringList kCategories = {
     QStringLiteral("Alle"),      QStringLiteral("Ohne Eggs"), QStringLiteral("Gebäude"),
@@ -55,6 +59,17 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int x, int y) {
     label->move(x, y);
     label->adjustSize();
     return label;
+}
+
+// The instruction text must not run under the report beside it; with a wide
+// system font it is set a little smaller instead.
+void fitLabelWidth(QLabel* label, int maxWidth) {
+    QFont font = label->font();
+    while (label->sizeHint().width() > maxWidth && font.pointSizeF() > 6.0) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    label->adjustSize();
 }
 
 // A drop-down list without free text.
@@ -202,6 +217,7 @@ void TForm1::buildWindow() {
     resize(kWindowWidth, kWindowHeight);
     auto* central = new QWidget(this);
     setCentralWidget(central);
+    central->installEventFilter(this);
 
     // Left column.
     Label3 = makeLabel(central,
@@ -211,6 +227,7 @@ void TForm1::buildWindow() {
                                       "Mit Klick auf \"Auswerten\", werden die gewünschten Attribute der "
                                       "Einheit angezeigt."),
                        24, 6);
+    fitLabelWidth(Label3, 744 - 24 - 8);
     Button1 = makeButton(central, QStringLiteral("Auswerten"), 24, 56, 232, 37);
     Button1->setEnabled(false);
     Button13 = makeButton(central, QStringLiteral("Hilfe"), 262, 56, 90, 37);
@@ -434,7 +451,7 @@ void TForm1::connectHandlers() {
     }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         // Keys without a character of their own (Delete, Tab, arrows) are
@@ -475,6 +492,7 @@ void TForm1::Timer1Timer() {
         [this] {
             // Once per run, however long the load keeps the loop busy.
             Timer1->stop();
+            waitUntilPainted();
             Dateipfad();
             Analysieren();
             Button1->setEnabled(true);
@@ -519,7 +537,7 @@ void TForm1::Analysieren() {
     // The load blocks the event loop; only the bar itself is repainted.
     const ProgressFn progress = [this](int position) {
         ProgressBar1->setValue(position);
-        ProgressBar1->repaint();
+        //ProgressBar1->repaint();
     };
     std::unique_ptr<Registries> loaded;
     try {
@@ -535,6 +553,22 @@ void TForm1::Analysieren() {
     PageControl3->setCurrentIndex(0);
     Edit1->setFocus();
     dialogs().message(QStringLiteral("Fertig geladen in ") + elapsedText(clock.elapsed()));
+}
+
+void TForm1::waitUntilPainted() {
+    // The load blocks the event loop; a window that has not been painted
+    // before it starts stays blank until it ends. Input waits meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (isVisible() && !painted_ && waited.elapsed() < kMaxWaitForScreenMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!painted_) QThread::msleep(5);
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Paint) painted_ = true;
+    return editKeyFilter(watched, event);
 }
 
 void TForm1::hideProgressAfterError() {

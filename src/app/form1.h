@@ -188,4 +188,9 @@ private:
     // After a failed load or copy the progress bar must not stay in front of
     // the category boxes and the report.
     void hideProgressAfterError();
+    void waitUntilPainted();
+    // The key presses of the name edits, seen before the edit applies them.
+    bool editKeyFilter(QObject* watched, QEvent* event);
+
+    bool painted_ = false;
 };

@@ -17,6 +17,25 @@ std::string lowerCopy(std::string_view s) {
 
 }  // namespace
 
+void Scanner::addUpgrade(TObjecte& object, std::string_view name) {
+    StringList& list = *object.Upgrades;
+    if (upgradeOwner_ != &object) {
+        upgradeOwner_ = &object;
+        upgradeSeen_.clear();
+    }
+    // Most objects name a handful of upgrades; only a long list gets a set,
+    // so that the test for names already there stays linear in the file.
+    constexpr std::size_t kSmall = 32;
+    if (list.size() < kSmall) {
+        for (const auto& known : list)
+            if (known == name) return;
+        list.emplace_back(name);
+        if (list.size() == kSmall) upgradeSeen_.insert(list.begin(), list.end());
+        return;
+    }
+    if (upgradeSeen_.emplace(name).second) list.emplace_back(name);
+}
+
 void Scanner::objectHeader() {
     std::size_t keyLength;
     if (startsWith(w_, "Object ")) keyLength = 6;
@@ -57,16 +76,9 @@ void Scanner::objectKeys() {
     if ((startsWith(w_, "TriggeredBy") || startsWith(w_, "RequiredUpgrades") || startsWith(w_, "UpgradeRequired") ||
          startsWith(w_, "RequiredUpgradeNames")) &&
         contains(w_, "=")) {
-        if (upgradeOwner_ != object) {
-            upgradeOwner_ = object;
-            upgradeSeen_.clear();
-        }
         splitWords(trim(w_.substr(w_.find('=') + 1)));
         std::string_view last = words_.empty() ? std::string_view() : words_.back();
-        for (std::string_view word : words_) {
-            auto [it, added] = upgradeSeen_.emplace(word);
-            if (added) object->Upgrades->push_back(*it);
-        }
+        for (std::string_view word : words_) addUpgrade(*object, word);
         setWork(last);
     }
 

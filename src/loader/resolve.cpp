@@ -2,43 +2,62 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "arith/numbers.h"
 
 namespace {
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
-
 // Positions of every record by name, in list order. The lookups below walk
-// a registry in the same order, so first(), last() and all() give what the
-// walk would find.
+// a registry in the same order, so first(), last() and each occurrence in
+// turn give what the walk would find. Open addressing keeps the index in
+// two flat arrays: a load builds several over tens of thousands of names.
 class NameIndex {
 public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
     template <class List, class NameOf>
-    NameIndex(const List& list, NameOf nameOf) {
-        for (std::size_t i = 0; i < list.size(); ++i) positions_[std::string_view(nameOf(list[i]))].push_back(i);
+    NameIndex(const List& list, NameOf nameOf) : next_(list.size(), npos) {
+        std::size_t capacity = 16;
+        while (capacity < list.size() * 2) capacity *= 2;
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            std::string_view name = nameOf(list[i]);
+            Slot& slot = find(name);
+            if (slot.first == npos) {
+                slot.name = name;
+                slot.first = slot.last = i;
+            } else {
+                next_[slot.last] = i;
+                slot.last = i;
+            }
+        }
     }
-    const std::vector<std::size_t>* all(std::string_view name) const {
-        auto it = positions_.find(name);
-        return it == positions_.end() ? nullptr : &it->second;
-    }
-    long long first(std::string_view name) const {
-        auto p = all(name);
-        return p ? static_cast<long long>(p->front()) : -1;
-    }
-    long long last(std::string_view name) const {
-        auto p = all(name);
-        return p ? static_cast<long long>(p->back()) : -1;
-    }
+    std::size_t first(std::string_view name) const { return findConst(name).first; }
+    std::size_t last(std::string_view name) const { return findConst(name).last; }
+    // The position after `position` with the same name, or npos.
+    std::size_t next(std::size_t position) const { return next_[position]; }
 
 private:
-    std::unordered_map<std::string_view, std::vector<std::size_t>, NameHash, std::equal_to<>> positions_;
+    struct Slot {
+        std::string_view name;
+        std::size_t first = npos;
+        std::size_t last = npos;
+    };
+    Slot& find(std::string_view name) {
+        std::size_t i = std::hash<std::string_view>{}(name) & mask_;
+        while (slots_[i].first != npos && slots_[i].name != name) i = (i + 1) & mask_;
+        return slots_[i];
+    }
+    const Slot& findConst(std::string_view name) const { return const_cast<NameIndex*>(this)->find(name); }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::vector<std::size_t> next_;
 };
+
+constexpr std::size_t npos = NameIndex::npos;
 
 template <class T>
 const std::string& nameOf(const Ref<T>& record) { return record->Name; }
@@ -58,9 +77,7 @@ void mergeWarheads(Registries& data) {
         TWeapon& weapon = *data.WeaponList[w];
         const std::size_t warheadCount = weapon.Warhead.size();
         for (std::size_t h = 0; h < warheadCount; ++h) {
-            const auto* templates = weapons.all(weapon.Warhead[h].Name);
-            if (!templates) continue;
-            for (std::size_t v : *templates) {
+            for (std::size_t v = weapons.first(weapon.Warhead[h].Name); v != npos; v = weapons.next(v)) {
                 TWeapon& source = *data.WeaponList[v];
                 const TWarhead& warhead = weapon.Warhead[h];
                 const std::size_t nuggetCount = source.DamageNugget.size();
@@ -96,19 +113,19 @@ void mergeWarheads(Registries& data) {
 void linkStances(Registries& data, const NameIndex& modifierLists) {
     for (auto& stances : data.Stances) {
         // Of several lists with the same name the last one wins.
-        long long i = modifierLists.last(stances->Offensiv);
-        if (i >= 0) stances->OffensivModifierList = data.ModifierList[i];
+        std::size_t i = modifierLists.last(stances->Offensiv);
+        if (i != npos) stances->OffensivModifierList = data.ModifierList[i];
         i = modifierLists.last(stances->Normal);
-        if (i >= 0) stances->NormalModifierList = data.ModifierList[i];
+        if (i != npos) stances->NormalModifierList = data.ModifierList[i];
         i = modifierLists.last(stances->Deffensiv);
-        if (i >= 0) stances->DeffensivModifierList = data.ModifierList[i];
+        if (i != npos) stances->DeffensivModifierList = data.ModifierList[i];
     }
 }
 
 void linkLevelModifiers(Registries& data, const NameIndex& modifierLists) {
     for (auto& level : data.ExperienceLevelList) {
-        long long i = modifierLists.first(level->Modifier);
-        if (i < 0) continue;
+        std::size_t i = modifierLists.first(level->Modifier);
+        if (i == npos) continue;
         const TModifierList& list = *data.ModifierList[i];
         level->MDuration = list.Duration;
         level->MUpgrade = list.Upgrade;
@@ -120,8 +137,8 @@ void linkButtonTexts(Registries& data) {
     NameIndex texts(data.LotrList, nameOfValue<TLotr>);
     for (auto& button : data.CommandButton) {
         for (const std::string& label : button->TextLabel) {
-            long long i = texts.first(label);
-            if (i < 0) continue;
+            std::size_t i = texts.first(label);
+            if (i == npos) continue;
             if (!button->Label1.empty()) button->Label1 += '\t';
             button->Label1 += data.LotrList[i].Wert;
         }
@@ -132,8 +149,8 @@ void linkCommandSlots(Registries& data, const NameIndex& buttons) {
     for (auto& set : data.CommandSet) {
         // Only the first six slots are shown, so only they are linked.
         for (std::size_t n = 0; n < 6; ++n) {
-            long long i = buttons.first(set->CommandButtonName[n]);
-            if (i >= 0) set->CommandButton[n] = data.CommandButton[i];
+            std::size_t i = buttons.first(set->CommandButtonName[n]);
+            if (i != npos) set->CommandButton[n] = data.CommandButton[i];
         }
     }
 }
@@ -189,23 +206,21 @@ void resolveObjects(Registries& data, const NameIndex& modifierLists) {
         TObjecte& object = *data.ObjectList[o];
         if (!object.ChildObject.empty()) {
             // The parent is looked for only among the objects up to this one.
-            long long p = objects.first(object.ChildObject);
-            if (p >= 0 && static_cast<std::size_t>(p) <= o) inherit(object, *data.ObjectList[p]);
+            std::size_t p = objects.first(object.ChildObject);
+            if (p != npos && p <= o) inherit(object, *data.ObjectList[p]);
         }
-        if (long long i = stances.first(object.StancesName); i >= 0) object.Stances = data.Stances[i];
-        if (long long i = weapons.first(object.CrushDamageWeaponName); i >= 0) object.CrushWeapon = data.WeaponList[i];
-        if (long long i = commandSets.first(object.CommandSetName); i >= 0) object.CommandSet = data.CommandSet[i];
+        if (std::size_t i = stances.first(object.StancesName); i != npos) object.Stances = data.Stances[i];
+        if (std::size_t i = weapons.first(object.CrushDamageWeaponName); i != npos) object.CrushWeapon = data.WeaponList[i];
+        if (std::size_t i = commandSets.first(object.CommandSetName); i != npos) object.CommandSet = data.CommandSet[i];
         for (auto& modifier : object.AttributeModifier)
-            if (long long i = modifierLists.first(modifier.Name); i >= 0) modifier.ModifierList = data.ModifierList[i];
+            if (std::size_t i = modifierLists.first(modifier.Name); i != npos) modifier.ModifierList = data.ModifierList[i];
 
         if (!data.ExperienceObjectList.empty()) {
-            long long g = experienceGroups.first(object.Name);
-            const std::string& key = g >= 0 ? data.ExperienceObjectList[g].Experience : object.Name;
-            if (const auto* targets = experienceTargets.all(key)) {
-                for (std::size_t t : *targets) {
-                    long long l = levels.first(data.ExperienceList[t].ExperienceLevel);
-                    if (l >= 0) object.ExperienceLevel.push_back(data.ExperienceLevelList[l]);
-                }
+            std::size_t g = experienceGroups.first(object.Name);
+            const std::string& key = g != npos ? data.ExperienceObjectList[g].Experience : object.Name;
+            for (std::size_t t = experienceTargets.first(key); t != npos; t = experienceTargets.next(t)) {
+                std::size_t l = levels.first(data.ExperienceList[t].ExperienceLevel);
+                if (l != npos) object.ExperienceLevel.push_back(data.ExperienceLevelList[l]);
             }
         }
         orderByRank(object.ExperienceLevel);

@@ -82,6 +82,8 @@ private:
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
     double number(std::string_view value) const;
+    // Appends the upgrade name unless the object lists it already.
+    void addUpgrade(TObjecte& object, std::string_view name);
 
     TObjecte* lastObject() const { return data_.ObjectList.empty() ? nullptr : data_.ObjectList.back().get(); }
     TWeapon* lastWeapon() const { return data_.WeaponList.empty() ? nullptr : data_.WeaponList.back().get(); }

@@ -146,19 +146,23 @@ struct TAttributeModifier {
     bool RequiresAllTriggers = false;
 };
 
-// The command set of an object that names none. Records are never changed
-// after a load, so every such object can refer to this one empty set; a set
-// of its own per object would cost some 5 KB each (32 default buttons).
+// The empty records an object refers to until the loader or the report
+// points it at a real one. Records are never changed after a load, so all
+// objects can share one empty record of each kind instead of owning a copy
+// (a command set alone with its 32 default buttons costs some 5 KB).
 const Ref<const TCommandSet>& emptyCommandSet();
+const Ref<const TWeapon>& emptyWeapon();
+const Ref<const TArmor>& emptyArmor();
+const Ref<const TStances>& emptyStances();
 
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
 struct TObjecte {
     Ref<const TCommandSet> CommandSet = emptyCommandSet();
-    Ref<TWeapon> Weapon = makeRef<TWeapon>();
-    Ref<TWeapon> CrushWeapon = makeRef<TWeapon>();
-    Ref<TArmor> Armor = makeRef<TArmor>();
-    Ref<TStances> Stances = makeRef<TStances>();
+    Ref<const TWeapon> Weapon = emptyWeapon();
+    Ref<const TWeapon> CrushWeapon = emptyWeapon();
+    Ref<const TArmor> Armor = emptyArmor();
+    Ref<const TStances> Stances = emptyStances();
 
     std::string Name;
     std::string DisplayName;

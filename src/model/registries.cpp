@@ -14,6 +14,21 @@ const Ref<const TCommandSet>& emptyCommandSet() {
     return empty;
 }
 
+const Ref<const TWeapon>& emptyWeapon() {
+    static const Ref<const TWeapon> empty = std::make_shared<const TWeapon>();
+    return empty;
+}
+
+const Ref<const TArmor>& emptyArmor() {
+    static const Ref<const TArmor> empty = std::make_shared<const TArmor>();
+    return empty;
+}
+
+const Ref<const TStances>& emptyStances() {
+    static const Ref<const TStances> empty = std::make_shared<const TStances>();
+    return empty;
+}
+
 Registries Data;
 
 std::string Datei;
@@ -29,4 +44,4 @@ bool bAutocomplete2 = false;
 bool bAutocomplete3 = false;
 bool bAutocomplete4 = false;
 int Level = 0;
-Ref<TStances> SpeicherStances;
+Ref<const TStances> SpeicherStances;

@@ -66,4 +66,4 @@ extern bool bAutocomplete2;
 extern bool bAutocomplete3;
 extern bool bAutocomplete4;
 extern int Level;
-extern Ref<TStances> SpeicherStances;
+extern Ref<const TStances> SpeicherStances;
