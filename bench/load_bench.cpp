@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -134,7 +135,11 @@ int main(int argc, char** argv) {
                 texts = data->LotrList.size();
                 levels = data->ExperienceLevelList.size();
                 // Releasing the registries is not part of the load; it happens here,
-                // outside the timed span, before the next run starts.
+                // outside the timed span, before the next run starts. Handing the
+                // freed heap back keeps the peak that of one load, not of the
+                // fragments several loads leave behind.
+                data.reset();
+                malloc_trim(0);
             }
         }
 

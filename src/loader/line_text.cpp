@@ -1,6 +1,5 @@
 #include "loader/line_text.h"
 
-#include <cstring>
 
 namespace {
 
@@ -69,20 +68,16 @@ void toUtf8(std::string_view raw, std::string& out) {
 }
 
 void cleanLine(std::string_view raw, std::string& out) {
-    toUtf8(raw, out);
-    std::size_t cut = out.find("//");
-    if (cut != std::string::npos) out.resize(cut);
-    cut = out.find(';');
-    if (cut != std::string::npos) out.resize(cut);
+    // "//" and ";" are plain ASCII and never part of a multi-byte character,
+    // so comments can be cut before the conversion; blanks and TABs at the
+    // ends go with the trim. Only the kept text is converted and copied.
+    std::size_t cut = raw.find("//");
+    if (cut != std::string_view::npos) raw = raw.substr(0, cut);
+    cut = raw.find(';');
+    if (cut != std::string_view::npos) raw = raw.substr(0, cut);
+    toUtf8(trim(raw), out);
     for (char& c : out)
         if (c == '\t') c = ' ';
-    std::string_view t = trim(out);
-    if (t.size() != out.size()) {
-        std::size_t start = static_cast<std::size_t>(t.data() - out.data());
-        std::size_t len = t.size();
-        if (start > 0) std::memmove(out.data(), out.data() + start, len);
-        out.resize(len);
-    }
 }
 
 bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix) {

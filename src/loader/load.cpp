@@ -29,10 +29,10 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
 
     const std::string copy = options.variablen + "Kopien/" + copyName(GetFileLastAccessTime(options.dataFile));
     const std::string& source = fileExists(copy) ? copy : options.dataFile;
-    std::string text;
+    FileBuffer file;
     try {
         if (source.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
-        text = readWholeFile(source);
+        file = FileBuffer::read(source);
     } catch (const FileError& e) {
         throw DataFileError(e.what());
     }
@@ -41,10 +41,10 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);
-        scanner.scan(text, progress);
+        scanner.scan(file.view(), progress);
     }
     // The lines are no longer needed; free them before the links are made.
-    std::string().swap(text);
+    file.release();
     resolveReferences(*data);
     if (options.writeListFiles) writeListFiles(options.variablen, lists);
     return data;

@@ -1,5 +1,7 @@
 #include "loader/scanner.h"
 
+#include <cstring>
+
 #include "arith/numbers.h"
 #include "loader/line_text.h"
 
@@ -42,13 +44,18 @@ namespace {
 template <class F>
 void forEachLine(std::string_view text, F&& f) {
     const char* p = text.data();
-    const char* end = p + text.size();
+    const char* const end = p + text.size();
     while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r') ++q;
-        f(std::string_view(p, static_cast<std::size_t>(q - p)));
-        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n') ++q;
-        p = q + 1;
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        if (cr) {
+            f(std::string_view(p, static_cast<std::size_t>(cr - p)));
+            p = (cr + 1 < end && cr[1] == '\n') ? cr + 2 : cr + 1;
+        } else {
+            f(std::string_view(p, static_cast<std::size_t>(lf - p)));
+            p = lf + 1;
+        }
     }
 }
 

@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,6 +32,76 @@ std::string readWholeFile(const std::string& path) {
     std::fclose(f);
     if (failed) throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
     return data;
+}
+
+FileBuffer FileBuffer::read(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + reason());
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError("\"" + path + "\" ist keine lesbare Datei.");
+    }
+    FileBuffer buffer;
+    // Room for a file that grows while it is read; beyond that it is read
+    // in a second pass below.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 65536;
+    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) {
+        ::close(fd);
+        throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
+    }
+    buffer.data_ = static_cast<char*>(block);
+    buffer.capacity_ = capacity;
+    for (;;) {
+        if (buffer.size_ == buffer.capacity_) {
+            ::close(fd);
+            // Still growing: take what another program is writing as it stands now.
+            std::string whole = readWholeFile(path);
+            FileBuffer grown;
+            void* more = mmap(nullptr, whole.size() + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (more == MAP_FAILED) throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
+            grown.data_ = static_cast<char*>(more);
+            grown.capacity_ = whole.size() + 1;
+            grown.size_ = whole.size();
+            std::memcpy(grown.data_, whole.data(), whole.size());
+            return grown;
+        }
+        ssize_t n = ::read(fd, buffer.data_ + buffer.size_, buffer.capacity_ - buffer.size_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::string why = reason();
+            ::close(fd);
+            throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + why);
+        }
+        if (n == 0) break;
+        buffer.size_ += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return buffer;
+}
+
+FileBuffer::FileBuffer(FileBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+FileBuffer::~FileBuffer() { release(); }
+
+void FileBuffer::release() {
+    if (data_) munmap(data_, capacity_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

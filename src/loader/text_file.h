@@ -16,6 +16,27 @@ public:
 // Reads the whole file; throws FileError when it cannot be read.
 std::string readWholeFile(const std::string& path);
 
+// The bytes of a whole file in one block whose pages are mapped up front:
+// a data file of tens of megabytes would otherwise be faulted in page by
+// page while it is read.
+class FileBuffer {
+public:
+    static FileBuffer read(const std::string& path);  // throws FileError
+    FileBuffer() = default;
+    FileBuffer(FileBuffer&& other) noexcept;
+    FileBuffer& operator=(FileBuffer&& other) noexcept;
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    ~FileBuffer();
+    std::string_view view() const { return {data_, size_}; }
+    void release();
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // Splits at CR LF, LF or CR. A final line break does not start another line.
 std::vector<std::string> splitLines(std::string_view text);
 

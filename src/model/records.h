@@ -97,14 +97,15 @@ struct TCommandButton {
 
 constexpr int kCommandSlots = 32;
 
+// The button of a command set slot that names no existing button.
+const Ref<const TCommandButton>& emptyCommandButton();
+
 struct TCommandSet {
     std::string Name;
     // Index 0 is slot 1; slots are numbered 1 to 32 in the data file.
     std::array<std::string, kCommandSlots> CommandButtonName;
-    std::array<Ref<TCommandButton>, kCommandSlots> CommandButton;
-    TCommandSet() {
-        for (auto& b : CommandButton) b = makeRef<TCommandButton>();
-    }
+    std::array<Ref<const TCommandButton>, kCommandSlots> CommandButton;
+    TCommandSet() { CommandButton.fill(emptyCommandButton()); }
 };
 
 struct TStances {
@@ -149,7 +150,7 @@ struct TAttributeModifier {
 // The empty records an object refers to until the loader or the report
 // points it at a real one. Records are never changed after a load, so all
 // objects can share one empty record of each kind instead of owning a copy
-// (a command set alone with its 32 default buttons costs some 5 KB).
+// (a command set with 32 buttons of its own would cost some 5 KB).
 const Ref<const TCommandSet>& emptyCommandSet();
 const Ref<const TWeapon>& emptyWeapon();
 const Ref<const TArmor>& emptyArmor();

@@ -9,6 +9,11 @@ const TGame* MacroIndex::find(const std::vector<TGame>& list, std::string_view n
     return it == first_.end() ? nullptr : &list[it->second];
 }
 
+const Ref<const TCommandButton>& emptyCommandButton() {
+    static const Ref<const TCommandButton> empty = std::make_shared<const TCommandButton>();
+    return empty;
+}
+
 const Ref<const TCommandSet>& emptyCommandSet() {
     static const Ref<const TCommandSet> empty = std::make_shared<const TCommandSet>();
     return empty;
