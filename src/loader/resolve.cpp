@@ -64,13 +64,19 @@ const std::string& nameOf(const Ref<T>& record) { return record->Name; }
 template <class T>
 const std::string& nameOfValue(const T& record) { return record.Name; }
 
-// Cyclic or self-referencing warheads multiply a weapon's nuggets with
-// every pass; real data copy a few thousand. Far beyond that the data are
+// Self-referencing warheads, or chains of weapons that each name the one
+// before twice, double a weapon's nuggets with every step; real data copy
+// a small multiple of what the weapons hold. Far beyond that the data are
 // broken, and going on would only exhaust the memory.
-constexpr std::size_t kMaxMergedEntries = 20'000'000;
+std::size_t mergeBudget(const Registries& data) {
+    std::size_t own = 0;
+    for (const auto& weapon : data.WeaponList) own += weapon->DamageNugget.size() + weapon->StringList.size();
+    return std::max<std::size_t>(2'000'000, 4 * own);
+}
 
 void mergeWarheads(Registries& data) {
     NameIndex weapons(data.WeaponList, nameOf<TWeapon>);
+    const std::size_t budget = mergeBudget(data);
     std::size_t merged = 0;
     const std::size_t weaponCount = data.WeaponList.size();
     for (std::size_t w = 0; w < weaponCount; ++w) {
@@ -83,7 +89,7 @@ void mergeWarheads(Registries& data) {
                 const std::size_t nuggetCount = source.DamageNugget.size();
                 const std::size_t lineCount = source.StringList.size();
                 merged += nuggetCount + lineCount;
-                if (merged > kMaxMergedEntries)
+                if (merged > budget)
                     throw std::runtime_error("Die Sprengk\xC3\xB6" "pfe (WarheadTemplateName) der Waffe \"" + weapon.Name +
                                              "\" verweisen so oft im Kreis, dass ihre Schadenswerte nicht mehr "
                                              "zusammengef\xC3\xBChrt werden k\xC3\xB6nnen.");
