@@ -534,11 +534,10 @@ void TForm1::Analysieren() {
 
     LoadOptions options;
     options.dataFile = Datei;
-    // The load blocks the event loop; only the bar itself is repainted.
-    const ProgressFn progress = [this](int position) {
-        ProgressBar1->setValue(position);
-        //ProgressBar1->repaint();
-    };
+    // The load blocks the event loop; setValue repaints the bar at once
+    // whenever its look changes, without running other events. Repainting
+    // it at every step as well would cost more than a small load itself.
+    const ProgressFn progress = [this](int position) { ProgressBar1->setValue(position); };
     std::unique_ptr<Registries> loaded;
     try {
         loaded = loadData(options, progress);
