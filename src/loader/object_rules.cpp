@@ -111,20 +111,25 @@ void Scanner::armorSets() {
     if (blankFreeValue("Armor")) set.Name.assign(w_);
 }
 
-void Scanner::armorUpgrades() {
-    fresh();
-    TObjecte* object = lastObject();
-    if (startsWithIgnoringBlanks(w_, "Behavior=ArmorUpgrade")) {
-        ArmorUpgradeFlag = true;
-        object->ArmorUpgrade->emplace_back();
+template <class Upgrade>
+void Scanner::upgradeBehaviour(std::string_view behaviour, bool& flag, std::vector<Upgrade>& list,
+                               std::string_view conditionKey) {
+    if (startsWithIgnoringBlanks(w_, behaviour)) {
+        flag = true;
+        list.emplace_back();
     }
-    if (ArmorUpgradeFlag && !object->ArmorUpgrade->empty()) {
-        TArmorUpgrade& upgrade = object->ArmorUpgrade->back();
+    if (flag && !list.empty()) {
+        Upgrade& upgrade = list.back();
         if (wordList("TriggeredBy"))
             for (std::string_view word : words_) upgrade.Required.emplace_back(word);
-        if (blankFreeValue("ArmorSetFlag")) upgrade.Conditions = lowerCopy(w_);
+        if (blankFreeValue(conditionKey)) upgrade.Conditions = lowerCopy(w_);
     }
-    if (w_ == "End") ArmorUpgradeFlag = false;
+    if (w_ == "End") flag = false;
+}
+
+void Scanner::armorUpgrades() {
+    fresh();
+    upgradeBehaviour("Behavior=ArmorUpgrade", ArmorUpgradeFlag, *lastObject()->ArmorUpgrade, "ArmorSetFlag");
     if (w_ == "End" && Loco) {
         Loco = false;
         LocoNormal = false;
@@ -165,17 +170,7 @@ void Scanner::weaponSets() {
 void Scanner::weaponUpgradesAndCrush() {
     fresh();
     TObjecte* object = lastObject();
-    if (startsWithIgnoringBlanks(w_, "Behavior=WeaponSetUpgrade")) {
-        WeaponUpgradeFlag = true;
-        object->WeaponUpgrade->emplace_back();
-    }
-    if (WeaponUpgradeFlag && !object->WeaponUpgrade->empty()) {
-        TWeaponUpgrade& upgrade = object->WeaponUpgrade->back();
-        if (wordList("TriggeredBy"))
-            for (std::string_view word : words_) upgrade.Required.emplace_back(word);
-        if (blankFreeValue("WeaponSetFlags")) upgrade.Conditions = lowerCopy(w_);
-    }
-    if (w_ == "End") WeaponUpgradeFlag = false;
+    upgradeBehaviour("Behavior=WeaponSetUpgrade", WeaponUpgradeFlag, *object->WeaponUpgrade, "WeaponSetFlags");
 
     std::size_t keyLength = 0;
     if (startsWith(w_, "CrushWeapon")) {

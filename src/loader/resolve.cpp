@@ -90,9 +90,10 @@ void mergeWarheads(Registries& data) {
                 const std::size_t lineCount = source.StringList.size();
                 merged += nuggetCount + lineCount;
                 if (merged > budget)
-                    throw std::runtime_error("Die Sprengk\xC3\xB6" "pfe (WarheadTemplateName) der Waffe \"" + weapon.Name +
-                                             "\" verweisen so oft im Kreis, dass ihre Schadenswerte nicht mehr "
-                                             "zusammengef\xC3\xBChrt werden k\xC3\xB6nnen.");
+                    throw std::runtime_error(
+                        "Die Sprengk\xC3\xB6" "pfe (WarheadTemplateName) der Waffe \"" + weapon.Name +
+                        "\" ergeben zu viele Schadenseintr\xC3\xA4ge. Vermutlich verweisen Waffen im Kreis aufeinander "
+                        "oder viele Waffen tragen denselben Namen.");
                 weapon.DamageNugget.reserve(weapon.DamageNugget.size() + nuggetCount);
                 for (std::size_t d = 0; d < nuggetCount; ++d) {
                     const TDamageNugget& from = source.DamageNugget[d];

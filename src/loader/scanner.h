@@ -82,6 +82,11 @@ private:
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
     double number(std::string_view value) const;
+    // An upgrade behaviour of an object: its TriggeredBy names and the flag
+    // it switches on, until the next "End".
+    template <class Upgrade>
+    void upgradeBehaviour(std::string_view behaviour, bool& flag, std::vector<Upgrade>& list,
+                          std::string_view conditionKey);
     // Appends the upgrade name unless the object lists it already.
     void addUpgrade(TObjecte& object, std::string_view name);
 

@@ -97,15 +97,23 @@ struct TCommandButton {
 
 constexpr int kCommandSlots = 32;
 
-// The button of a command set slot that names no existing button.
-const Ref<const TCommandButton>& emptyCommandButton();
+// The empty record of a kind that a reference shows until the loader or the
+// report points it at a real one. Records are never changed after a load,
+// so every holder can share one empty record of each kind instead of owning
+// a copy (a command set with 32 buttons of its own would cost some 5 KB,
+// once for every object of a large data file).
+template <class T>
+const Ref<const T>& emptyRecord() {
+    static const Ref<const T> empty = std::make_shared<const T>();
+    return empty;
+}
 
 struct TCommandSet {
     std::string Name;
     // Index 0 is slot 1; slots are numbered 1 to 32 in the data file.
     std::array<std::string, kCommandSlots> CommandButtonName;
     std::array<Ref<const TCommandButton>, kCommandSlots> CommandButton;
-    TCommandSet() { CommandButton.fill(emptyCommandButton()); }
+    TCommandSet() { CommandButton.fill(emptyRecord<TCommandButton>()); }
 };
 
 struct TStances {
@@ -147,23 +155,14 @@ struct TAttributeModifier {
     bool RequiresAllTriggers = false;
 };
 
-// The empty records an object refers to until the loader or the report
-// points it at a real one. Records are never changed after a load, so all
-// objects can share one empty record of each kind instead of owning a copy
-// (a command set with 32 buttons of its own would cost some 5 KB).
-const Ref<const TCommandSet>& emptyCommandSet();
-const Ref<const TWeapon>& emptyWeapon();
-const Ref<const TArmor>& emptyArmor();
-const Ref<const TStances>& emptyStances();
-
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
 struct TObjecte {
-    Ref<const TCommandSet> CommandSet = emptyCommandSet();
-    Ref<const TWeapon> Weapon = emptyWeapon();
-    Ref<const TWeapon> CrushWeapon = emptyWeapon();
-    Ref<const TArmor> Armor = emptyArmor();
-    Ref<const TStances> Stances = emptyStances();
+    Ref<const TCommandSet> CommandSet = emptyRecord<TCommandSet>();
+    Ref<const TWeapon> Weapon = emptyRecord<TWeapon>();
+    Ref<const TWeapon> CrushWeapon = emptyRecord<TWeapon>();
+    Ref<const TArmor> Armor = emptyRecord<TArmor>();
+    Ref<const TStances> Stances = emptyRecord<TStances>();
 
     std::string Name;
     std::string DisplayName;

@@ -9,31 +9,6 @@ const TGame* MacroIndex::find(const std::vector<TGame>& list, std::string_view n
     return it == first_.end() ? nullptr : &list[it->second];
 }
 
-const Ref<const TCommandButton>& emptyCommandButton() {
-    static const Ref<const TCommandButton> empty = std::make_shared<const TCommandButton>();
-    return empty;
-}
-
-const Ref<const TCommandSet>& emptyCommandSet() {
-    static const Ref<const TCommandSet> empty = std::make_shared<const TCommandSet>();
-    return empty;
-}
-
-const Ref<const TWeapon>& emptyWeapon() {
-    static const Ref<const TWeapon> empty = std::make_shared<const TWeapon>();
-    return empty;
-}
-
-const Ref<const TArmor>& emptyArmor() {
-    static const Ref<const TArmor> empty = std::make_shared<const TArmor>();
-    return empty;
-}
-
-const Ref<const TStances>& emptyStances() {
-    static const Ref<const TStances> empty = std::make_shared<const TStances>();
-    return empty;
-}
-
 Registries Data;
 
 std::string Datei;
