@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loader/line_breaks.h"
 #include "loader/line_text.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
@@ -20,6 +21,14 @@ TEST(SplitLines, AllThreeLineEnds) {
     // The scanner counts lines for its progress bar the same way.
     for (const char* text : {"a\r\nb\nc\rd", "a\r\n", "a\n\nb\r\r\n", "", "\r\n", "\r\r\n\n"})
         EXPECT_EQ(countLines(text), splitLines(text).size()) << text;
+    // Fed in pieces, also with a CR LF pair split between two of them.
+    const std::string text = "eins\r\nzwei\rdrei\n\r\nvier f\xC3\xBCnf sechs sieben\r";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        LineCounter counter;
+        counter.feed(std::string_view(text).substr(0, cut));
+        counter.feed(std::string_view(text).substr(cut));
+        EXPECT_EQ(counter.count(), splitLines(text).size()) << cut;
+    }
 }
 
 TEST(CleanLine, CommentsTabsAndBlanks) {

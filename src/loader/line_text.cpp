@@ -1,5 +1,8 @@
 #include "loader/line_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 
 namespace {
 
@@ -14,6 +17,13 @@ bool isValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     std::size_t i = 0;
+    // Most lines are plain ASCII: skip eight bytes at a time while no high bit is set.
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL) break;
+        i += 8;
+    }
     while (i < n) {
         unsigned char c = p[i];
         if (c < 0x80) {

@@ -41,7 +41,7 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);
-        scanner.scan(file.view(), progress);
+        scanner.scan(file.view(), file.lineCount(), progress);
     }
     // The lines are no longer needed; free them before the links are made.
     file.release();

@@ -1,8 +1,8 @@
 #include "loader/scanner.h"
 
-#include <cstring>
 
 #include "arith/numbers.h"
+#include "loader/line_breaks.h"
 #include "loader/line_text.h"
 
 long long progressThreshold(std::size_t count, int step) {
@@ -46,29 +46,18 @@ void forEachLine(std::string_view text, F&& f) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!lf) lf = end;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
-        if (cr) {
-            f(std::string_view(p, static_cast<std::size_t>(cr - p)));
-            p = (cr + 1 < end && cr[1] == '\n') ? cr + 2 : cr + 1;
-        } else {
-            f(std::string_view(p, static_cast<std::size_t>(lf - p)));
-            p = lf + 1;
-        }
+        const char* q = line_breaks::find(p, end);
+        f(std::string_view(p, static_cast<std::size_t>(q - p)));
+        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n') ++q;
+        p = q + 1;
     }
 }
 
 }  // namespace
 
-std::size_t countLines(std::string_view text) {
-    std::size_t count = 0;
-    forEachLine(text, [&](std::string_view) { ++count; });
-    return count;
-}
+void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
 
-void Scanner::scan(std::string_view text, const ProgressFn& progress) {
-    const std::size_t count = countLines(text);
+void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress) {
     int step = 1;
     long long threshold = progressThreshold(count, step);
     std::size_t index = 0;

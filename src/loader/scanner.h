@@ -33,8 +33,6 @@ void fileKindOf(std::string_view kindOfText, const std::string& name, CategoryLi
 // Count lines move the bar at most 1000 times; ties round to even.
 long long progressThreshold(std::size_t count, int step);
 
-std::size_t countLines(std::string_view text);
-
 class Scanner {
 public:
     Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList);
@@ -42,6 +40,8 @@ public:
     // Scans every line but the first, which only serves as the label line
     // of the second.
     void scan(std::string_view text, const ProgressFn& progress = {});
+    // The same with the number of lines already counted.
+    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress);
     void scan(const std::vector<std::string>& lines);
 
 private:

@@ -1,5 +1,6 @@
 #include "loader/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "loader/line_breaks.h"
 
 namespace {
 
@@ -46,13 +49,22 @@ FileBuffer FileBuffer::read(const std::string& path) {
     // Room for a file that grows while it is read; beyond that it is read
     // in a second pass below.
     std::size_t capacity = static_cast<std::size_t>(st.st_size) + 65536;
-    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block != MAP_FAILED) {
+        // Large pages where the system offers them, and all pages mapped in
+        // one call instead of one fault each; both are only hints.
+        madvise(block, capacity, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(block, capacity, MADV_POPULATE_WRITE);
+#endif
+    }
     if (block == MAP_FAILED) {
         ::close(fd);
         throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
     }
     buffer.data_ = static_cast<char*>(block);
     buffer.capacity_ = capacity;
+    LineCounter counter;
     for (;;) {
         if (buffer.size_ == buffer.capacity_) {
             ::close(fd);
@@ -65,9 +77,12 @@ FileBuffer FileBuffer::read(const std::string& path) {
             grown.capacity_ = whole.size() + 1;
             grown.size_ = whole.size();
             std::memcpy(grown.data_, whole.data(), whole.size());
+            grown.lines_ = countLines(whole);
             return grown;
         }
-        ssize_t n = ::read(fd, buffer.data_ + buffer.size_, buffer.capacity_ - buffer.size_);
+        // Pieces small enough to count their lines while they are still in the cache.
+        constexpr std::size_t kPiece = 1 << 20;
+        ssize_t n = ::read(fd, buffer.data_ + buffer.size_, std::min(kPiece, buffer.capacity_ - buffer.size_));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             std::string why = reason();
@@ -75,16 +90,19 @@ FileBuffer FileBuffer::read(const std::string& path) {
             throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + why);
         }
         if (n == 0) break;
+        counter.feed(std::string_view(buffer.data_ + buffer.size_, static_cast<std::size_t>(n)));
         buffer.size_ += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    buffer.lines_ = counter.count();
     return buffer;
 }
 
 FileBuffer::FileBuffer(FileBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)),
+      lines_(std::exchange(other.lines_, 0)) {}
 
 FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
     if (this != &other) {
@@ -92,6 +110,7 @@ FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        lines_ = std::exchange(other.lines_, 0);
     }
     return *this;
 }
@@ -101,7 +120,7 @@ FileBuffer::~FileBuffer() { release(); }
 void FileBuffer::release() {
     if (data_) munmap(data_, capacity_);
     data_ = nullptr;
-    size_ = capacity_ = 0;
+    size_ = capacity_ = lines_ = 0;
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

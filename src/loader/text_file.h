@@ -29,12 +29,15 @@ public:
     FileBuffer& operator=(const FileBuffer&) = delete;
     ~FileBuffer();
     std::string_view view() const { return {data_, size_}; }
+    // The number of lines, counted while the bytes came in.
+    std::size_t lineCount() const { return lines_; }
     void release();
 
 private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t lines_ = 0;
 };
 
 // Splits at CR LF, LF or CR. A final line break does not start another line.
