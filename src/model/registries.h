@@ -2,26 +2,34 @@
 // The twelve registries of one load and the globals of the main window.
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
 
 // Looks macros up by name the way a walk from the first #define would:
-// the first definition of a name wins.
+// the first definition of a name wins. Open addressing over positions in
+// the macro list: no allocation per macro, and the names are not copied.
 class MacroIndex {
 public:
     void add(const std::vector<TGame>& list, std::size_t position);
     // nullptr when no numeric #define of that name exists.
     const TGame* find(const std::vector<TGame>& list, std::string_view name) const;
-    void clear() { first_.clear(); }
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = kEmpty;
     };
-    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> first_;
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+    std::size_t probe(const std::vector<TGame>& list, std::string_view name, std::size_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 struct Registries {
