@@ -90,7 +90,7 @@ void cleanLine(std::string_view raw, std::string& out) {
         if (c == '\t') c = ' ';
 }
 
-bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix) {
+bool startsWithIgnoringBlanksSlow(std::string_view s, std::string_view prefix) {
     std::size_t k = 0;
     for (char c : s) {
         if (k == prefix.size()) return true;

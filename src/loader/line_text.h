@@ -19,14 +19,20 @@ inline std::string_view trim(std::string_view s) {
     return s;
 }
 
+// The first byte decides most tests, so it is compared before the rest.
 inline bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+    return s.size() >= prefix.size() && (prefix.empty() || s[0] == prefix[0]) &&
+           s.compare(0, prefix.size(), prefix) == 0;
 }
 
 inline bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 // Whether s, with every blank removed, begins with prefix (no copy made).
-bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix);
+bool startsWithIgnoringBlanksSlow(std::string_view s, std::string_view prefix);
+inline bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix) {
+    if (!s.empty() && !prefix.empty() && s[0] != ' ' && s[0] != prefix[0]) return false;
+    return startsWithIgnoringBlanksSlow(s, prefix);
+}
 // Whether s, with every blank removed, equals text.
 bool equalsIgnoringBlanks(std::string_view s, std::string_view text);
 
