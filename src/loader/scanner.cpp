@@ -1,5 +1,7 @@
 #include "loader/scanner.h"
 
+#include <algorithm>
+
 
 #include "arith/numbers.h"
 #include "loader/line_breaks.h"
@@ -30,7 +32,13 @@ void fileKindOf(std::string_view text, const std::string& name, CategoryLists& l
 
 Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList)
     : data_(data), lists_(lists) {
-    for (const auto& keyword : nuggetList) nuggetKeywords_.insert(keyword);
+    for (const auto& keyword : nuggetList) {
+        if (keyword.empty()) continue;
+        nuggetKeywords_.insert(keyword);
+        nuggetFirstBytes_[static_cast<unsigned char>(keyword[0])] = true;
+        nuggetMinLength_ = std::min(nuggetMinLength_, keyword.size());
+        nuggetMaxLength_ = std::max(nuggetMaxLength_, keyword.size());
+    }
     cleaned_.reserve(256);
     value_.reserve(256);
     scratch_.reserve(256);

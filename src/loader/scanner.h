@@ -5,6 +5,7 @@
 // its header switches on and an "End" line switches off, and every key
 // writes into the record of its kind that was created last.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -96,6 +97,15 @@ private:
     Registries& data_;
     CategoryLists& lists_;
     std::unordered_set<std::string_view> nuggetKeywords_;
+    // First bytes and lengths of the keywords: most lines fail these cheap
+    // tests, so only few are looked up in the set.
+    std::array<bool, 256> nuggetFirstBytes_{};
+    std::size_t nuggetMinLength_ = static_cast<std::size_t>(-1);
+    std::size_t nuggetMaxLength_ = 0;
+    bool isNuggetKeyword(std::string_view text) const {
+        return !text.empty() && text.size() >= nuggetMinLength_ && text.size() <= nuggetMaxLength_ &&
+               nuggetFirstBytes_[static_cast<unsigned char>(text[0])] && nuggetKeywords_.count(text) > 0;
+    }
 
     // The line before the current one, raw: the label of a string-table
     // entry and the MeleeBehavior test of stance templates read it.

@@ -14,6 +14,9 @@ void Scanner::weaponBlocks() {
         auto weapon = makeRef<TWeapon>();
         weapon->Name.assign(name);
         setWork("Weapon " + weapon->Name);
+        // A weapon's text runs to a dozen lines or more; growing the list
+        // from one line would copy it four times.
+        weapon->StringList.reserve(16);
         weapon->StringList.emplace_back(w_);
         data_.WeaponList.push_back(std::move(weapon));
         Nugget = false;
@@ -29,24 +32,27 @@ void Scanner::weaponBlocks() {
     }
     if (Nugget && !w_.empty() && !contains(w_, "DeathType") && !contains(w_, "DamageFXType") &&
         !contains(w_, "DelayTime")) {
-        std::string line = Tab + Tab;
+        std::string line;
         std::size_t eq = w_.find('=');
         if (eq != std::string_view::npos) {
-            std::string value;
-            removeBlanks(w_.substr(eq + 1), value);
+            removeBlanks(w_.substr(eq + 1), scratch_);
+            std::string_view value = scratch_;
             if (!IsStrANumber(value))
                 if (const TGame* macro = data_.findMacro(value)) value = macro->Wert;
-            line.append(w_.substr(0, eq + 1));
-            line += ' ';
-            line += value;
+            line.reserve(2 * Tab.size() + eq + 2 + value.size());
+            line.append(Tab).append(Tab).append(w_.substr(0, eq + 1)).append(1, ' ').append(value);
         } else {
-            line.append(w_);
+            line.reserve(2 * Tab.size() + w_.size());
+            line.append(Tab).append(Tab).append(w_);
         }
         weapon->StringList.push_back(std::move(line));
     }
-    if (nuggetKeywords_.count(w_)) {
+    if (isNuggetKeyword(w_)) {
         Nugget = true;
-        weapon->StringList.push_back(Tab + std::string(w_));
+        std::string line;
+        line.reserve(Tab.size() + w_.size());
+        line.append(Tab).append(w_);
+        weapon->StringList.push_back(std::move(line));
     }
 
     if (w_ == "ProjectileNugget") {
