@@ -89,6 +89,29 @@ TEST(Load, FailuresNameTheirCause) {
     }
 }
 
+TEST(Load, HostileInputCompletes) {
+    TempWorkDir dir;
+    std::vector<std::string> lines{"; Kopf", "End", "End", "Object " + std::string(100000, 'N'), "ChildObject Selbst Selbst",
+                                   "BuildCost = 5", "Object", "Weapon", "Weapon Viele"};
+    for (int i = 0; i < 10000; ++i) {
+        lines.push_back("DamageNugget");
+        lines.push_back("Damage = " + std::to_string(i));
+        lines.push_back("End");
+    }
+    lines.push_back("ProjectileNugget");
+    lines.push_back("WarheadTemplateName = Viele");
+    lines.push_back("End");
+    lines.push_back("Object Abgeschnitten");
+    lines.push_back("Behavior = HordeContain M");  // cut off: no End follows
+    dir.write("daten.ini", crlf(lines));
+    auto data = loadData({"daten.ini"});
+    ASSERT_EQ(data->ObjectList.size(), 3u);
+    EXPECT_EQ(data->ObjectList[0]->Name.size(), 100000u);
+    EXPECT_EQ(data->ObjectList[1]->BuildCost, 5);  // its own value; it is its own parent
+    ASSERT_EQ(data->WeaponList.size(), 1u);
+    EXPECT_EQ(data->WeaponList[0]->DamageNugget.size(), 20000u);  // its own and one copy of each
+}
+
 TEST(Load, ProgressMovesAtMostOncePerLineAndEndsBelow1000) {
     TempWorkDir dir;
     std::string text;
