@@ -83,7 +83,11 @@ std::string copyName(double dateTime) {
     return out;
 }
 
-std::string copyPath(const std::string& dataFile) { return kCopyFolder + copyName(GetFileLastAccessTime(dataFile)); }
+std::string copyPathIn(const std::string& variablen, const std::string& dataFile) {
+    return variablen + "Kopien/" + copyName(GetFileLastAccessTime(dataFile));
+}
+
+std::string copyPath(const std::string& dataFile) { return copyPathIn(kVariablen, dataFile); }
 
 std::vector<std::string> readSettings() {
     std::vector<std::string> lines = readTextLines(kSettingsFile);

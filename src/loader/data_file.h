@@ -7,10 +7,8 @@
 #include <vector>
 
 inline const std::string kVariablen = "Variablen/";
-inline const std::string kSettingsFile = "Variablen/Einstellungen.txt";
-inline const std::string kNuggetListFile = "Variablen/NuggetList.txt";
-inline const std::string kOptimierenFile = "Variablen/Optimieren.txt";
-inline const std::string kCopyFolder = "Variablen/Kopien/";
+inline const std::string kSettingsFile = kVariablen + "Einstellungen.txt";
+inline const std::string kOptimierenFile = kVariablen + "Optimieren.txt";
 
 // Last-access time of the file in local time, reduced to the 2-second
 // resolution of a packed MS-DOS date and time, as days since 30.12.1899
@@ -21,7 +19,9 @@ double GetFileLastAccessTime(const std::string& fileName);
 std::string formatDateTime(double dateTime);
 // The name of the optimized copy: the formatted time with every ":" removed.
 std::string copyName(double dateTime);
-// "Variablen/Kopien/" + copyName of the file's last-access time.
+// "Kopien/" in the given folder + copyName of the file's last-access time.
+std::string copyPathIn(const std::string& variablen, const std::string& dataFile);
+// The same in "Variablen/".
 std::string copyPath(const std::string& dataFile);
 
 // Days since 30.12.1899 for a calendar date and time of day.

@@ -41,6 +41,20 @@ inline const char* find(const char* p, const char* end) {
     return p;
 }
 
+// Calls f(line) for every line of text; a final line break does not start
+// another line.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* q = find(p, end);
+        f(std::string_view(p, static_cast<std::size_t>(q - p)));
+        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n') ++q;
+        p = q + 1;
+    }
+}
+
 }  // namespace line_breaks
 
 // Counts the lines of a text fed in consecutive pieces, as splitLines would

@@ -27,7 +27,7 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     for (auto& keyword : readTextLines(options.variablen + "NuggetList.txt"))
         if (!keyword.empty()) nuggetList.push_back(std::move(keyword));
 
-    const std::string copy = options.variablen + "Kopien/" + copyName(GetFileLastAccessTime(options.dataFile));
+    const std::string copy = copyPathIn(options.variablen, options.dataFile);
     const std::string& source = fileExists(copy) ? copy : options.dataFile;
     FileBuffer file;
     try {

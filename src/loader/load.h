@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "loader/data_file.h"
 #include "model/registries.h"
 
 // The data file (or its copy) could not be read. The window shows its own
@@ -25,7 +26,7 @@ using ProgressFn = std::function<void(int)>;
 
 struct LoadOptions {
     std::string dataFile;            // Datei
-    std::string variablen = "Variablen/";  // folder of NuggetList.txt, the list files and Kopien/
+    std::string variablen = kVariablen;  // folder of NuggetList.txt, the list files and Kopien/
     bool writeListFiles = true;
 };
 

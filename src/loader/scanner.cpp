@@ -45,31 +45,13 @@ Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nugge
     scratch2_.reserve(256);
 }
 
-namespace {
-
-// Calls f(line) for every line of text; lines end at CR LF, LF or CR, and a
-// final line break does not start another line.
-template <class F>
-void forEachLine(std::string_view text, F&& f) {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* q = line_breaks::find(p, end);
-        f(std::string_view(p, static_cast<std::size_t>(q - p)));
-        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n') ++q;
-        p = q + 1;
-    }
-}
-
-}  // namespace
-
 void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
 
 void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress) {
     int step = 1;
     long long threshold = progressThreshold(count, step);
     std::size_t index = 0;
-    forEachLine(text, [&](std::string_view raw) {
+    line_breaks::forEachLine(text, [&](std::string_view raw) {
         if (index > 0) {
             if (static_cast<long long>(index) == threshold) {
                 if (progress) progress(step);

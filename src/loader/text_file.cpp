@@ -125,16 +125,7 @@ void FileBuffer::release() {
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = text[i];
-        if (c != '\n' && c != '\r') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.emplace_back(text.substr(start));
+    line_breaks::forEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
