@@ -30,8 +30,9 @@ struct CategoryLists {
 // Files an object by the words of its KindOf line.
 void fileKindOf(std::string_view kindOfText, const std::string& name, CategoryLists& lists);
 
-// Step of the progress bar that the line at `index` reaches, or 0.
-// Count lines move the bar at most 1000 times; ties round to even.
+// The line index at which the progress bar takes step `step` (1 to 1000)
+// in a file of `count` lines: count x step / 1000, halves to even. A file
+// of any length moves the bar at most 1000 times.
 long long progressThreshold(std::size_t count, int step);
 
 class Scanner {
