@@ -1,6 +1,7 @@
 #include "loader/load.h"
 
 #include "loader/data_file.h"
+#include "loader/heap.h"
 #include "loader/resolve.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
@@ -37,6 +38,7 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
         throw DataFileError(e.what());
     }
 
+    prepareHeapForLoad(2 * file.view().size());
     auto data = std::make_unique<Registries>();
     CategoryLists lists;
     {
