@@ -577,18 +577,6 @@ void TForm1::hideProgressAfterError() {
 // ---------------------------------------------------------------------------
 // Buttons
 
-void TForm1::Button1Click() {
-    runGuarded([this] { AuswertenButton(); });
-}
-
-void TForm1::Button2Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button3Click() {
-    runGuarded([] {});
-}
-
 void TForm1::Button4Click() {
     runGuarded(
         [this] {
@@ -603,40 +591,8 @@ void TForm1::Button4Click() {
         [this] { hideProgressAfterError(); });
 }
 
-void TForm1::Button5Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button6Click() {
-    runGuarded([] {});
-}
-
 void TForm1::Button7Click() {
     runGuarded([this] { PageControl4->setVisible(PageControl4->isHidden()); });
-}
-
-void TForm1::Button8Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button9Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button10Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button11Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button12Click() {
-    runGuarded([this] { Optimieren(); }, [this] { hideProgressAfterError(); });
-}
-
-void TForm1::Button13Click() {
-    runGuarded([this] { Hilfe(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -706,66 +662,3 @@ void TForm1::ComboBox1Change() {
         Auswerten();
     });
 }
-
-// ---------------------------------------------------------------------------
-// Name edits and their lists
-
-void TForm1::Edit1Change() {
-    runGuarded([] {});
-}
-
-void TForm1::Edit2Change() {
-    runGuarded([] {});
-}
-
-void TForm1::Edit3Change() {
-    runGuarded([] {});
-}
-
-void TForm1::Edit4Change() {
-    runGuarded([] {});
-}
-
-void TForm1::Edit1KeyPress(QChar) {
-    runGuarded([] {});
-}
-
-void TForm1::Edit2KeyPress(QChar) {
-    runGuarded([] {});
-}
-
-void TForm1::Edit3KeyPress(QChar) {
-    runGuarded([] {});
-}
-
-void TForm1::Edit4KeyPress(QChar) {
-    runGuarded([] {});
-}
-
-void TForm1::ListBox1Click() {
-    runGuarded([] {});
-}
-
-void TForm1::ListBox2Click() {
-    runGuarded([] {});
-}
-
-void TForm1::ListBox3Click() {
-    runGuarded([] {});
-}
-
-void TForm1::ListBox4Click() {
-    runGuarded([] {});
-}
-
-// ---------------------------------------------------------------------------
-// Work methods that the report, the search, the optimized copy and the help
-// tour fill in.
-
-void TForm1::AuswertenButton() {}
-
-void TForm1::Auswerten() {}
-
-void TForm1::Optimieren() {}
-
-void TForm1::Hilfe() {}

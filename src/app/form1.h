@@ -193,4 +193,12 @@ private:
     bool editKeyFilter(QObject* watched, QEvent* event);
 
     bool painted_ = false;
+
+    // ---- the report columns (form1_report.cpp) ----
+
+    // ---- the search and the name edits (form1_search.cpp) ----
+
+    // ---- the optimized copy and the tour (form1_tour.cpp) ----
+
+    // ---- load notes (form1_notes.cpp) ----
 };
