@@ -29,7 +29,8 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
         if (!keyword.empty()) nuggetList.push_back(std::move(keyword));
 
     const std::string copy = copyPathIn(options.variablen, options.dataFile);
-    const std::string& source = fileExists(copy) ? copy : options.dataFile;
+    const bool readingCopy = fileExists(copy);
+    const std::string& source = readingCopy ? copy : options.dataFile;
     FileBuffer file;
     try {
         if (source.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
@@ -43,7 +44,9 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);
-        scanner.scan(file.view(), file.lineCount(), progress);
+        // A copy begins with the first macro of the data file, so its first
+        // line is data, not the line a data file opens with.
+        scanner.scan(file.view(), file.lineCount(), progress, readingCopy ? 0 : 1);
     }
     // The lines are no longer needed; free them before the links are made.
     file.release();

@@ -47,12 +47,12 @@ Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nugge
 
 void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
 
-void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress) {
+void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress, std::size_t firstLine) {
     int step = 1;
     long long threshold = progressThreshold(count, step);
     std::size_t index = 0;
     line_breaks::forEachLine(text, [&](std::string_view raw) {
-        if (index > 0) {
+        if (index >= firstLine) {
             if (static_cast<long long>(index) == threshold) {
                 if (progress) progress(step);
                 ++step;

@@ -42,8 +42,9 @@ public:
     // Scans every line but the first, which only serves as the label line
     // of the second.
     void scan(std::string_view text, const ProgressFn& progress = {});
-    // The same with the number of lines already counted.
-    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress);
+    // The same with the number of lines already counted. An optimized copy
+    // has no line to pass over: it is scanned from `firstLine` 0.
+    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress, std::size_t firstLine = 1);
     void scan(const std::vector<std::string>& lines);
 
 private:

@@ -1,0 +1,309 @@
+// The optimized copy: which lines it keeps and in what form, how its file
+// is written, and that loading it gives exactly what loading the data file
+// gives.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "loader/data_file.h"
+#include "loader/load.h"
+#include "loader/optimize.h"
+#include "loader/text_file.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string copyOf(const Lines& dataLines) {
+    const std::string text = crlf(dataLines);
+    return optimizedText(text, dataLines.size());
+}
+
+// The files in Variablen/Kopien/, names and contents.
+std::map<std::string, std::string> copies(const TempWorkDir& dir) {
+    std::map<std::string, std::string> found;
+    if (!fs::is_directory("Variablen/Kopien")) return found;
+    for (const auto& entry : fs::directory_iterator("Variablen/Kopien"))
+        found[entry.path().filename().string()] = dir.read("Variablen/Kopien/" + entry.path().filename().string());
+    return found;
+}
+
+// Sets the last-access time of a file an hour before its modification
+// time, as it is after the file was changed: the next read then moves it.
+void accessedBeforeModified(const std::string& path) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    timespec times[2] = {st.st_mtim, st.st_mtim};
+    times[0].tv_sec -= 3600;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(OptimizedCopy, ProcessedLineIsTrimmedThenCutAtSemicolonThenAtSlashes) {
+    struct Case {
+        std::string raw;
+        std::string processed;
+    };
+    const Case cases[] = {
+        {"   #define X 5 ; Kommentar", "#define X 5 "},  // the blank before ";" stays
+        {";#define X 5", ""},
+        {"\t\x01 Wert = 1 \x1f", "Wert = 1"},  // codes 0 to 32 at both ends
+        {"a // b ; c", "a "},
+        {"a ; b // c", "a "},
+        {"a /;/ b", "a /"},
+        {"\"Text mit // Schnitt\"", "\"Text mit "},
+        {"Gr\xE4\xDF" "e = 1", "Gr\xE4\xDF" "e = 1"},  // bytes unchanged
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(processedLine(c.raw), c.processed) << c.raw;
+}
+
+TEST(OptimizedCopy, KeepsTheStretchFromTheFirstDefineToTheFirstFunction) {
+    struct Case {
+        const char* what;
+        Lines data;
+        Lines copy;
+    };
+    const Case cases[] = {
+        {"no #define: empty copy", {"; Kopf", "Object A", "End"}, {}},
+        {"function before the first #define", {"; Kopf", "function f()", "#define X 1", "Object A"}, {}},
+        {"\";\" before #define does not start",
+         {"; Kopf", ";#define X 1", "Object A", "  #define Y 2 ; Kommentar", "Object B"},
+         {"#define Y 2 ", "Object B"}},
+        {"function with more letters ends, the line not copied",
+         {"; Kopf", "#define X 1", "Object A", "functional = 1", "Object B"},
+         {"#define X 1", "Object A"}},
+        {"Function with a capital letter does not end",
+         {"; Kopf", "#define X 1", "Function f", "Object A"},
+         {"#define X 1", "Function f", "Object A"}},
+        {"empty and comment-only lines stay as empty lines",
+         {"; Kopf", "#define X 1", "", "   ; nur Kommentar", "// auch", "\tObject A"},
+         {"#define X 1", "", "", "", "Object A"}},
+        // The load reads the label line of a string-table entry whole.
+        {"label line of an entry keeps its comment",
+         {"; Kopf", "#define X 1", "  OBJECT:A ; Notiz", "\"Text\" ; c", "; Notiz", "\"Ohne Label\""},
+         {"#define X 1", "OBJECT:A ; Notiz", "\"Text\" ", "; Notiz", "\"Ohne Label\""}},
+        // ... and a line naming MeleeBehavior before an "End".
+        {"MeleeBehavior before End keeps its comment",
+         {"; Kopf", "#define X 1", "  StanceAggressive ; MeleeBehavior", "  End", "x ; MeleeBehavior", "y"},
+         {"#define X 1", "StanceAggressive ; MeleeBehavior", "End", "x ", "y"}},
+        // The load never reads a data file's first line.
+        {"#define in the first line is not taken over", {"#define X 1", "#define Y 2"}, {"", "#define Y 2"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(copyOf(c.data), crlf(c.copy)) << c.what;
+}
+
+TEST(OptimizedCopy, LinesEndAtCrLfLfOrCr) {
+    EXPECT_EQ(optimizedText("; Kopf\n#define A 1\rObject B\r\nEnd", 4), crlf({"#define A 1", "Object B", "End"}));
+}
+
+TEST(OptimizedCopy, ProgressStepsOncePerLineAtMost1000Times) {
+    for (std::size_t count : {10u, 3000u}) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "#define X 1\r\n";
+        std::vector<int> positions;
+        optimizedText(text, count, [&](int p) { positions.push_back(p); });
+        // A small file: the second threshold falls on the first line too, so
+        // the bar stops after one step; a large one walks all 1000.
+        std::vector<int> expected(count < 1000 ? 1 : 1000);
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i) + 1;
+        EXPECT_EQ(positions, expected) << count;
+    }
+}
+
+TEST(OptimizedCopy, WritesTheCopyUnderTheNameTheNextStartLooksFor) {
+    TempWorkDir dir;
+    dir.write("daten.ini", "; Kopf\r\n  #define A 1 // x\r\nObject Gro\xDF\r\nfunction f\r\nObject Nie\r\n");
+    // The read during the action moves this file's last-access time.
+    accessedBeforeModified("daten.ini");
+    const std::string path = writeOptimizedCopy({"daten.ini"});
+    EXPECT_EQ(path, copyPath("daten.ini"));
+    const auto written = copies(dir);
+    ASSERT_EQ(written.size(), 1u);  // no temporary file is left behind
+    EXPECT_EQ(written.begin()->second, "#define A 1 \r\nObject Gro\xDF\r\n");
+
+    // Once more with the same time stamp: the same file is replaced.
+    dir.write("daten.ini", "; Kopf\r\n#define B 2\r\n");
+    const std::string again = writeOptimizedCopy({"daten.ini"});
+    EXPECT_EQ(again, copyPath("daten.ini"));
+    EXPECT_EQ(dir.read(again), "#define B 2\r\n");
+}
+
+TEST(OptimizedCopy, MissingCopyFolderIsCreated) {
+    TempWorkDir dir;
+    fs::remove("Variablen/Kopien");
+    dir.write("daten.ini", "; Kopf\r\n#define A 1\r\n");
+    const std::string path = writeOptimizedCopy({"daten.ini"});
+    EXPECT_EQ(dir.read(path), "#define A 1\r\n");
+}
+
+TEST(OptimizedCopy, FailuresWriteNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TempWorkDir&)> arrange;
+        std::string dataFile;
+        std::string messagePart;
+    };
+    const Case cases[] = {
+        {"Optimieren.txt missing", [](TempWorkDir&) { fs::remove("Variablen/Optimieren.txt"); }, "daten.ini",
+         "Optimieren.txt"},
+        {"Optimieren.txt with one line", [](TempWorkDir& d) { d.write("Variablen/Optimieren.txt", "#define\r\n"); },
+         "daten.ini", "mindestens zwei Zeilen"},
+        {"no file chosen", [](TempWorkDir&) {}, "", "keine Datei"},
+        {"data file missing", [](TempWorkDir&) {}, "fehlt.ini", "fehlt.ini"},
+        {"copy folder is a file",
+         [](TempWorkDir& d) {
+             fs::remove("Variablen/Kopien");
+             d.write("Variablen/Kopien", "");
+         },
+         "daten.ini", "Kopien"},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        dir.write("daten.ini", "; Kopf\r\n#define A 1\r\n");
+        c.arrange(dir);
+        try {
+            writeOptimizedCopy({c.dataFile});
+            ADD_FAILURE() << c.what;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_TRUE(copies(dir).empty()) << c.what;
+    }
+}
+
+// A disk that fills up while the copy is written: the earlier copy of the
+// same name stays whole and no part of the new one is left.
+TEST(OptimizedCopy, FailedWriteKeepsTheEarlierCopyWhole) {
+    TempWorkDir dir;
+    std::string big = "; Kopf\r\n";
+    for (int i = 0; i < 20000; ++i) big += "#define MAKRO_" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
+    dir.write("daten.ini", big);
+    const std::string first = writeOptimizedCopy({"daten.ini"});
+    dir.write(first, "#define ALT 1\r\n");
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(writeOptimizedCopy({"daten.ini"}), FileError);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    const auto left = copies(dir);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.begin()->second, "#define ALT 1\r\n");
+}
+
+// Copies written before the load read a copy from its first line begin
+// with the first macro, which values below may use.
+TEST(OptimizedCopy, OlderCopiesLoadTheirFirstMacro) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kopf", "#define KOSTEN 120", "Object A", "  BuildCost = KOSTEN"}));
+    dir.write(copyPath("daten.ini"), crlf({"#define KOSTEN 120", "Object A", "BuildCost = KOSTEN"}));
+    auto data = loadData({"daten.ini"});
+    ASSERT_EQ(data->ObjectList.size(), 1u);
+    EXPECT_EQ(data->ObjectList[0]->BuildCost, 120);
+}
+
+// ---------------------------------------------------------------------------
+// Loading the copy gives the same registries and list files as the data file.
+
+const char* const kListFiles[] = {"Test.txt", "Alle.txt", "Eggs.txt", "Geb\xC3\xA4ude.txt", "Einheiten.txt",
+                                   "Horden.txt", "Helden.txt", "Sonstige.txt", "Ohne Eggs.txt"};
+
+struct Loaded {
+    std::string dump;
+    std::map<std::string, std::string> lists;
+};
+
+Loaded loadAndCollect(const TempWorkDir& dir, const std::string& dataFile) {
+    Loaded loaded;
+    loaded.dump = dumpRegistries(*loadData({dataFile}));
+    for (const char* name : kListFiles) loaded.lists[name] = dir.read(std::string("Variablen/") + name);
+    return loaded;
+}
+
+std::string readSource(const std::string& path) {
+    std::string text = readWholeFile(path);
+    EXPECT_FALSE(text.empty()) << path;
+    return text;
+}
+
+// The data file without the first line that begins with `prefix`.
+std::string withoutLine(const std::string& text, const std::string& prefix) {
+    std::size_t at = text.find("\n" + prefix);
+    EXPECT_NE(at, std::string::npos) << prefix;
+    std::size_t next = text.find('\n', at + 1);
+    return text.substr(0, at + 1) + text.substr(next + 1);
+}
+
+void expectCopyLoadsLikeTheFile(const std::string& what, const std::string& text) {
+    SCOPED_TRACE(what);
+    TempWorkDir dir;
+    dir.write("Variablen/NuggetList.txt", readSource(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt"));
+    dir.write("daten.ini", text);
+    const Loaded fromFile = loadAndCollect(dir, "daten.ini");
+    ASSERT_EQ(writeOptimizedCopy({"daten.ini"}), copyPath("daten.ini"));  // so the next load reads it
+    const Loaded fromCopy = loadAndCollect(dir, "daten.ini");
+    EXPECT_EQ(fromCopy.dump, fromFile.dump);
+    EXPECT_EQ(fromCopy.lists, fromFile.lists);
+}
+
+// Its first macro is a cost that objects use, and one label carries a comment.
+TEST(OptimizedCopyEquivalence, EveryBlockFixture) {
+    expectCopyLoadsLikeTheFile("every block", readSource(std::string(FIXTURE_DIR) + "/every_block.ini"));
+}
+
+TEST(OptimizedCopyEquivalence, SampleData) {
+    const std::string sample = readSource(std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini");
+    expectCopyLoadsLikeTheFile("sample data", sample);
+    // Without its placeholder the first macro is a cost that objects use.
+    expectCopyLoadsLikeTheFile("sample data without placeholder",
+                               withoutLine(sample, "#define BRUMLOK_BEISPIELDATEN"));
+}
+
+// Runs the benchmark's data generator without a shell.
+std::string generated(std::size_t lines) {
+    const std::string out = (fs::temp_directory_path() / ("brumlok-copy-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(lines) + ".ini")).string();
+    pid_t child = ::fork();
+    if (child == 0) {
+        const std::string count = std::to_string(lines);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) ::dup2(devnull, STDOUT_FILENO);
+        ::execl(GENERATOR, GENERATOR, count.c_str(), out.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << GENERATOR;
+    std::string text = readSource(out);
+    fs::remove(out);
+    return text;
+}
+
+TEST(OptimizedCopyEquivalence, GeneratedBenchmarkFiles) {
+    for (std::size_t lines : {10000u, 30000u}) {
+        const std::string text = generated(lines);
+        expectCopyLoadsLikeTheFile(std::to_string(lines) + " generated lines", text);
+        expectCopyLoadsLikeTheFile(std::to_string(lines) + " generated lines without placeholder",
+                                   withoutLine(text, "#define BRUMLOK_GENERATED"));
+    }
+}
+
+}  // namespace
