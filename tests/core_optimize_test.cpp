@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,16 +38,6 @@ std::map<std::string, std::string> copies(const TempWorkDir& dir) {
     for (const auto& entry : fs::directory_iterator("Variablen/Kopien"))
         found[entry.path().filename().string()] = dir.read("Variablen/Kopien/" + entry.path().filename().string());
     return found;
-}
-
-// Sets the last-access time of a file an hour before its modification
-// time, as it is after the file was changed: the next read then moves it.
-void accessedBeforeModified(const std::string& path) {
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    timespec times[2] = {st.st_mtim, st.st_mtim};
-    times[0].tv_sec -= 3600;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 TEST(OptimizedCopy, ProcessedLineIsTrimmedThenCutAtSemicolonThenAtSlashes) {
@@ -127,7 +116,7 @@ TEST(OptimizedCopy, WritesTheCopyUnderTheNameTheNextStartLooksFor) {
     TempWorkDir dir;
     dir.write("daten.ini", "; Kopf\r\n  #define A 1 // x\r\nObject Gro\xDF\r\nfunction f\r\nObject Nie\r\n");
     // The read during the action moves this file's last-access time.
-    accessedBeforeModified("daten.ini");
+    lastAccessBeforeModification("daten.ini");
     const std::string path = writeOptimizedCopy({"daten.ini"});
     EXPECT_EQ(path, copyPath("daten.ini"));
     const auto written = copies(dir);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,6 +39,14 @@ std::string TempWorkDir::read(const std::string& relative) const {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void lastAccessBeforeModification(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("stat failed: " + path);
+    timespec times[2] = {st.st_mtim, st.st_mtim};
+    times[0].tv_sec -= 3600;
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed: " + path);
 }
 
 std::string crlf(const std::vector<std::string>& lines) {

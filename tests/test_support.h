@@ -25,6 +25,10 @@ private:
     std::string previous_;
 };
 
+// Sets a file's last-access time an hour before its modification time, as
+// it is after the file was changed: the next read then moves it.
+void lastAccessBeforeModification(const std::string& path);
+
 // Joins lines with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);
 
