@@ -1,4 +1,4 @@
-// brumlok-load-bench <file> [runs=5]
+// brumlok-load-bench <file> [runs=5] [kopie]
 //
 // Times the whole load of a data file as the window's first load does it,
 // without the window: read, scan, resolution and list files. Each run starts
@@ -6,6 +6,9 @@
 // loader expects (Variablen/NuggetList.txt, Variablen/Kopien/), so no
 // optimized copy can stand in for the file. Prints the median and the fastest
 // run and the peak resident memory of the process.
+//
+// With "kopie" the optimized copy of the file is written first (timed as
+// well) and the loads read it, as every start after "Laden Optimieren" does.
 
 #include <sys/resource.h>
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "loader/load.h"
+#include "loader/optimize.h"
 
 #ifndef BRUMLOK_TEMPLATE_DIR
 #error "BRUMLOK_TEMPLATE_DIR must name data/Variablen"
@@ -82,7 +86,8 @@ public:
         if (!mkdtemp(pattern.data())) throw std::runtime_error("Kein temporärer Ordner anlegbar.");
         path_ = pattern;
         fs::create_directories(path_ / "Variablen" / "Kopien");
-        fs::copy_file(fs::path(BRUMLOK_TEMPLATE_DIR) / "NuggetList.txt", path_ / "Variablen" / "NuggetList.txt");
+        for (const char* name : {"NuggetList.txt", "Optimieren.txt"})
+            fs::copy_file(fs::path(BRUMLOK_TEMPLATE_DIR) / name, path_ / "Variablen" / name);
         previous_ = fs::current_path();
         fs::current_path(path_);
     }
@@ -100,16 +105,17 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "Aufruf: brumlok-load-bench <Datendatei> [Läufe=5]\n");
+    std::fprintf(stderr, "Aufruf: brumlok-load-bench <Datendatei> [Läufe=5] [kopie]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) return usage();
+    const bool fromCopy = argc == 4 && std::string(argv[3]) == "kopie";
+    if (argc < 2 || argc > 4 || (argc == 4 && !fromCopy)) return usage();
     int runs = 5;
-    if (argc == 3) {
+    if (argc >= 3) {
         char* end = nullptr;
         const long value = std::strtol(argv[2], &end, 10);
         if (*argv[2] == '\0' || *end != '\0' || value < 1 || value > 1000) return usage();
@@ -124,6 +130,15 @@ int main(int argc, char** argv) {
         std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0;
         {
             WorkingFolder folder;
+            if (fromCopy) {
+                const auto start = std::chrono::steady_clock::now();
+                const std::string copy = writeOptimizedCopy({file.string()});
+                const auto stop = std::chrono::steady_clock::now();
+                const FileSize copySize = measure(copy);
+                std::printf("Kopie:        %.3f s geschrieben, %zu Zeilen, %zu Bytes (%.1f MB)\n",
+                            std::chrono::duration<double>(stop - start).count(), copySize.lines, copySize.bytes,
+                            copySize.bytes / 1e6);
+            }
             for (int run = 0; run < runs; ++run) {
                 const auto start = std::chrono::steady_clock::now();
                 auto data = loadData(LoadOptions{file.string()}, {});
