@@ -254,6 +254,13 @@ TEST_F(SearchWindowTest, FullNameCompletesOnlyToALongerNameListedBeforeIt) {
     }
 }
 
+TEST_F(SearchWindowTest, NameListedTwiceComesTwiceByItsBeginningOnlyOnceFromInside) {
+    writeList("Alle", {"GondorFighter", "XGondor", "GondorFighter", "xgondor", "XGondor"});
+    QTest::keyClicks(form->Edit1, "gondor");
+    EXPECT_EQ(lines(form->ListBox1), (QStringList{"GondorFighter", "GondorFighter", "XGondor"}));
+    EXPECT_EQ(form->Edit1->text(), "gondorFighter");
+}
+
 TEST_F(SearchWindowTest, BackspaceLeavesTheTextUncompletedDeleteCompletesAgain) {
     QTest::keyClicks(form->Edit1, "Gond");
     ASSERT_EQ(form->Edit1->text(), "GondorFighter");
