@@ -17,7 +17,7 @@ NameList NameList::readCategory(const std::string& category, const std::string& 
     const std::string path = variablen + category + ".txt";
     if (!fileExists(path))
         throw FileError("Die Namensliste \"" + path +
-                        "\" fehlt.\r\nSie wird geschrieben, sobald eine Datei vollst\xC3\xA4ndig geladen ist.");
+                        "\" fehlt.\r\nSie wird geschrieben, sobald die Daten vollst\xC3\xA4ndig geladen sind.");
     return NameList(readWholeFile(path));
 }
 
