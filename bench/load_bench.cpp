@@ -25,10 +25,7 @@
 
 #include "loader/load.h"
 #include "loader/optimize.h"
-
-#ifndef BRUMLOK_TEMPLATE_DIR
-#error "BRUMLOK_TEMPLATE_DIR must name data/Variablen"
-#endif
+#include "working_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -76,33 +73,6 @@ double peakResidentBytes() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) * 1024.0;  // ru_maxrss is in KiB on Linux
 }
-
-// A fresh working folder with the run-time files the loader reads; removed
-// again when the benchmark ends, whatever happens.
-class WorkingFolder {
-public:
-    WorkingFolder() {
-        std::string pattern = (fs::temp_directory_path() / "brumlok-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("Kein temporärer Ordner anlegbar.");
-        path_ = pattern;
-        fs::create_directories(path_ / "Variablen" / "Kopien");
-        for (const char* name : {"NuggetList.txt", "Optimieren.txt"})
-            fs::copy_file(fs::path(BRUMLOK_TEMPLATE_DIR) / name, path_ / "Variablen" / name);
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~WorkingFolder() {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    fs::path path_;
-    fs::path previous_;
-};
 
 int usage() {
     std::fprintf(stderr, "Aufruf: brumlok-load-bench <Datendatei> [Läufe=5] [kopie]\n");

@@ -16,6 +16,10 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
+namespace search {
+class NameList;
+}
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -165,7 +169,8 @@ public:
     void ListBox4Click();
 
     // ---- work methods ----
-    void AuswertenButton();
+    // Virtual only so that tests can see which keys start the evaluation.
+    virtual void AuswertenButton();
     // Virtual only so that tests can count how often the options refresh
     // the report.
     virtual void Auswerten();
@@ -197,6 +202,27 @@ private:
     // ---- the report columns (form1_report.cpp) ----
 
     // ---- the search and the name edits (form1_search.cpp) ----
+public:
+    // Fill ListBox with the hits for the text of Edit; the help tour calls
+    // them too.
+    void ObjectSuchen(QLineEdit* Edit, QListWidget* ListBox);
+    void EinheitSuchen(QLineEdit* Edit, QListWidget* ListBox);
+    void HordeSuchen(QLineEdit* Edit, QListWidget* ListBox);
+    void ObjecteAnzeigen(QLineEdit* Edit, QListWidget* ListBox, const search::NameList& Names);
+    void EditAutocomplete(QLineEdit* Edit, const search::NameList& Names);
+
+private:
+    // A name edit with its category box, its list box and its completion flag.
+    struct NameEdit {
+        QLineEdit* edit;
+        QComboBox* category;
+        QListWidget* list;
+        bool* completion;
+    };
+    NameEdit nameEdit(int number) const;
+    void nameEditChange(const NameEdit& n);
+    void nameEditKeyPress(const NameEdit& n, QChar Key);
+    void nameListClick(const NameEdit& n);
 
     // ---- the optimized copy and the tour (form1_tour.cpp) ----
 

@@ -1,84 +1,194 @@
 // The name edits, their lists and the search buttons.
 #include "app/form1.h"
 
-#include "app/guard.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/guard.h"
+#include "model/registries.h"
+#include "search/name_list.h"
+#include "search/object_search.h"
+
+namespace {
+
+// The characters whose key press suppresses the completion: only backspace,
+// so that deleting a completed tail does not bring it straight back.
+const QString NAC = QStringLiteral("\b");
+
+void showLines(QListWidget* list, const std::vector<std::string>& lines) {
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) items.push_back(QString::fromStdString(line));
+    list->clear();
+    list->addItems(items);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The lookups
+
+void TForm1::ObjectSuchen(QLineEdit* Edit, QListWidget* ListBox) {
+    const QString text = Edit->text();
+    // The search still runs afterwards and leaves the list empty.
+    if (text.isEmpty())
+        dialogs().message(QStringLiteral("Sie müssen zu erst den Ingame Namen eingeben.\r\n"
+                                         "Für GondorFighter als Beispiel wäre der Ingame Name \"Gondor-Soldaten\""));
+    showLines(ListBox, search::ObjectSuchen(Data, text.toStdString()));
+}
+
+void TForm1::EinheitSuchen(QLineEdit* Edit, QListWidget* ListBox) {
+    const QString text = Edit->text();
+    if (text.isEmpty()) {
+        dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Horde eingeben"));
+        return;
+    }
+    showLines(ListBox, search::EinheitSuchen(Data, text.toStdString()));
+}
+
+void TForm1::HordeSuchen(QLineEdit* Edit, QListWidget* ListBox) {
+    const QString text = Edit->text();
+    if (text.isEmpty()) {
+        dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Einheit eingeben"));
+        return;
+    }
+    showLines(ListBox, search::HordeSuchen(Data, text.toStdString()));
+}
+
+// The unit and horde lookups cross over: each reads the other edit of its
+// page, disabled or not, and fills the list of the name it finds.
 void TForm1::Button2Click() {
-    runGuarded([] {});
+    runGuarded([this] { ObjectSuchen(Edit1, ListBox1); });
 }
 
 void TForm1::Button3Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button5Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button6Click() {
-    runGuarded([] {});
-}
-
-void TForm1::Button8Click() {
-    runGuarded([] {});
+    runGuarded([this] { ObjectSuchen(Edit2, ListBox2); });
 }
 
 void TForm1::Button9Click() {
-    runGuarded([] {});
+    runGuarded([this] { ObjectSuchen(Edit3, ListBox3); });
 }
 
 void TForm1::Button10Click() {
-    runGuarded([] {});
+    runGuarded([this] { ObjectSuchen(Edit4, ListBox4); });
+}
+
+void TForm1::Button5Click() {
+    runGuarded([this] { EinheitSuchen(Edit2, ListBox1); });
+}
+
+void TForm1::Button6Click() {
+    runGuarded([this] { HordeSuchen(Edit1, ListBox2); });
+}
+
+void TForm1::Button8Click() {
+    runGuarded([this] { EinheitSuchen(Edit4, ListBox3); });
 }
 
 void TForm1::Button11Click() {
-    runGuarded([] {});
+    runGuarded([this] { HordeSuchen(Edit3, ListBox4); });
+}
+
+// ---------------------------------------------------------------------------
+// Name lists and completion
+
+void TForm1::ObjecteAnzeigen(QLineEdit* Edit, QListWidget* ListBox, const search::NameList& Names) {
+    showLines(ListBox, search::ObjecteAnzeigen(Names, Edit->text().toStdString()));
+}
+
+void TForm1::EditAutocomplete(QLineEdit* Edit, const search::NameList& Names) {
+    const QString typed = Edit->text();
+    const auto tail = search::EditAutocomplete(Names, typed.toStdString());
+    if (!tail) return;
+    // The typed characters keep their case; the tail, selected, is replaced
+    // by the next one typed.
+    Anzeigen = false;
+    Edit->setText(typed + QString::fromStdString(*tail));
+    Edit->setSelection(static_cast<int>(typed.length()), static_cast<int>(Edit->text().length() - typed.length()));
+}
+
+TForm1::NameEdit TForm1::nameEdit(int number) const {
+    switch (number) {
+        case 1: return {Edit1, ComboBox2, ListBox1, &bAutocomplete1};
+        case 2: return {Edit2, ComboBox3, ListBox2, &bAutocomplete2};
+        case 3: return {Edit3, ComboBox4, ListBox3, &bAutocomplete3};
+        default: return {Edit4, ComboBox5, ListBox4, &bAutocomplete4};
+    }
+}
+
+void TForm1::nameEditChange(const NameEdit& n) {
+    // A report on display no longer belongs to the names in the edits.
+    Analyse = false;
+    // Read at every change, so that the lists a load has just written are seen.
+    const search::NameList names = search::NameList::readCategory(n.category->currentText().toStdString());
+    if (Anzeigen) ObjecteAnzeigen(n.edit, n.list, names);
+    if (*n.completion) EditAutocomplete(n.edit, names);
+}
+
+void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
+    Anzeigen = true;
+    *n.completion = !NAC.contains(Key);
+    if (Key == QChar(13)) AuswertenButton();
+}
+
+void TForm1::nameListClick(const NameEdit& n) {
+    const QList<QListWidgetItem*> selected = n.list->selectedItems();
+    if (selected.isEmpty()) return;
+    *n.completion = false;
+    // "GondorFighter (Gondor-Soldaten)" names the object GondorFighter.
+    const QString line = selected.front()->text();
+    n.edit->setText(line.left(line.indexOf(QLatin1Char(' '))));
 }
 
 void TForm1::Edit1Change() {
-    runGuarded([] {});
+    runGuarded([this] { nameEditChange(nameEdit(1)); });
 }
 
 void TForm1::Edit2Change() {
-    runGuarded([] {});
+    runGuarded([this] { nameEditChange(nameEdit(2)); });
 }
 
 void TForm1::Edit3Change() {
-    runGuarded([] {});
+    runGuarded([this] { nameEditChange(nameEdit(3)); });
 }
 
 void TForm1::Edit4Change() {
-    runGuarded([] {});
+    runGuarded([this] { nameEditChange(nameEdit(4)); });
 }
 
-void TForm1::Edit1KeyPress(QChar) {
-    runGuarded([] {});
+void TForm1::Edit1KeyPress(QChar Key) {
+    runGuarded([this, Key] { nameEditKeyPress(nameEdit(1), Key); });
 }
 
-void TForm1::Edit2KeyPress(QChar) {
-    runGuarded([] {});
+void TForm1::Edit2KeyPress(QChar Key) {
+    runGuarded([this, Key] { nameEditKeyPress(nameEdit(2), Key); });
 }
 
-void TForm1::Edit3KeyPress(QChar) {
-    runGuarded([] {});
+void TForm1::Edit3KeyPress(QChar Key) {
+    runGuarded([this, Key] { nameEditKeyPress(nameEdit(3), Key); });
 }
 
-void TForm1::Edit4KeyPress(QChar) {
-    runGuarded([] {});
+void TForm1::Edit4KeyPress(QChar Key) {
+    runGuarded([this, Key] { nameEditKeyPress(nameEdit(4), Key); });
 }
 
 void TForm1::ListBox1Click() {
-    runGuarded([] {});
+    runGuarded([this] { nameListClick(nameEdit(1)); });
 }
 
 void TForm1::ListBox2Click() {
-    runGuarded([] {});
+    runGuarded([this] { nameListClick(nameEdit(2)); });
 }
 
 void TForm1::ListBox3Click() {
-    runGuarded([] {});
+    runGuarded([this] { nameListClick(nameEdit(3)); });
 }
 
 void TForm1::ListBox4Click() {
-    runGuarded([] {});
+    runGuarded([this] { nameListClick(nameEdit(4)); });
 }

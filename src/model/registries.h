@@ -6,6 +6,10 @@
 
 #include "model/records.h"
 
+namespace search {
+class SearchIndex;
+}
+
 // Looks macros up by name the way a walk from the first #define would:
 // the first definition of a name wins. Open addressing over positions in
 // the macro list: no allocation per macro, and the names are not copied.
@@ -54,6 +58,10 @@ struct Registries {
         Macros.add(GameDataList, GameDataList.size() - 1);
     }
     const TGame* findMacro(std::string_view name) const { return Macros.find(GameDataList, name); }
+
+    // Made by the first display-text search of this load; a new load brings
+    // new registries and with them no index.
+    mutable std::shared_ptr<const search::SearchIndex> searchIndex;
 };
 
 // ---- globals of the main unit ------------------------------------------------

@@ -1,0 +1,54 @@
+#include "search/name_list.h"
+
+#include "loader/line_breaks.h"
+#include "loader/text_file.h"
+#include "search/fold.h"
+
+namespace search {
+
+NameList::NameList(std::string text) : text_(std::move(text)), folded_(foldedCopy(text_)) {
+    lines_.reserve(countLines(text_));
+    line_breaks::forEachLine(text_, [&](std::string_view line) {
+        lines_.push_back({static_cast<std::size_t>(line.data() - text_.data()), line.size()});
+    });
+}
+
+NameList NameList::readCategory(const std::string& category, const std::string& variablen) {
+    const std::string path = variablen + category + ".txt";
+    if (!fileExists(path))
+        throw FileError("Die Namensliste \"" + path +
+                        "\" fehlt.\r\nSie wird geschrieben, sobald die Daten vollst\xC3\xA4ndig geladen sind.");
+    return NameList(readWholeFile(path));
+}
+
+std::vector<std::string> ObjecteAnzeigen(const NameList& names, std::string_view text) {
+    std::vector<std::string> listed;
+    if (text.empty()) return listed;
+    const std::string wanted = foldedCopy(text);
+
+    for (std::size_t i = 0; i < names.size() && listed.size() < kListedNames; ++i)
+        if (names.folded(i).starts_with(wanted)) listed.emplace_back(names[i]);
+
+    for (std::size_t i = 0; i < names.size() && listed.size() < kListedNames; ++i) {
+        const std::string_view name = names.folded(i);
+        if (name.find(wanted) == std::string_view::npos) continue;
+        bool known = false;
+        for (const std::string& shown : listed) known = known || equalsFolded(shown, name);
+        if (!known) listed.emplace_back(names[i]);
+    }
+    return listed;
+}
+
+std::optional<std::string> EditAutocomplete(const NameList& names, std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string wanted = foldedCopy(text);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names.folded(i).starts_with(wanted)) continue;
+        // A name equal to the text comes first: it already names an object.
+        if (names[i].size() == text.size()) return std::nullopt;
+        return std::string(names[i].substr(text.size()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace search

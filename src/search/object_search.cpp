@@ -1,0 +1,126 @@
+#include "search/object_search.h"
+
+#include <cstring>
+#include <memory>
+#include <string.h>
+#include <unordered_map>
+
+#include "search/fold.h"
+
+namespace search {
+
+namespace {
+
+// Line breaks end every display text and every typed name; a text holding
+// one can match nothing.
+bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+SearchIndex::SearchIndex(const Registries& data)
+    : objects_(data.ObjectList.data()),
+      objectCount_(data.ObjectList.size()),
+      entries_(data.LotrList.data()),
+      entryCount_(data.LotrList.size()) {
+    std::size_t total = 0;
+    for (const TLotr& entry : data.LotrList) total += entry.Wert.size() + 1;
+    folded_.reserve(total);
+    start_.reserve(data.LotrList.size() + 1);
+    for (const TLotr& entry : data.LotrList) {
+        start_.push_back(folded_.size());
+        for (char c : entry.Wert) folded_.push_back(c == '\n' ? '\r' : foldAscii(c));
+        folded_.push_back('\n');
+    }
+    start_.push_back(folded_.size());
+
+    std::unordered_map<std::string_view, std::size_t> groupOfLabel;
+    groupOfLabel.reserve(data.ObjectList.size());
+    for (std::size_t i = 0; i < data.ObjectList.size(); ++i) {
+        auto [it, added] = groupOfLabel.try_emplace(data.ObjectList[i]->DisplayName, groups_.size());
+        if (added) groups_.emplace_back();
+        groups_[it->second].push_back(i);
+    }
+    groupOf_.reserve(data.LotrList.size());
+    for (const TLotr& entry : data.LotrList) {
+        const auto it = groupOfLabel.find(entry.Name);
+        groupOf_.push_back(it == groupOfLabel.end() ? kNoObjects : it->second);
+    }
+}
+
+bool SearchIndex::matches(const Registries& data) const {
+    return objects_ == data.ObjectList.data() && objectCount_ == data.ObjectList.size() &&
+           entries_ == data.LotrList.data() && entryCount_ == data.LotrList.size();
+}
+
+bool SearchIndex::addLines(const Registries& data, std::size_t entry, std::vector<std::string>& lines,
+                           std::size_t limit) const {
+    if (groupOf_[entry] == kNoObjects) return lines.size() < limit;
+    const std::string& text = data.LotrList[entry].Wert;
+    for (std::size_t object : groups_[groupOf_[entry]]) {
+        if (lines.size() >= limit) return false;
+        const std::string& name = data.ObjectList[object]->Name;
+        std::string line;
+        line.reserve(name.size() + text.size() + 3);
+        line.append(name).append(" (").append(text).append(")");
+        lines.push_back(std::move(line));
+    }
+    return lines.size() < limit;
+}
+
+std::vector<std::string> SearchIndex::find(const Registries& data, std::string_view text) const {
+    std::vector<std::string> lines;
+    // An empty text occurs in no display text.
+    if (text.empty() || holdsLineBreak(text)) return lines;
+    const std::string wanted = foldedCopy(text);
+    constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
+
+    const std::size_t entries = start_.size() - 1;
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::string_view entry = foldedEntry(e);
+        if (entry.size() >= wanted.size() && entry[0] == wanted[0] &&
+            std::memcmp(entry.data(), wanted.data(), wanted.size()) == 0)
+            addLines(data, e, lines, kUnlimited);
+    }
+    if (lines.size() >= kObjectSearchLines) return lines;
+
+    // The entries that hold the text only further on, in order: the first hit
+    // at or after the start of an entry is that entry's first occurrence.
+    const char* const begin = folded_.data();
+    const char* const end = begin + folded_.size();
+    std::size_t e = 0;
+    const char* from = begin;
+    while (from < end) {
+        const void* hit = memmem(from, static_cast<std::size_t>(end - from), wanted.data(), wanted.size());
+        if (!hit) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+        while (start_[e + 1] <= at) ++e;
+        if (at != start_[e] && !addLines(data, e, lines, kObjectSearchLines)) break;
+        from = begin + start_[e + 1];
+    }
+    return lines;
+}
+
+std::vector<std::string> ObjectSuchen(const Registries& data, std::string_view text) {
+    // The registries stay as loaded until the next load replaces them all, and
+    // with them this index; the check only guards against records added later.
+    if (!data.searchIndex || !data.searchIndex->matches(data))
+        data.searchIndex = std::make_shared<const SearchIndex>(data);
+    return data.searchIndex->find(data, text);
+}
+
+std::vector<std::string> EinheitSuchen(const Registries& data, std::string_view text) {
+    const std::string wanted = foldedCopy(text);
+    for (const auto& object : data.ObjectList)
+        if (equalsFolded(object->Name, wanted)) return {object->Einheit};
+    return {};
+}
+
+std::vector<std::string> HordeSuchen(const Registries& data, std::string_view text) {
+    const std::string wanted = foldedCopy(text);
+    std::vector<std::string> lines;
+    for (const auto& object : data.ObjectList)
+        if (equalsFolded(object->Einheit, wanted)) lines.push_back(object->Name);
+    return lines;
+}
+
+}  // namespace search

@@ -1,0 +1,349 @@
+// Finding units: objects by display text, the unit of a horde, the hordes of
+// a unit; the name lists and the completion of the name edits.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "loader/text_file.h"
+#include "model/registries.h"
+#include "search/name_list.h"
+#include "search/object_search.h"
+#include "test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Obj {
+    std::string name;
+    std::string label;
+    std::string einheit;
+};
+
+Registries registries(const std::vector<TLotr>& entries, const std::vector<Obj>& objects) {
+    Registries data;
+    data.LotrList = entries;
+    for (const Obj& o : objects) {
+        auto object = makeRef<TObjecte>();
+        object->Name = o.name;
+        object->DisplayName = o.label;
+        object->Einheit = o.einheit;
+        data.ObjectList.push_back(object);
+    }
+    return data;
+}
+
+// `count` entries "<prefix>NN" with one object each, named "<object>NN".
+void addNumbered(Registries& data, const std::string& prefix, const std::string& object, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        data.LotrList.push_back({"LABEL:" + object + n, prefix + n});
+        auto o = makeRef<TObjecte>();
+        o->Name = object + n;
+        o->DisplayName = "LABEL:" + object + n;
+        data.ObjectList.push_back(o);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// ObjectSuchen
+
+Registries gondorData() {
+    return registries(
+        {
+            {"OBJECT:Wache", "Wachen der Gondor-Feste"},    // inner hit for "gondor"
+            {"OBJECT:GondorFighter", "Gondor-Soldaten"},    // prefix hit
+            {"OBJECT:Ritter", "Ritter von Gondor"},         // inner hit, named by two objects
+            {"OBJECT:GondorFighter", "Gondor-Krieger"},     // the same label again: a line of its own
+            {"OBJECT:Elb", "Älteste Elben"},
+            {"OBJECT:gondorfighter", "Gondor-Fremde"},      // no object names this label exactly
+            {"OBJECT:Turm", "Gondor, Turm von Gondor"},     // at the start and later: prefix only
+        },
+        {
+            {"GondorFighter", "OBJECT:GondorFighter", ""},
+            {"GondorKnight", "OBJECT:Ritter", ""},
+            {"WacheObj", "OBJECT:Wache", ""},
+            {"GondorKnight_Elite", "OBJECT:Ritter", ""},
+            {"ElbObj", "OBJECT:Elb", ""},
+            {"TurmObj", "OBJECT:Turm", ""},
+        });
+}
+
+TEST(ObjectSuchen, FindsObjectsByDisplayText) {
+    const Registries data = gondorData();
+    struct Case {
+        const char* text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"Gondor-Soldaten", {"GondorFighter (Gondor-Soldaten)"}},
+        {"gondor-soldaten", {"GondorFighter (Gondor-Soldaten)"}},
+        {"GONDOR-S", {"GondorFighter (Gondor-Soldaten)"}},
+        // Prefix hits in string-table order, then inner hits; one line per
+        // entry of a repeated label and per object naming an entry.
+        {"gondor",
+         {"GondorFighter (Gondor-Soldaten)", "GondorFighter (Gondor-Krieger)", "TurmObj (Gondor, Turm von Gondor)",
+          "WacheObj (Wachen der Gondor-Feste)", "GondorKnight (Ritter von Gondor)",
+          "GondorKnight_Elite (Ritter von Gondor)"}},
+        {"von gondor", {"GondorKnight (Ritter von Gondor)", "GondorKnight_Elite (Ritter von Gondor)",
+                        "TurmObj (Gondor, Turm von Gondor)"}},
+        // Only A to Z fold: the umlaut must match as stored.
+        {"Älteste", {"ElbObj (Älteste Elben)"}},
+        {"älteste", {}},
+        {"ÄLTESTE", {"ElbObj (Älteste Elben)"}},
+        // Used untrimmed.
+        {"Gondor-Soldaten ", {}},
+        {" Gondor-Soldaten", {}},
+        {"", {}},
+        {"Drache", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::ObjectSuchen(data, c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ObjectSuchen, PrefixHitsAreUnlimitedInnerHitsFillUpToTwenty) {
+    struct Case {
+        const char* name;
+        int prefixHits;
+        int innerHits;
+        std::size_t lines;
+        std::size_t innerListed;
+    };
+    const Case cases[] = {
+        {"25 prefix hits, inner pass skipped", 25, 10, 25, 0},
+        {"20 prefix hits, inner pass skipped", 20, 10, 20, 0},
+        {"15 prefix and 10 inner hits", 15, 10, 20, 5},
+        {"inner hits only", 0, 30, 20, 20},
+        {"few of both", 3, 4, 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registries data;
+        addNumbered(data, "Alte Soldaten ", "Inner", c.innerHits);
+        addNumbered(data, "Soldaten ", "Prefix", c.prefixHits);
+        const Lines lines = search::ObjectSuchen(data, "soldaten");
+        ASSERT_EQ(lines.size(), c.lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const bool prefix = i < lines.size() - c.innerListed;
+            const std::size_t n = prefix ? i : i - (lines.size() - c.innerListed);
+            EXPECT_EQ(lines[i], prefix ? "Prefix" + std::to_string(n) + " (Soldaten " + std::to_string(n) + ")"
+                                       : "Inner" + std::to_string(n) + " (Alte Soldaten " + std::to_string(n) + ")");
+        }
+    }
+}
+
+TEST(ObjectSuchen, InnerPassStopsAtTwentyWithinAnEntry) {
+    Registries data;
+    addNumbered(data, "Soldaten ", "Prefix", 18);
+    data.LotrList.push_back({"OBJECT:Viele", "Viele Soldaten"});
+    for (const char* name : {"Erster", "Zweiter", "Dritter"}) {
+        auto o = makeRef<TObjecte>();
+        o->Name = name;
+        o->DisplayName = "OBJECT:Viele";
+        data.ObjectList.push_back(o);
+    }
+    const Lines lines = search::ObjectSuchen(data, "Soldaten");
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[18], "Erster (Viele Soldaten)");
+    EXPECT_EQ(lines[19], "Zweiter (Viele Soldaten)");
+}
+
+// The search as a plain walk: every entry, and for each match every object.
+Lines walkedSearch(const Registries& data, const std::string& text) {
+    auto fold = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return s;
+    };
+    Lines lines;
+    if (text.empty()) return lines;
+    const std::string t = fold(text);
+    for (const TLotr& l : data.LotrList)
+        if (fold(l.Wert).find(t) == 0)
+            for (const auto& o : data.ObjectList)
+                if (o->DisplayName == l.Name) lines.push_back(o->Name + " (" + l.Wert + ")");
+    if (lines.size() >= 20) return lines;
+    for (const TLotr& l : data.LotrList) {
+        const auto at = fold(l.Wert).find(t);
+        if (at == std::string::npos || at == 0) continue;
+        for (const auto& o : data.ObjectList)
+            if (o->DisplayName == l.Name) {
+                lines.push_back(o->Name + " (" + l.Wert + ")");
+                if (lines.size() == 20) return lines;
+            }
+    }
+    return lines;
+}
+
+TEST(ObjectSuchen, AnswersLikeTheWalkOnRandomData) {
+    std::mt19937 rng(7);
+    const std::vector<std::string> pieces = {"a", "A", "b", "ä", "Ä", " ", "-", "ab", "Ba"};
+    auto text = [&](int maxPieces) {
+        std::string s;
+        for (int n = std::uniform_int_distribution<int>(0, maxPieces)(rng); n > 0; --n)
+            s += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+        return s;
+    };
+    auto label = [&] { return "L" + std::to_string(std::uniform_int_distribution<int>(0, 40)(rng)); };
+    for (int round = 0; round < 20; ++round) {
+        Registries data;
+        for (int i = 0; i < 300; ++i) data.LotrList.push_back({label(), text(6)});
+        for (int i = 0; i < 200; ++i) {
+            auto o = makeRef<TObjecte>();
+            o->Name = "O" + std::to_string(i);
+            o->DisplayName = label();
+            data.ObjectList.push_back(o);
+        }
+        for (int q = 0; q < 50; ++q) {
+            const std::string wanted = text(3);
+            ASSERT_EQ(search::ObjectSuchen(data, wanted), walkedSearch(data, wanted)) << '"' << wanted << '"';
+        }
+    }
+}
+
+TEST(ObjectSuchen, SeesRecordsAddedAfterAnEarlierSearch) {
+    Registries data = gondorData();
+    EXPECT_EQ(search::ObjectSuchen(data, "Drache").size(), 0u);
+    data.LotrList.push_back({"OBJECT:Drache", "Drache des Nordens"});
+    auto o = makeRef<TObjecte>();
+    o->Name = "Drache";
+    o->DisplayName = "OBJECT:Drache";
+    data.ObjectList.push_back(o);
+    EXPECT_EQ(search::ObjectSuchen(data, "Drache"), Lines{"Drache (Drache des Nordens)"});
+}
+
+TEST(ObjectSuchen, NoRegistriesFindNothing) {
+    const Registries none;
+    EXPECT_TRUE(search::ObjectSuchen(none, "Gondor").empty());
+    EXPECT_TRUE(search::EinheitSuchen(none, "GondorFighterHorde").empty());
+    EXPECT_TRUE(search::HordeSuchen(none, "GondorFighter").empty());
+}
+
+// ---------------------------------------------------------------------------
+// EinheitSuchen and HordeSuchen
+
+Registries hordeData() {
+    return registries({}, {
+                              {"GondorFighter", "", ""},
+                              {"GondorFighterHorde", "", "GondorFighter"},
+                              {"gondorfighterhorde", "", "Andere"},  // a later name equal but for case
+                              {"GondorFighterHorde_Summoned", "", "GondorFighter"},
+                              {"ÄxtHorde", "", "Äxtkämpfer"},
+                              {"RohanHorde", "", "gondorfighter"},
+                          });
+}
+
+TEST(EinheitSuchen, FindsTheUnitOfTheFirstObjectOfThatName) {
+    const Registries data = hordeData();
+    struct Case {
+        const char* text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"GondorFighterHorde", {"GondorFighter"}},
+        {"gondorfighterhorde", {"GondorFighter"}},
+        {"GondorFighter", {""}},  // no horde: one empty line
+        {"ÄxtHorde", {"Äxtkämpfer"}},
+        {"äxtHorde", {}},
+        {"GondorFighterHorde ", {}},
+        {"Unbekannt", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::EinheitSuchen(data, c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(HordeSuchen, FindsEveryHordeOfTheUnitInObjectOrder) {
+    const Registries data = hordeData();
+    struct Case {
+        const char* text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"GondorFighter", {"GondorFighterHorde", "GondorFighterHorde_Summoned", "RohanHorde"}},
+        {"GONDORFIGHTER", {"GondorFighterHorde", "GondorFighterHorde_Summoned", "RohanHorde"}},
+        {"Äxtkämpfer", {"ÄxtHorde"}},
+        {"äxtkämpfer", {}},
+        {"GondorFighter ", {}},
+        {"Unbekannt", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::HordeSuchen(data, c.text), c.expected) << '"' << c.text << '"';
+}
+
+// ---------------------------------------------------------------------------
+// Name lists
+
+search::NameList names(const Lines& lines) { return search::NameList(crlf(lines)); }
+
+TEST(NameList, SplitsAtEveryLineBreak) {
+    const search::NameList list(std::string("Erster\r\nZweiter\nDritter\rVierter"));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], "Erster");
+    EXPECT_EQ(list[3], "Vierter");
+    EXPECT_EQ(list.folded(0), "erster");
+    EXPECT_EQ(search::NameList(std::string()).size(), 0u);
+}
+
+TEST(NameList, ReadsTheCategoryFileAndNamesAMissingOne) {
+    TempWorkDir dir;
+    dir.write("Variablen/Geb\xC3\xA4ude.txt", crlf({"GondorBarracks", "GondorForge"}));
+    const auto list = search::NameList::readCategory("Geb\xC3\xA4ude");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1], "GondorForge");
+    try {
+        search::NameList::readCategory("Helden");
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"Variablen/Helden.txt\" fehlt"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ObjecteAnzeigen, ListsPrefixNamesThenInnerNamesUpToFifteen) {
+    struct Case {
+        const char* name;
+        Lines file;
+        const char* text;
+        Lines expected;
+    };
+    Lines many;
+    for (int i = 0; i < 20; ++i) many.push_back("Gondor" + std::to_string(i));
+    const Lines firstFifteen(many.begin(), many.begin() + 15);
+    const Case cases[] = {
+        {"prefix first, inner after, first line included",
+         {"GondorFighter", "MordorOrc", "IsengardGondorSpy", "gondorKnight"},
+         "Gond",
+         {"GondorFighter", "gondorKnight", "IsengardGondorSpy"}},
+        {"a name twice: twice by prefix, never again by the inner pass",
+         {"GondorFighter", "XGondor", "GondorFighter", "xgondor", "GONDORFIGHTER"},
+         "gondor",
+         {"GondorFighter", "GondorFighter", "GONDORFIGHTER", "XGondor"}},
+        {"twice only inside: listed once", {"XGondor", "XGondor"}, "ondor", {"XGondor"}},
+        {"prefix pass ends at fifteen", many, "gondor", firstFifteen},
+        {"only A to Z fold", {"Ärger", "ärger", "XÄrger"}, "ä", {"ärger"}},
+        {"empty text lists nothing", {"GondorFighter"}, "", {}},
+        {"untrimmed", {"GondorFighter"}, "GondorFighter ", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::ObjecteAnzeigen(names(c.file), c.text), c.expected) << c.name;
+}
+
+TEST(EditAutocomplete, CompletesToTheFirstNameThatBeginsWithTheText) {
+    struct Case {
+        const char* name;
+        Lines file;
+        const char* text;
+        std::optional<std::string> tail;
+    };
+    const Case cases[] = {
+        {"first line", {"GondorFighter", "GondorFighterHorde"}, "Gond", "orFighter"},
+        {"tail takes the list's case", {"MordorOrc", "GONDORFighter"}, "gond", "ORFighter"},
+        {"equal name first: nothing", {"GondorFighter", "GondorFighterHorde"}, "gondorfighter", std::nullopt},
+        {"longer name first", {"GondorFighterHorde", "GondorFighter"}, "GondorFighter", "Horde"},
+        {"no name begins with it", {"GondorFighter"}, "Fighter", std::nullopt},
+        {"empty text", {"GondorFighter"}, "", std::nullopt},
+        {"only A to Z fold", {"Äxtkämpfer", "äxtkämpferHorde"}, "äxt", "kämpferHorde"},
+        {"untrimmed", {"GondorFighter"}, "Gondor ", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::EditAutocomplete(names(c.file), c.text), c.tail) << c.name;
+}
+
+}  // namespace
