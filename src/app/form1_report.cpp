@@ -1,12 +1,187 @@
-// The evaluate action and the report columns.
+// The evaluate action and the report columns: reads the options from the
+// controls, lets the core compute the report and writes the panes, the
+// upgrade list and the level selector back.
 #include "app/form1.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/check_list.h"
+#include "app/dialogs.h"
 #include "app/guard.h"
+#include "model/registries.h"
+
+namespace {
+
+QString joinLines(const StringList& lines) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) texts.push_back(QString::fromStdString(line));
+    return texts.join(QLatin1Char('\n'));
+}
+
+// The report's lines put a label, then one tab after a long label or two
+// after a short one, then the value: with tab stops of the right width all
+// values stand in one column, two stops in. Where the labels rule that out
+// (a one-tab label narrower than a stop) that line's value stands at the
+// first stop.
+void alignTabStops(QPlainTextEdit* memo, const StringList& lines) {
+    const QFontMetricsF metrics(memo->font());
+    const qreal gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    qreal widestTwoTab = 0;
+    qreal widestOneTab = 0;
+    qreal narrowestOneTab = -1;
+    for (const std::string& line : lines) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const qreal width = metrics.horizontalAdvance(QString::fromStdString(line.substr(0, tab)));
+        if (line.compare(tab, 2, "\t\t") == 0) {
+            widestTwoTab = std::max(widestTwoTab, width);
+        } else {
+            widestOneTab = std::max(widestOneTab, width);
+            narrowestOneTab = narrowestOneTab < 0 ? width : std::min(narrowestOneTab, width);
+        }
+    }
+    qreal stop = 0;
+    if (narrowestOneTab < 0)
+        stop = widestTwoTab + gap;  // only two-tab lines: their second stop
+    else if (widestTwoTab == 0)
+        stop = widestOneTab + gap;  // only one-tab lines: their first stop
+    else
+        stop = std::max(widestTwoTab + gap, std::ceil((widestOneTab + gap) / 2));
+    memo->setTabStopDistance(std::max(stop, metrics.horizontalAdvance(QStringLiteral("0000"))));
+}
+
+void showLines(QPlainTextEdit* memo, const StringList& lines) {
+    memo->setPlainText(joinLines(lines));
+    alignTabStops(memo, lines);
+}
+
+void writeLevelSelector(QComboBox* box, const LevelSelector& levels) {
+    bool same = box->count() == static_cast<int>(levels.Items.size());
+    for (int i = 0; same && i < box->count(); ++i)
+        same = box->itemText(i) == QString::fromStdString(levels.Items[static_cast<std::size_t>(i)]);
+    if (!same) {
+        box->clear();
+        for (const std::string& item : levels.Items) box->addItem(QString::fromStdString(item));
+    }
+    box->setCurrentIndex(levels.Selected);
+}
+
+LevelSelector readLevelSelector(const QComboBox* box) {
+    LevelSelector levels;
+    for (int i = 0; i < box->count(); ++i) levels.Items.push_back(box->itemText(i).toStdString());
+    levels.Selected = box->currentIndex();
+    return levels;
+}
+
+}  // namespace
 
 void TForm1::Button1Click() {
     runGuarded([this] { AuswertenButton(); });
 }
 
-void TForm1::AuswertenButton() {}
+void TForm1::AuswertenButton() {
+    Button = true;
+    CheckListBox1->clear();
+    CheckListBox2->clear();
+    ComboBox1->setCurrentIndex(-1);
+    Level = 0;
+    Button7->setEnabled(true);
+    PageControl4->hide();
+    columnFilled_[0] = columnFilled_[1] = false;
+    Auswerten();
+}
 
-void TForm1::Auswerten() {}
+void TForm1::Auswerten() {
+    Analyse = true;
+    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
+        memo->clear();
+    panes_[0] = ColumnPanes{};
+    panes_[1] = ColumnPanes{};
+
+    const Categories shown = categories();
+    const ColumnInput columns[2] = {
+        {Edit1->text().toStdString(), Edit2->text().toStdString(), Horde1},
+        {Edit3->text().toStdString(), Edit4->text().toStdString(), Horde2},
+    };
+    for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
+        for (const ReportCall& call : columnCalls(columns[column], shown))
+            Objecte(QString::fromStdString(call.Name), column == 0, call.Flags);
+        columnFilled_[column] = true;
+    }
+    CheckListBoxScroll(CheckListBox1);
+    CheckListBoxScroll(CheckListBox2);
+    Button = false;
+}
+
+void TForm1::Objecte(const QString& S, bool Eins, const ReportFlags& E) {
+    const int column = Eins ? 0 : 1;
+    QListWidget* list = Eins ? CheckListBox1 : CheckListBox2;
+    CheckList upgrades = readCheckList(list);
+    LevelSelector levels = readLevelSelector(ComboBox1);
+    ReportState state{DamageType, SpeicherStances};
+    const ReportOptions options{Level, ComboBox6->currentIndex()};
+
+    // No option handler may start an evaluation while this one runs.
+    Analyse = false;
+    ObjectReport report;
+    // What a failed report had changed stays changed, as after any error.
+    auto writeBack = [&] {
+        DamageType = state.DamageType;
+        SpeicherStances = state.SpeicherStances;
+        writeCheckList(list, upgrades);
+        writeLevelSelector(ComboBox1, levels);
+        showPanes(column);
+    };
+    try {
+        report = ::Objecte(Data, S.toStdString(), E, Button || !columnFilled_[column], options, upgrades, levels,
+                           panes_[column], state);
+    } catch (...) {
+        writeBack();
+        throw;
+    }
+    if (report.Found) writeBack();
+    if (!report.Message.empty()) dialogs().message(QString::fromStdString(report.Message));
+    Analyse = true;
+}
+
+Ref<const TWeapon> TForm1::WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
+                                      const QListWidget* CheckListBox) const {
+    return ::WeaponName(Data, SL1, SL2, readCheckList(CheckListBox), readCheckList(CheckListBox3));
+}
+
+Categories TForm1::categories() const {
+    Categories c;
+    c.Kosten = CheckBox1->isChecked();
+    c.Ausbildungszeit = CheckBox2->isChecked();
+    c.Leben = CheckBox3->isChecked();
+    c.Ruestung = CheckBox4->isChecked();
+    c.Geschwindigkeit = CheckBox5->isChecked();
+    c.Schaden = CheckBox6->isChecked();
+    c.Schadensart = CheckBox7->isChecked();
+    c.Angriffsdauer = CheckBox8->isChecked();
+    c.Angriffsreichweite = CheckBox9->isChecked();
+    c.Ueberreitschaden = CheckBox10->isChecked();
+    c.Kommandeurspunkte = CheckBox13->isChecked();
+    return c;
+}
+
+void TForm1::showPanes(int column) {
+    const ColumnPanes& panes = panes_[column];
+    const bool first = column == 0;
+    showLines(first ? Memo1 : Memo11, panes.Main);
+    showLines(first ? Memo2 : Memo12, panes.Bonus);
+    showLines(first ? Memo3 : Memo7, panes.Armor);
+    showLines(first ? Memo4 : Memo8, panes.Weapon);
+    showLines(first ? Memo5 : Memo9, panes.Abilities);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/lookups.h"
 #include "model/records.h"
 
 // Looks macros up by name the way a walk from the first #define would:
@@ -54,6 +55,9 @@ struct Registries {
         Macros.add(GameDataList, GameDataList.size() - 1);
     }
     const TGame* findMacro(std::string_view name) const { return Macros.find(GameDataList, name); }
+
+    // The report's name lookups, built on first use (model/lookups.h).
+    mutable RecordLookups Lookups;
 };
 
 // ---- globals of the main unit ------------------------------------------------
