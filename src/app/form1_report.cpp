@@ -11,9 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/check_list.h"
 #include "app/dialogs.h"
@@ -30,40 +31,38 @@ QString joinLines(const StringList& lines) {
 }
 
 // The report's lines put a label, then one tab after a long label or two
-// after a short one, then the value: with tab stops of the right width all
-// values stand in one column, two stops in. Where the labels rule that out
-// (a one-tab label narrower than a stop) that line's value stands at the
-// first stop.
+// after a short one, then the value. Two tab positions make all values
+// stand in one column: the first just past the short labels, the second
+// past the long ones. A "long" label narrower than the first position (the
+// data decide some labels) puts its value there instead.
 void alignTabStops(QPlainTextEdit* memo, const StringList& lines) {
     const QFontMetricsF metrics(memo->font());
     const qreal gap = metrics.horizontalAdvance(QStringLiteral("  "));
-    qreal widestTwoTab = 0;
-    qreal widestOneTab = 0;
-    qreal narrowestOneTab = -1;
+    qreal widestTwoTab = -1;
+    qreal widestOneTab = -1;
     for (const std::string& line : lines) {
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
         const qreal width = metrics.horizontalAdvance(QString::fromStdString(line.substr(0, tab)));
-        if (line.compare(tab, 2, "\t\t") == 0) {
-            widestTwoTab = std::max(widestTwoTab, width);
-        } else {
-            widestOneTab = std::max(widestOneTab, width);
-            narrowestOneTab = narrowestOneTab < 0 ? width : std::min(narrowestOneTab, width);
-        }
+        qreal& widest = line.compare(tab, 2, "\t\t") == 0 ? widestTwoTab : widestOneTab;
+        widest = std::max(widest, width);
     }
-    qreal stop = 0;
-    if (narrowestOneTab < 0)
-        stop = widestTwoTab + gap;  // only two-tab lines: their second stop
-    else if (widestTwoTab == 0)
-        stop = widestOneTab + gap;  // only one-tab lines: their first stop
-    else
-        stop = std::max(widestTwoTab + gap, std::ceil((widestOneTab + gap) / 2));
-    memo->setTabStopDistance(std::max(stop, metrics.horizontalAdvance(QStringLiteral("0000"))));
+    QList<QTextOption::Tab> tabs;
+    qreal value = 0;
+    if (widestTwoTab >= 0) {
+        tabs.append(QTextOption::Tab(widestTwoTab + gap, QTextOption::LeftTab));
+        value = widestTwoTab + 2 * gap;
+    }
+    if (widestOneTab >= 0) value = std::max(value, widestOneTab + gap);
+    if (value > 0) tabs.append(QTextOption::Tab(value, QTextOption::LeftTab));
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTabs(tabs);
+    memo->document()->setDefaultTextOption(option);
 }
 
 void showLines(QPlainTextEdit* memo, const StringList& lines) {
-    memo->setPlainText(joinLines(lines));
     alignTabStops(memo, lines);
+    memo->setPlainText(joinLines(lines));
 }
 
 void writeLevelSelector(QComboBox* box, const LevelSelector& levels) {
