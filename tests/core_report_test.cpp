@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "loader/resolve.h"
 #include "model/lookups.h"
 #include "report/report.h"
@@ -10,113 +12,17 @@
 
 namespace {
 
-// A horde with three levels around a unit with two, a unit whose two
-// levels name one upgrade (levels reach objects only through a name group
-// or when one exists), an object without levels, weapons with an
-// untyped nugget and a set switch, an armor with ranged and structural rows.
-const std::vector<std::string> kData = {
-    "#define FIGHTER_GROUP Fighter",
-    "#define BAND_GROUP Band",
-    "ModifierList Rank2Bonus",
-    "    Modifier = HEALTH 10",
-    "End",
-    "ModifierList Rank3Bonus",
-    "    Modifier = HEALTH 20",
-    "End",
-    "ModifierList BannerBonus",
-    "    Modifier = ARMOR 25%",
-    "End",
-    "ExperienceLevel Level1",
-    "    TargetNames = FIGHTER_GROUP BAND_GROUP",
-    "    Rank = 1",
-    "    Upgrades = Up_Rank1",
-    "End",
-    "ExperienceLevel Level2",
-    "    TargetNames = FIGHTER_GROUP BAND_GROUP",
-    "    Rank = 2",
-    "    Upgrades = Up_Rank2",
-    "    AttributeModifiers = Rank2Bonus",
-    "End",
-    "ExperienceLevel Level3",
-    "    TargetNames = BAND_GROUP",
-    "    Rank = 3",
-    "    Upgrades = Up_Rank3",
-    "    AttributeModifiers = Rank3Bonus",
-    "End",
-    "ExperienceLevel TwinA",
-    "    TargetNames = Twin",
-    "    Rank = 1",
-    "    Upgrades = Up_Same",
-    "End",
-    "ExperienceLevel TwinB",
-    "    TargetNames = Twin",
-    "    Rank = 2",
-    "    Upgrades = Up_Same",
-    "End",
-    "Armor Hide",
-    "    Armor = SLASH 50%",
-    "    Armor = RANGED_ARROWS 80%",
-    "    Armor = STRUCTURAL 100%",
-    "    FlankedPenalty = 20%",
-    "End",
-    "Object Band",
-    "    BuildCost = 300",
-    "    Behavior = HordeContain ModuleTag_Contain",
-    "        Slots = 5",
-    "        InitialPayload = Fighter 5",
-    "    End",
-    "End",
-    "Object Fighter",
-    "    MaxHealth = 100",
-    "    ArmorSet",
-    "        Conditions = None",
-    "        Armor = Hide",
-    "    End",
-    "    WeaponSet",
-    "        Conditions = None",
-    "        Weapon = PRIMARY Club",
-    "    End",
-    "    WeaponSet",
-    "        Conditions = WEAPONSET_TOGGLE_1",
-    "        Weapon = PRIMARY Spear",
-    "    End",
-    "    Behavior = WeaponSetUpgrade ModuleTag_Spears",
-    "        TriggeredBy = Up_Spears",
-    "        WeaponSetFlags = WEAPONSET_TOGGLE_1",
-    "    End",
-    "    Behavior = AttributeModifierUpgrade ModuleTag_Banner",
-    "        TriggeredBy = Up_Banner",
-    "        AttributeModifier = BannerBonus",
-    "    End",
-    "End",
-    "Object Twin",
-    "End",
-    "Object Lonely",
-    "    MaxHealth = 10",
-    "End",
-    "Object lonely",
-    "    MaxHealth = 20",
-    "End",
-    "Weapon Club",
-    "    DamageNugget",
-    "        Damage = 10",
-    "    End",
-    "    DamageNugget",
-    "        Damage = 20",
-    "        DamageType = SLASH",
-    "    End",
-    "End",
-    "Weapon Spear",
-    "    DamageNugget",
-    "        Damage = 30",
-    "        DamageType = PIERCE",
-    "    End",
-    "End",
-};
+// The fixture: see its head.
+std::vector<std::string> fixtureLines() {
+    std::ifstream in(std::string(FIXTURE_DIR) + "/report_faults.ini");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 class Report : public ::testing::Test {
 protected:
-    ScanOutcome scanned = scanLines(kData);
+    ScanOutcome scanned = scanLines(fixtureLines());
     Registries& data = scanned.data;
     CheckList upgrades;
     LevelSelector levels;
