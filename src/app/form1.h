@@ -198,9 +198,6 @@ private:
 
     // ---- the report columns (form1_report.cpp) ----
 public:
-    // One report call: reports the object `S` into the first column (`Eins`)
-    // or the second, with the check list, level and stance of the window.
-    void Objecte(const QString& S, bool Eins, const ReportFlags& E);
     // The weapon in effect under the upgrades checked in `CheckListBox`;
     // the hidden empty CheckListBox3 stands for "nothing owned".
     Ref<const TWeapon> WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
@@ -208,10 +205,9 @@ public:
 
 private:
     Categories categories() const;
-    // Writes a column's panes into its memos.
-    void showPanes(int column);
-    // The lines each column's memos show, while an evaluation builds them.
-    ColumnPanes panes_[2];
+    // Writes what the report calls computed into the memos of both columns,
+    // the upgrade lists and the level selector.
+    void showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels);
     // Whether the column's upgrade list was filled since the last evaluate
     // action; a column first shown afterwards is filled on its first report.
     bool columnFilled_[2] = {false, false};

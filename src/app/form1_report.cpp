@@ -56,11 +56,16 @@ void alignTabStops(QPlainTextEdit* memo, const StringList& lines) {
     if (widestOneTab >= 0) value = std::max(value, widestOneTab + gap);
     if (value > 0) tabs.append(QTextOption::Tab(value, QTextOption::LeftTab));
     QTextOption option = memo->document()->defaultTextOption();
+    if (option.tabs() == tabs) return;  // a new option lays the old text out again
     option.setTabs(tabs);
     memo->document()->setDefaultTextOption(option);
 }
 
 void showLines(QPlainTextEdit* memo, const StringList& lines) {
+    if (lines.empty()) {
+        memo->clear();
+        return;
+    }
     alignTabStops(memo, lines);
     memo->setPlainText(joinLines(lines));
 }
@@ -103,55 +108,50 @@ void TForm1::AuswertenButton() {
 
 void TForm1::Auswerten() {
     Analyse = true;
-    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
-        memo->clear();
-    panes_[0] = ColumnPanes{};
-    panes_[1] = ColumnPanes{};
+    // The hidden fourth pages are never written; the others get their new
+    // text once, when the report is shown.
+    Memo6->clear();
+    Memo10->clear();
 
     const Categories shown = categories();
     const ColumnInput columns[2] = {
         {Edit1->text().toStdString(), Edit2->text().toStdString(), Horde1},
         {Edit3->text().toStdString(), Edit4->text().toStdString(), Horde2},
     };
-    for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
-        for (const ReportCall& call : columnCalls(columns[column], shown))
-            Objecte(QString::fromStdString(call.Name), column == 0, call.Flags);
-        columnFilled_[column] = true;
+    const ReportOptions options{Level, ComboBox6->currentIndex()};
+    ColumnPanes panes[2];
+    CheckList upgrades[2] = {readCheckList(CheckListBox1), readCheckList(CheckListBox2)};
+    LevelSelector levels = readLevelSelector(ComboBox1);
+    ReportState state{DamageType, SpeicherStances};
+    auto show = [&] {
+        DamageType = state.DamageType;
+        SpeicherStances = state.SpeicherStances;
+        showReport(panes, upgrades, levels);
+    };
+    // A message box waits for the user: the window shows the report as far
+    // as it has come.
+    auto message = [&](const std::string& text) {
+        show();
+        dialogs().message(QString::fromStdString(text));
+    };
+    try {
+        for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
+            // No option handler may start an evaluation while a report runs.
+            Analyse = false;
+            evaluateColumn(Data, columns[column], shown, Button || !columnFilled_[column], options, upgrades[column],
+                           levels, panes[column], state, message);
+            Analyse = true;
+            columnFilled_[column] = true;
+        }
+    } catch (...) {
+        // What a failed report had changed stays changed, as after any error.
+        show();
+        throw;
     }
+    show();
     CheckListBoxScroll(CheckListBox1);
     CheckListBoxScroll(CheckListBox2);
     Button = false;
-}
-
-void TForm1::Objecte(const QString& S, bool Eins, const ReportFlags& E) {
-    const int column = Eins ? 0 : 1;
-    QListWidget* list = Eins ? CheckListBox1 : CheckListBox2;
-    CheckList upgrades = readCheckList(list);
-    LevelSelector levels = readLevelSelector(ComboBox1);
-    ReportState state{DamageType, SpeicherStances};
-    const ReportOptions options{Level, ComboBox6->currentIndex()};
-
-    // No option handler may start an evaluation while this one runs.
-    Analyse = false;
-    ObjectReport report;
-    // What a failed report had changed stays changed, as after any error.
-    auto writeBack = [&] {
-        DamageType = state.DamageType;
-        SpeicherStances = state.SpeicherStances;
-        writeCheckList(list, upgrades);
-        writeLevelSelector(ComboBox1, levels);
-        showPanes(column);
-    };
-    try {
-        report = ::Objecte(Data, S.toStdString(), E, Button || !columnFilled_[column], options, upgrades, levels,
-                           panes_[column], state);
-    } catch (...) {
-        writeBack();
-        throw;
-    }
-    if (report.Found) writeBack();
-    if (!report.Message.empty()) dialogs().message(QString::fromStdString(report.Message));
-    Analyse = true;
 }
 
 Ref<const TWeapon> TForm1::WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
@@ -175,12 +175,15 @@ Categories TForm1::categories() const {
     return c;
 }
 
-void TForm1::showPanes(int column) {
-    const ColumnPanes& panes = panes_[column];
-    const bool first = column == 0;
-    showLines(first ? Memo1 : Memo11, panes.Main);
-    showLines(first ? Memo2 : Memo12, panes.Bonus);
-    showLines(first ? Memo3 : Memo7, panes.Armor);
-    showLines(first ? Memo4 : Memo8, panes.Weapon);
-    showLines(first ? Memo5 : Memo9, panes.Abilities);
+void TForm1::showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels) {
+    const std::pair<QPlainTextEdit*, const StringList*> memos[] = {
+        {Memo1, &panes[0].Main},  {Memo2, &panes[0].Bonus},  {Memo3, &panes[0].Armor},
+        {Memo4, &panes[0].Weapon}, {Memo5, &panes[0].Abilities}, {Memo11, &panes[1].Main},
+        {Memo12, &panes[1].Bonus}, {Memo7, &panes[1].Armor},  {Memo8, &panes[1].Weapon},
+        {Memo9, &panes[1].Abilities},
+    };
+    for (const auto& [memo, lines] : memos) showLines(memo, *lines);
+    writeCheckList(CheckListBox1, upgrades[0]);
+    writeCheckList(CheckListBox2, upgrades[1]);
+    writeLevelSelector(ComboBox1, levels);
 }
