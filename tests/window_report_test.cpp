@@ -362,6 +362,20 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     EXPECT_GT(f.CheckListBox2->count(), 0);
 }
 
+TEST_F(ReportWindow, WeaponNameReadsTheChecksOfTheGivenList) {
+    TForm1& f = open();
+    column(1, "IsengardFighter");
+    evaluate();
+    const TObjecte* fighter = nullptr;
+    for (const auto& o : Data.ObjectList)
+        if (o->Name == "IsengardFighter") fighter = o.get();
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox1)->Name, "IsengardFighterSword");
+    tick(1, "Upgrade_IsengardPikes");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox1)->Name, "IsengardFighterPike");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox2)->Name, "IsengardFighterSword");
+}
+
 TEST_F(ReportWindow, UpgradeListsScrollToTheirWidestItem) {
     TForm1& f = open();
     column(1, "GondorFighter", "GondorFighterHorde");

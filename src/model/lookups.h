@@ -7,7 +7,8 @@
 //
 // The index of a registry is built on its first lookup and kept with the
 // registries (a new load brings new, empty ones). Registries do not change
-// after a load; a list that has grown since is indexed anew.
+// after a load; a list that has grown since is indexed anew. Building on
+// first use makes a lookup a write: one thread at a time.
 
 #include <cstddef>
 #include <string_view>
