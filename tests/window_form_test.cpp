@@ -393,11 +393,11 @@ TEST_F(WindowTest, CategoryBoxRefreshesAndDamageTypeFollowsDamage) {
         const char* name;
         QCheckBox* TForm1::*box;
         bool reportShown;
-        int runs;  // the damage box switches "Schadensart" too, which refreshes again
+        int runs;  // "Schadensart" follows "Schaden" without a refresh of its own
         bool damageTypeAfter;
     };
     const Case cases[] = {
-        {"Schaden, report shown", &TForm1::CheckBox6, true, 2, false},
+        {"Schaden, report shown", &TForm1::CheckBox6, true, 1, false},
         {"Schaden, no report", &TForm1::CheckBox6, false, 0, false},
         {"Leben, report shown", &TForm1::CheckBox3, true, 1, true},
         {"Überreitschaden, no report", &TForm1::CheckBox10, false, 0, true},

@@ -28,3 +28,17 @@ CheckListDelegate* makeCheckList(QListWidget* list);
 
 // Appends an item; a disabled item cannot be switched by the user.
 QListWidgetItem* addCheckItem(QListWidget* list, const QString& text, bool checked = false, bool enabled = true);
+
+#include "arith/selection.h"
+
+// The items of a check-list box as the core reads them, and back. Writing
+// keeps the existing items when only their marks or states differ.
+CheckList readCheckList(const QListWidget* list);
+void writeCheckList(QListWidget* list, const CheckList& items);
+
+// Makes the widest item text scrollable into view: the horizontal extent
+// becomes the widest text (in the list's own font) plus 50 pixels, 0 for an
+// empty list.
+void CheckListBoxScroll(QListWidget* CheckListBox);
+// The extent that CheckListBoxScroll set last.
+int horizontalExtent(const QListWidget* list);

@@ -646,7 +646,12 @@ void TForm1::CheckBox12Change() {
 
 void TForm1::CheckBox1Change() {
     runGuarded([this] {
-        CheckBox7->setChecked(CheckBox6->isChecked());
+        {
+            // "Schadensart" follows "Schaden" without a refresh of its own:
+            // one click, one report.
+            const QSignalBlocker quiet(CheckBox7);
+            CheckBox7->setChecked(CheckBox6->isChecked());
+        }
         refreshReport();
     });
 }

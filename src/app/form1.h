@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include "report/report.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -200,6 +202,20 @@ private:
     bool painted_ = false;
 
     // ---- the report columns (form1_report.cpp) ----
+public:
+    // The weapon in effect under the upgrades checked in `CheckListBox`;
+    // the hidden empty CheckListBox3 stands for "nothing owned".
+    Ref<const TWeapon> WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
+                                  const QListWidget* CheckListBox) const;
+
+private:
+    Categories categories() const;
+    // Writes what the report calls computed into the memos of both columns,
+    // the upgrade lists and the level selector.
+    void showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels);
+    // Whether the column's upgrade list was filled since the last evaluate
+    // action; a column first shown afterwards is filled on its first report.
+    bool columnFilled_[2] = {false, false};
 
     // ---- the search and the name edits (form1_search.cpp) ----
 public:

@@ -1,12 +1,189 @@
-// The evaluate action and the report columns.
+// The evaluate action and the report columns: reads the options from the
+// controls, lets the core compute the report and writes the panes, the
+// upgrade list and the level selector back.
 #include "app/form1.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+
+#include "app/check_list.h"
+#include "app/dialogs.h"
 #include "app/guard.h"
+#include "model/registries.h"
+
+namespace {
+
+QString joinLines(const StringList& lines) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) texts.push_back(QString::fromStdString(line));
+    return texts.join(QLatin1Char('\n'));
+}
+
+// The report's lines put a label, then one tab after a long label or two
+// after a short one, then the value. Two tab positions make all values
+// stand in one column: the first just past the short labels, the second
+// past the long ones. A "long" label narrower than the first position (the
+// data decide some labels) puts its value there instead.
+void alignTabStops(QPlainTextEdit* memo, const StringList& lines) {
+    const QFontMetricsF metrics(memo->font());
+    const qreal gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    qreal widestTwoTab = -1;
+    qreal widestOneTab = -1;
+    for (const std::string& line : lines) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const qreal width = metrics.horizontalAdvance(QString::fromStdString(line.substr(0, tab)));
+        qreal& widest = line.compare(tab, 2, "\t\t") == 0 ? widestTwoTab : widestOneTab;
+        widest = std::max(widest, width);
+    }
+    QList<QTextOption::Tab> tabs;
+    qreal value = 0;
+    if (widestTwoTab >= 0) {
+        tabs.append(QTextOption::Tab(widestTwoTab + gap, QTextOption::LeftTab));
+        value = widestTwoTab + 2 * gap;
+    }
+    if (widestOneTab >= 0) value = std::max(value, widestOneTab + gap);
+    if (value > 0) tabs.append(QTextOption::Tab(value, QTextOption::LeftTab));
+    QTextOption option = memo->document()->defaultTextOption();
+    if (option.tabs() == tabs) return;  // a new option lays the old text out again
+    option.setTabs(tabs);
+    memo->document()->setDefaultTextOption(option);
+}
+
+void showLines(QPlainTextEdit* memo, const StringList& lines) {
+    if (lines.empty()) {
+        memo->clear();
+        return;
+    }
+    alignTabStops(memo, lines);
+    memo->setPlainText(joinLines(lines));
+}
+
+void writeLevelSelector(QComboBox* box, const LevelSelector& levels) {
+    bool same = box->count() == static_cast<int>(levels.Items.size());
+    for (int i = 0; same && i < box->count(); ++i)
+        same = box->itemText(i) == QString::fromStdString(levels.Items[static_cast<std::size_t>(i)]);
+    if (!same) {
+        box->clear();
+        for (const std::string& item : levels.Items) box->addItem(QString::fromStdString(item));
+    }
+    box->setCurrentIndex(levels.Selected);
+}
+
+LevelSelector readLevelSelector(const QComboBox* box) {
+    LevelSelector levels;
+    for (int i = 0; i < box->count(); ++i) levels.Items.push_back(box->itemText(i).toStdString());
+    levels.Selected = box->currentIndex();
+    return levels;
+}
+
+}  // namespace
 
 void TForm1::Button1Click() {
     runGuarded([this] { AuswertenButton(); });
 }
 
-void TForm1::AuswertenButton() {}
+void TForm1::AuswertenButton() {
+    Button = true;
+    CheckListBox1->clear();
+    CheckListBox2->clear();
+    ComboBox1->setCurrentIndex(-1);
+    Level = 0;
+    Button7->setEnabled(true);
+    PageControl4->hide();
+    columnFilled_[0] = columnFilled_[1] = false;
+    Auswerten();
+}
 
-void TForm1::Auswerten() {}
+void TForm1::Auswerten() {
+    Analyse = true;
+    // The hidden fourth pages are never written; the others get their new
+    // text once, when the report is shown.
+    Memo6->clear();
+    Memo10->clear();
+
+    const Categories shown = categories();
+    const ColumnInput columns[2] = {
+        {Edit1->text().toStdString(), Edit2->text().toStdString(), Horde1},
+        {Edit3->text().toStdString(), Edit4->text().toStdString(), Horde2},
+    };
+    const ReportOptions options{Level, ComboBox6->currentIndex()};
+    ColumnPanes panes[2];
+    CheckList upgrades[2] = {readCheckList(CheckListBox1), readCheckList(CheckListBox2)};
+    LevelSelector levels = readLevelSelector(ComboBox1);
+    ReportState state{DamageType, SpeicherStances};
+    auto show = [&] {
+        DamageType = state.DamageType;
+        SpeicherStances = state.SpeicherStances;
+        showReport(panes, upgrades, levels);
+    };
+    // A message box waits for the user: the window shows the report as far
+    // as it has come.
+    auto message = [&](const std::string& text) {
+        show();
+        dialogs().message(QString::fromStdString(text));
+    };
+    try {
+        for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
+            // No option handler may start an evaluation while a report runs.
+            Analyse = false;
+            evaluateColumn(Data, columns[column], shown, Button || !columnFilled_[column], options, upgrades[column],
+                           levels, panes[column], state, message);
+            Analyse = true;
+            columnFilled_[column] = true;
+        }
+    } catch (...) {
+        // What a failed report had changed stays changed, as after any error.
+        show();
+        throw;
+    }
+    show();
+    CheckListBoxScroll(CheckListBox1);
+    CheckListBoxScroll(CheckListBox2);
+    Button = false;
+}
+
+Ref<const TWeapon> TForm1::WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
+                                      const QListWidget* CheckListBox) const {
+    return ::WeaponName(Data, SL1, SL2, readCheckList(CheckListBox), readCheckList(CheckListBox3));
+}
+
+Categories TForm1::categories() const {
+    Categories c;
+    c.Kosten = CheckBox1->isChecked();
+    c.Ausbildungszeit = CheckBox2->isChecked();
+    c.Leben = CheckBox3->isChecked();
+    c.Ruestung = CheckBox4->isChecked();
+    c.Geschwindigkeit = CheckBox5->isChecked();
+    c.Schaden = CheckBox6->isChecked();
+    c.Schadensart = CheckBox7->isChecked();
+    c.Angriffsdauer = CheckBox8->isChecked();
+    c.Angriffsreichweite = CheckBox9->isChecked();
+    c.Ueberreitschaden = CheckBox10->isChecked();
+    c.Kommandeurspunkte = CheckBox13->isChecked();
+    return c;
+}
+
+void TForm1::showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels) {
+    const std::pair<QPlainTextEdit*, const StringList*> memos[] = {
+        {Memo1, &panes[0].Main},  {Memo2, &panes[0].Bonus},  {Memo3, &panes[0].Armor},
+        {Memo4, &panes[0].Weapon}, {Memo5, &panes[0].Abilities}, {Memo11, &panes[1].Main},
+        {Memo12, &panes[1].Bonus}, {Memo7, &panes[1].Armor},  {Memo8, &panes[1].Weapon},
+        {Memo9, &panes[1].Abilities},
+    };
+    for (const auto& [memo, lines] : memos) showLines(memo, *lines);
+    writeCheckList(CheckListBox1, upgrades[0]);
+    writeCheckList(CheckListBox2, upgrades[1]);
+    writeLevelSelector(ComboBox1, levels);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/lookups.h"
 #include "model/records.h"
 
 namespace search {
@@ -62,6 +63,9 @@ struct Registries {
     // Made by the first display-text search of this load; a new load brings
     // new registries and with them no index.
     mutable std::shared_ptr<const search::SearchIndex> searchIndex;
+
+    // The report's name lookups, built on first use (model/lookups.h).
+    mutable RecordLookups Lookups;
 };
 
 // ---- globals of the main unit ------------------------------------------------

@@ -1,0 +1,129 @@
+// brumlok-report-bench <data-file> [runs]
+//
+// Times the evaluate action (AuswertenButton) of the real window on the
+// offscreen platform: two columns, each a horde with its unit, all
+// categories on. The data file is loaded once without the window; the
+// pairs are the first and the last horde of the file whose horde and unit
+// both have levels and upgrades and whose unit has a weapon, so the
+// evaluation does everything a real one does.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "loader/load.h"
+#include "model/lookups.h"
+#include "model/registries.h"
+
+namespace {
+
+// Any box during the runs would mean a name the data do not hold.
+class NoBoxes : public Dialogs {
+public:
+    void message(const QString& text) override { throw std::runtime_error("Meldung: " + text.toStdString()); }
+    void error(const QString& text) override { throw std::runtime_error("Fehler: " + text.toStdString()); }
+};
+
+bool reportWorthy(const TObjecte& object) {
+    return !object.ExperienceLevel.empty() && !object.Upgrades->empty();
+}
+
+struct Pair {
+    std::string horde, unit;
+};
+
+std::vector<Pair> candidatePairs(const Registries& data) {
+    std::vector<Pair> pairs;
+    for (const auto& horde : data.ObjectList) {
+        if (horde->Einheit.empty() || !reportWorthy(*horde)) continue;
+        const Ref<TObjecte> unit = findObjectIgnoringCase(data, horde->Einheit);
+        if (!unit || unit->Name != horde->Einheit || !reportWorthy(*unit) || unit->WeaponSet->empty()) continue;
+        pairs.push_back({horde->Name, unit->Name});
+    }
+    return pairs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "Aufruf: %s <Datendatei> [Läufe]\n", argv[0]);
+        return 2;
+    }
+    const std::string file = std::filesystem::absolute(argv[1]).string();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 51;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The window works in the current directory; give it a Variablen folder.
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "brumlok-report-bench";
+    std::filesystem::create_directories(work / "Variablen" / "Kopien");
+    std::filesystem::copy_file(BRUMLOK_TEMPLATE_DIR "/NuggetList.txt", work / "Variablen" / "NuggetList.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::current_path(work);
+
+    try {
+        QApplication app(argc, argv);
+        NoBoxes boxes;
+        setDialogs(&boxes);
+
+        LoadOptions options;
+        options.dataFile = file;
+        options.writeListFiles = false;
+        Data = std::move(*loadData(options));
+        const std::vector<Pair> pairs = candidatePairs(Data);
+        if (pairs.size() < 2) throw std::runtime_error("Die Datei hat keine zwei Horden mit Einheit, Leveln und Upgrades.");
+        const Pair& first = pairs.front();
+        const Pair& second = pairs.back();
+
+        TForm1 form;
+        form.Timer1->stop();
+        form.show();
+        QCoreApplication::processEvents();
+        form.CheckBox11->setChecked(true);
+        form.CheckBox14->setChecked(true);
+        form.CheckBox15->setChecked(true);
+        form.Edit1->setText(QString::fromStdString(first.unit));
+        form.Edit2->setText(QString::fromStdString(first.horde));
+        form.Edit3->setText(QString::fromStdString(second.unit));
+        form.Edit4->setText(QString::fromStdString(second.horde));
+
+        form.AuswertenButton();  // the first run builds the name indexes
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            QCoreApplication::processEvents();
+            QElapsedTimer clock;
+            clock.start();
+            form.AuswertenButton();
+            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        std::printf("Objekte: %zu, Paare: %s/%s (Upgrades %d) und %s/%s (Upgrades %d)\n", Data.ObjectList.size(),
+                    first.horde.c_str(), first.unit.c_str(), form.CheckListBox1->count(), second.horde.c_str(),
+                    second.unit.c_str(), form.CheckListBox2->count());
+        std::printf("Zeilen der Berichte: Spalte 1 %d + %d, Spalte 2 %d + %d\n", form.Memo1->blockCount(),
+                    form.Memo2->blockCount(), form.Memo11->blockCount(), form.Memo12->blockCount());
+        std::printf("AuswertenButton, %d Läufe: Median %.2f ms, Min %.2f ms, Max %.2f ms\n", runs, median,
+                    times.front(), times.back());
+        std::printf("ERGEBNIS\t%.3f\t%.3f\t%.3f\n", median, times.front(), times.back());
+        setDialogs(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,106 @@
+#include "arith/selection.h"
+
+#include "model/lookups.h"
+#include "model/registries.h"
+
+bool IsChecked(const CheckList& list, std::string_view upgrade) {
+    for (const CheckItem& item : list)
+        if (item.Checked && item.Text == upgrade) return true;
+    return false;
+}
+
+bool RequiredUpgradesMet(const StringList& required, const CheckList& list) {
+    for (const std::string& name : required)
+        if (!IsChecked(list, name)) return false;
+    return true;
+}
+
+namespace {
+
+bool anyChecked(const StringList& names, const CheckList& list) {
+    for (const std::string& name : names)
+        if (IsChecked(list, name)) return true;
+    return false;
+}
+
+// The condition that the set upgrades switch on: the last passing one wins.
+template <class Upgrade>
+const std::string& chosenCondition(const std::vector<Upgrade>& upgrades, const CheckList& list) {
+    static const std::string kNone = "none";
+    const std::string* condition = &kNone;
+    for (const Upgrade& upgrade : upgrades)
+        if (RequiredUpgradesMet(upgrade.Required, list)) condition = &upgrade.Conditions;
+    return *condition;
+}
+
+template <class Set>
+const Set* firstSetFor(const std::vector<Set>& sets, const std::string& condition) {
+    for (const Set& set : sets)
+        if (set.Conditions == condition) return &set;
+    return nullptr;
+}
+
+}  // namespace
+
+double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E) {
+    double result = C;
+    for (const TModifier* modifier : SL) {
+        if (modifier->Name != A) continue;
+        switch (E) {
+            case 1: result += modifier->Prozent ? D * modifier->Wert : modifier->Wert; break;
+            case 2: result *= modifier->Wert; break;
+            case 3: result += modifier->Wert; break;
+            default: break;
+        }
+    }
+    return result;
+}
+
+ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list) {
+    ModifierRefs result;
+    for (const TAttributeModifier& upgrade : SL) {
+        const bool active = upgrade.Required.empty() ||
+                            (upgrade.RequiresAllTriggers ? RequiredUpgradesMet(upgrade.Required, list)
+                                                         : anyChecked(upgrade.Required, list));
+        if (!active) continue;
+        for (const TModifier& modifier : *upgrade.ModifierList->Modifier) result.push_back(&modifier);
+    }
+    return result;
+}
+
+Ref<const TWeapon> WeaponName(const Registries& data, const std::vector<TWeaponSet>& SL1,
+                              const std::vector<TWeaponUpgrade>& SL2, const CheckList& list,
+                              const CheckList& noUpgrades) {
+    if (SL1.empty()) return emptyRecord<TWeapon>();
+    for (const CheckList* upgrades : {&list, &noUpgrades}) {
+        if (const TWeaponSet* set = firstSetFor(SL1, chosenCondition(SL2, *upgrades))) {
+            Ref<const TWeapon> weapon = findWeapon(data, set->Name);
+            return weapon ? weapon : emptyRecord<TWeapon>();
+        }
+    }
+    return emptyRecord<TWeapon>();
+}
+
+Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>& SL1,
+                            const std::vector<TArmorUpgrade>& SL2, const CheckList& list) {
+    if (const TArmorSet* set = firstSetFor(SL1, chosenCondition(SL2, list))) {
+        Ref<const TArmor> armor = findArmor(data, set->Name);
+        if (armor) return armor;
+    }
+    return emptyRecord<TArmor>();
+}
+
+double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
+                     std::string& damageType, bool firstEnabledChoosesType) {
+    double total = 0;
+    for (const TDamageNugget& nugget : SL) {
+        const bool enabled = RequiredUpgradesMet(nugget.Required, list) && !anyChecked(nugget.Forbidden, list);
+        if (!enabled) continue;
+        if (firstEnabledChoosesType && damageType.empty()) damageType = nugget.DamageType;
+        if (nugget.DamageType != damageType) continue;
+        double share = nugget.Damage;
+        if (nugget.DamageAdd) share = ZahlModifier("DAMAGE_ADD", SL2, share, nugget.Damage, 1);
+        total += share;
+    }
+    return ZahlModifier("DAMAGE_MULT", SL2, total, 0, 2);
+}

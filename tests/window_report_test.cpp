@@ -1,0 +1,426 @@
+// The report through the real window: the sample data evaluated as a user
+// does it, compared with golden pane texts (tests/fixtures/report/), the
+// refresh by the options, errors, the upgrade lists and the memos' look.
+//
+// After a deliberate change of the report, rewrite the golden files with
+//   BRUMLOK_UPDATE_GOLDEN=1 build/release/tests/window_report_test
+// and read the difference before committing it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/check_list.h"
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "model/registries.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+const std::string kFaults = std::string(FIXTURE_DIR) + "/report_faults.ini";
+const std::string kGoldenDir = std::string(FIXTURE_DIR) + "/report/";
+
+// Keeps the boxes instead of showing them.
+class Boxes : public Dialogs {
+public:
+    std::vector<std::string> shown;  // "Meldung: ..." and "Fehler: ..."
+    void message(const QString& text) override { shown.push_back("Meldung: " + text.toStdString()); }
+    void error(const QString& text) override { shown.push_back("Fehler: " + text.toStdString()); }
+};
+
+std::string escapeTabs(const QString& text) {
+    std::string out;
+    for (char c : text.toStdString()) out += c == '\t' ? std::string("\\t") : std::string(1, c);
+    return out;
+}
+
+class ReportWindow : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    Boxes boxes;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        setDialogs(&boxes);
+        Data = Registries{};
+        Datei.clear();
+        DamageType.clear();
+        Analyse = Button = false;
+        Level = 0;
+        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
+                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        form.reset();
+        setDialogs(nullptr);
+    }
+
+    // A new window that has loaded `file` and closed the load message.
+    TForm1& open(const std::string& file = kSample) {
+        dir.write("Variablen/Einstellungen.txt", crlf({file}));
+        form = std::make_unique<TForm1>();
+        form->Timer1->stop();
+        form->show();
+        form->Timer1Timer();
+        boxes.shown.clear();
+        return *form;
+    }
+
+    // ---- what a user does ----
+    void column(int number, const char* unit, const char* horde = nullptr) {
+        TForm1& f = *form;
+        if (number == 2) f.CheckBox14->setChecked(true);
+        (number == 1 ? f.CheckBox11 : f.CheckBox15)->setChecked(horde != nullptr);
+        (number == 1 ? f.Edit1 : f.Edit3)->setText(QString::fromUtf8(unit));
+        (number == 1 ? f.Edit2 : f.Edit4)->setText(QString::fromUtf8(horde ? horde : ""));
+    }
+    void evaluate() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+    static void choose(QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void chooseLevel(int index) { choose(form->ComboBox1, index); }
+    void chooseStance(int index) { choose(form->ComboBox6, index); }
+    // The user toggles an upgrade's check mark with the keyboard.
+    void tick(int number, const char* upgrade) {
+        TForm1& f = *form;
+        if (f.PageControl4->isHidden()) f.Button7Click();
+        f.PageControl4->setCurrentIndex(number - 1);
+        QListWidget* list = number == 1 ? f.CheckListBox1 : f.CheckListBox2;
+        const auto found = list->findItems(QString::fromUtf8(upgrade), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << upgrade;
+        list->setFocus();
+        list->setCurrentItem(found.front());
+        QTest::keyClick(list, Qt::Key_Space);
+    }
+    void clickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+    // ---- what the user sees ----
+    std::string screen() const {
+        const TForm1& f = *form;
+        std::ostringstream out;
+        const std::pair<const char*, QPlainTextEdit*> memos[] = {
+            {"Memo1", f.Memo1},   {"Memo2", f.Memo2},   {"Memo3 Armor", f.Memo3}, {"Memo4 Weapon", f.Memo4},
+            {"Memo5 Fähigkeiten Set", f.Memo5},         {"Memo11", f.Memo11},     {"Memo12", f.Memo12},
+            {"Memo7 Armor", f.Memo7}, {"Memo8 Weapon", f.Memo8}, {"Memo9 Fähigkeiten Set", f.Memo9},
+        };
+        for (const auto& [name, memo] : memos) {
+            if (memo->toPlainText().isEmpty()) continue;
+            out << "== " << name << "\n" << escapeTabs(memo->toPlainText()) << "\n";
+        }
+        for (const auto& [name, list] : {std::pair{"CheckListBox1", f.CheckListBox1}, std::pair{"CheckListBox2", f.CheckListBox2}}) {
+            out << "== " << name << "\n";
+            for (const CheckItem& item : readCheckList(list))
+                out << (item.Checked ? "[x] " : "[ ] ") << item.Text << (item.Enabled ? "" : " (gesperrt)") << "\n";
+        }
+        out << "== ComboBox1\n";
+        for (int i = 0; i < f.ComboBox1->count(); ++i)
+            out << (i == f.ComboBox1->currentIndex() ? "> " : "  ") << f.ComboBox1->itemText(i).toStdString() << "\n";
+        out << "== Level " << Level << ", Analyse " << Analyse << ", Button " << Button << "\n";
+        for (const std::string& box : boxes.shown) out << box << "\n";
+        return out.str();
+    }
+
+    void expectGolden(const std::string& name) {
+        const std::string path = kGoldenDir + name + ".txt";
+        const std::string actual = screen();
+        if (qEnvironmentVariableIsSet("BRUMLOK_UPDATE_GOLDEN")) {
+            std::filesystem::create_directories(kGoldenDir);
+            std::ofstream(path, std::ios::binary) << actual;
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << "missing golden file " << path;
+        std::ostringstream expected;
+        expected << in.rdbuf();
+        EXPECT_EQ(actual, expected.str()) << name;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Golden panes of the sample data
+
+TEST_F(ReportWindow, UnitAloneWithAllCategories) {
+    open();
+    column(1, "GondorFighter");
+    evaluate();
+    expectGolden("unit_alone");
+    EXPECT_TRUE(form->Button7->isEnabled());
+    EXPECT_TRUE(form->PageControl4->isHidden());
+}
+
+TEST_F(ReportWindow, HordeWithItsUnit) {
+    open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    evaluate();
+    expectGolden("horde_with_unit");
+}
+
+TEST_F(ReportWindow, TwoColumnsOfPairs) {
+    open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    column(2, "IsengardFighter", "IsengardFighterHorde");
+    evaluate();
+    expectGolden("two_columns");
+}
+
+TEST_F(ReportWindow, SecondLevel) {
+    open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    evaluate();
+    chooseLevel(1);
+    expectGolden("level_2");
+}
+
+TEST_F(ReportWindow, OffensiveAndDefensiveStance) {
+    open();
+    column(1, "IsengardFighter", "IsengardFighterHorde");
+    evaluate();
+    chooseStance(0);
+    expectGolden("stance_offensive");
+    chooseStance(2);
+    expectGolden("stance_defensive");
+}
+
+TEST_F(ReportWindow, UpgradesSwitchArmorAndWeaponSet) {
+    open();
+    column(1, "IsengardFighter");
+    evaluate();
+    for (const char* upgrade : {"Upgrade_IsengardPikes", "Upgrade_IsengardHeavyArmor", "Upgrade_IsengardForgedBlades"})
+        tick(1, upgrade);
+    chooseLevel(2);
+    expectGolden("upgrades_switch_sets");
+}
+
+TEST_F(ReportWindow, UnknownHordeStillShowsTheUnit) {
+    open();
+    column(1, "GondorFighter", "GondorFighterHordeX");
+    evaluate();
+    expectGolden("unknown_horde");
+}
+
+TEST_F(ReportWindow, EmptyNameGivesTheMessageOnce) {
+    open();
+    evaluate();
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Meldung: Das Object  konnte nicht gefunden werden."}));
+    expectGolden("empty_name");
+}
+
+TEST_F(ReportWindow, UncheckedCategoriesArePrintedNot) {
+    open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    clickBox(form->CheckBox3);  // "Leben"
+    clickBox(form->CheckBox6);  // "Schaden", and with it "Schadensart"
+    clickBox(form->CheckBox1);  // "Kosten"
+    evaluate();
+    expectGolden("categories_unchecked");
+}
+
+// ---------------------------------------------------------------------------
+// The mended faults
+
+TEST_F(ReportWindow, LevelBeyondAnObjectsLevelsUsesItsLast) {
+    open();
+    column(1, "GondorFighter");
+    column(2, "GondorCaptain");  // heroes have four levels, troops three
+    evaluate();
+    chooseLevel(3);
+    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(form->Memo2->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 3"));
+    EXPECT_EQ(form->Memo12->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 4"));
+    // Only the first column left: its level list, its last level selected.
+    form->CheckBox14->setChecked(false);
+    chooseStance(2);
+    EXPECT_EQ(Level, 3);
+    expectGolden("fault_level_beyond");
+}
+
+TEST_F(ReportWindow, ObjectWithoutLevelsLeavesTheLevelToTheOthers) {
+    open();
+    column(1, "NeutralSheep");
+    column(2, "GondorFighter");
+    evaluate();
+    chooseLevel(1);
+    EXPECT_EQ(Level, 1);
+    expectGolden("fault_without_levels");
+}
+
+TEST_F(ReportWindow, LevelMarksLeaveOrdinaryUpgradesAlone) {
+    open(kFaults);
+    column(1, "Fighter", "Band");  // the horde has one level more than its unit
+    evaluate();
+    // The ordinary upgrades sit among the last three items, where the
+    // horde's three levels would be looked for: they keep the user's marks.
+    tick(1, "Up_Spears");
+    chooseLevel(1);
+    expectGolden("fault_level_marks");
+}
+
+TEST_F(ReportWindow, ColumnShownAfterTheEvaluationGetsItsList) {
+    open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    form->Edit3->setText(QStringLiteral("IsengardFighter"));
+    evaluate();
+    EXPECT_EQ(form->CheckListBox2->count(), 0);
+    form->CheckBox14->setChecked(true);
+    chooseStance(0);
+    expectGolden("fault_second_column_later");
+}
+
+TEST_F(ReportWindow, NuggetWithoutTypeIsATypeOfItsOwn) {
+    open(kFaults);
+    column(1, "Fighter");
+    evaluate();
+    const QStringList main = form->Memo1->toPlainText().split('\n');
+    EXPECT_TRUE(main.contains(QStringLiteral("Schadensart\t"))) << main.join('|').toStdString();
+    EXPECT_TRUE(main.contains(QStringLiteral("Schaden\t\t10")));
+    EXPECT_TRUE(main.contains(QStringLiteral("Schaden\t\t20")));
+    EXPECT_FALSE(main.contains(QStringLiteral("Schaden\t\t30")));
+}
+
+TEST_F(ReportWindow, OneRefreshPerOptionChangeAndNoneWithoutAReport) {
+    open();
+    column(1, "NoSuchUnit");  // every evaluation shows one message: a counter
+    auto runs = [&] { return boxes.shown.size(); };
+
+    // Nothing on display yet: options only change.
+    chooseStance(0);
+    clickBox(form->CheckBox6);
+    clickBox(form->CheckBox12);
+    EXPECT_EQ(runs(), 0u);
+    clickBox(form->CheckBox12);
+
+    evaluate();
+    ASSERT_EQ(runs(), 1u);
+    struct Step { const char* what; std::function<void()> act; };
+    const Step steps[] = {
+        {"Schaden", [&] { clickBox(form->CheckBox6); }},
+        {"Schaden again", [&] { clickBox(form->CheckBox6); }},
+        {"Leben", [&] { clickBox(form->CheckBox3); }},
+        {"all categories", [&] { clickBox(form->CheckBox12); }},
+        {"stance", [&] { chooseStance(2); }},
+        {"level", [&] { chooseLevel(0); }},
+    };
+    std::size_t expected = 1;
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(runs(), ++expected) << step.what;
+    }
+    EXPECT_EQ(form->CheckBox7->isChecked(), form->CheckBox6->isChecked());
+
+    // An upgrade tick refreshes once as well.
+    column(1, "GondorFighter");
+    evaluate();
+    boxes.shown.clear();
+    form->Edit1->setText(QStringLiteral("NoSuchUnit"));
+    Analyse = true;  // the name edit's own handler decides this; here the report stays on display
+    tick(1, "Upgrade_GondorBanner");
+    EXPECT_EQ(runs(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Errors, lists, the look of the memos
+
+TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
+    TForm1& f = open(kFaults);
+    column(1, "Giant");
+    column(2, "Fighter");
+    evaluate();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], "Fehler: Invalid floating point operation");
+    EXPECT_TRUE(Button);    // the next evaluation refills the lists
+    EXPECT_FALSE(Analyse);  // and options wait for it
+    EXPECT_TRUE(f.Memo11->toPlainText().isEmpty());  // the second column never ran
+    chooseStance(0);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+
+    column(1, "Lonely");
+    evaluate();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(Button);
+    EXPECT_TRUE(Analyse);
+    EXPECT_TRUE(f.Memo11->toPlainText().startsWith(QStringLiteral("Fighter\n")));
+    EXPECT_GT(f.CheckListBox2->count(), 0);
+}
+
+TEST_F(ReportWindow, WeaponNameReadsTheChecksOfTheGivenList) {
+    TForm1& f = open();
+    column(1, "IsengardFighter");
+    evaluate();
+    const TObjecte* fighter = nullptr;
+    for (const auto& o : Data.ObjectList)
+        if (o->Name == "IsengardFighter") fighter = o.get();
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox1)->Name, "IsengardFighterSword");
+    tick(1, "Upgrade_IsengardPikes");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox1)->Name, "IsengardFighterPike");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox2)->Name, "IsengardFighterSword");
+}
+
+TEST_F(ReportWindow, UpgradeListsScrollToTheirWidestItem) {
+    TForm1& f = open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    evaluate();
+    const QFontMetrics metrics(f.CheckListBox1->font());
+    int widest = 0;
+    for (int i = 0; i < f.CheckListBox1->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(f.CheckListBox1->item(i)->text()));
+    EXPECT_EQ(horizontalExtent(f.CheckListBox1), widest + 50);
+    EXPECT_EQ(f.CheckListBox1->item(0)->sizeHint().width(), widest + 50);
+    EXPECT_EQ(horizontalExtent(f.CheckListBox2), 0);  // empty: no second column
+}
+
+TEST_F(ReportWindow, MemoValuesStandInOneColumn) {
+    TForm1& f = open();
+    column(1, "GondorFighter", "GondorFighterHorde");
+    column(2, "IsengardFighter", "IsengardFighterHorde");
+    evaluate();
+    chooseStance(0);
+    for (QPlainTextEdit* memo : {f.Memo1, f.Memo2, f.Memo3, f.Memo11, f.Memo12, f.Memo7}) {
+        EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        std::vector<qreal> columns;
+        for (const QString& line : memo->toPlainText().split('\n')) {
+            const int tab = line.indexOf('\t');
+            if (tab < 0) continue;
+            int value = tab;
+            while (value < line.size() && line[value] == '\t') ++value;
+            QTextLayout layout(line, memo->font());
+            layout.setTextOption(memo->document()->defaultTextOption());
+            layout.beginLayout();
+            const QTextLine textLine = layout.createLine();
+            layout.endLayout();
+            columns.push_back(textLine.cursorToX(value));
+            EXPECT_GT(textLine.cursorToX(value), textLine.cursorToX(tab)) << line.toStdString();
+        }
+        ASSERT_FALSE(columns.empty());
+        for (qreal x : columns) EXPECT_EQ(x, columns.front()) << memo->toPlainText().toStdString();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
