@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -26,12 +27,17 @@ void Dialogs::error(const QString& text) {
 }
 
 bool Dialogs::question(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), kTitle, text,
+    // The title a confirmation box carries by default in a German desktop.
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Bestätigung"), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 QString Dialogs::openFileName() {
     return QFileDialog::getOpenFileName(QApplication::activeWindow());
+}
+
+bool Dialogs::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 Dialogs& dialogs() {

@@ -1,9 +1,10 @@
 #pragma once
-// Every modal box and the open-file dialog of the window go through one
+// Every modal box, the open-file dialog and the browser go through one
 // replaceable object, so that tests can record the texts and give the
-// answers without running a modal loop.
+// answers without running a modal loop or opening anything.
 
 #include <QString>
+#include <QUrl>
 
 class Dialogs {
 public:
@@ -18,6 +19,8 @@ public:
     // The open-file dialog without title, filter or start folder of its
     // own; an empty text when the user cancels.
     virtual QString openFileName();
+    // Opens a web address in the default browser; false when that failed.
+    virtual bool openUrl(const QUrl& url);
 };
 
 // The dialogs in use; the real ones unless a test has put others in place.

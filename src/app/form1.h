@@ -241,6 +241,10 @@ private:
     void nameListClick(const NameEdit& n);
 
     // ---- the optimized copy and the tour (form1_tour.cpp) ----
+private:
+    // Opens the forum address of the settings, if it is a web address;
+    // otherwise says why not.
+    void offerForum();
 
     // ---- load notes (form1_notes.cpp) ----
 };

@@ -1,12 +1,49 @@
 // The optimized copy and the guided tour.
 #include "app/form1.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <string_view>
 
 #include "app/dialogs.h"
 #include "app/guard.h"
+#include "help/tour.h"
 #include "loader/optimize.h"
 #include "model/registries.h"
+
+namespace {
+
+QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void say(std::string_view utf8) {
+    dialogs().message(text(utf8));
+}
+
+// Selects the first line equal to `line`, or none when there is none. The
+// tour writes the edit itself afterwards, so the list's own pick handler
+// must not run as well.
+void selectLine(QListWidget* list, std::string_view line) {
+    const QSignalBlocker quiet(list);
+    const QString wanted = text(line);
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() != wanted) continue;
+        list->setCurrentRow(row);
+        list->scrollToItem(list->item(row));
+        return;
+    }
+}
+
+}  // namespace
 
 void TForm1::Button12Click() {
     runGuarded([this] { Optimieren(); }, [this] { hideProgressAfterError(); });
@@ -32,4 +69,65 @@ void TForm1::Optimieren() {
     ProgressBar1->hide();
 }
 
-void TForm1::Hilfe() {}
+void TForm1::Hilfe() {
+    PageControl3->setCurrentWidget(TabSheet9);
+    CheckBox14->setChecked(false);
+
+    say(help::kLangsamerStart);
+    say(help::kEinheitSuchen);
+    say(help::kNameEingeben);
+
+    // The Gondor soldiers, found by their display text.
+    Edit1->setText(text(help::kAnzeigeName));
+    ObjectSuchen(Edit1, ListBox1);
+    say(help::kTrefferWaehlen);
+    selectLine(ListBox1, help::kTrefferZeile);
+    bAutocomplete1 = false;
+    Edit1->setText(text(help::kEinheit1));
+    say(help::kHordeSuchen);
+    CheckBox11->setChecked(true);
+    HordeSuchen(Edit1, ListBox2);
+    say(help::kHordeWaehlen);
+    selectLine(ListBox2, help::kHorde1);
+    bAutocomplete2 = false;
+    Edit2->setText(text(help::kHorde1));
+    say(help::kKriterien);
+    CheckBox12->setChecked(true);
+    say(help::kAuswerten);
+    AuswertenButton();
+    say(help::kErgebnis);
+
+    // The Isengard fighters beside them, this time from the horde, whose
+    // name the completion finishes.
+    say(help::kVergleichen);
+    CheckBox14->setChecked(true);
+    PageControl3->setCurrentWidget(TabSheet10);
+    say(help::kMitHordeAnfangen);
+    CheckBox15->setChecked(true);
+    bAutocomplete4 = true;
+    Edit4->setText(text(help::kEinheit2));
+    say(help::kAutovervollstaendigung);
+    EinheitSuchen(Edit4, ListBox3);
+    say(help::kEinheitWaehlen);
+    selectLine(ListBox3, help::kEinheit2);
+    bAutocomplete3 = false;
+    Edit3->setText(text(help::kEinheit2));
+    AuswertenButton();
+    say(help::kVergleich);
+
+    if (dialogs().question(text(help::kWeitereFragen))) offerForum();
+}
+
+void TForm1::offerForum() {
+    const std::string address = help::readForumAddress();
+    if (address.empty()) {
+        dialogs().message(QString::fromStdString(help::noForumMessage()));
+        return;
+    }
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (!help::isWebAddress(address) || !url.isValid()) {
+        dialogs().message(QString::fromStdString(help::forumNotOpenedMessage(address)));
+        return;
+    }
+    if (!dialogs().openUrl(url)) dialogs().message(QString::fromStdString(help::forumOpenFailedMessage(address)));
+}

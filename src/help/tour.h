@@ -1,0 +1,88 @@
+#pragma once
+// The guided tour's texts and its forum address: what "Hilfe" says between
+// its actions, and whether the address it offers at the end may be opened.
+
+#include <string>
+#include <string_view>
+
+#include "loader/data_file.h"
+
+namespace help {
+
+// The messages, in the order the tour shows them. They are the program's
+// own words and stay as they are, slips included.
+inline constexpr std::string_view kLangsamerStart =
+    "Wieso reagiert das Programm beim Starten eine Zeit lang nicht?\r\n"
+    "Wieso lässt sich das Programm nach dem Starten eine Zeit lang nicht auswählen?\r\n"
+    "\r\n"
+    "Das Programm lädt jedesmal beim Starten die gewünschte Datei. Dieser Forgang dauert in der Regel "
+    "20-50 Sekunden (je nach Version). In dieser Zeit kannst du es nicht direkt auswählen. Wenn du aber "
+    "andere Programme minimierst,dann kannst du das Programm und dessen Ladebalken sehen.";
+inline constexpr std::string_view kEinheitSuchen =
+    "Wie kann ich eine Einheit Suchen?\r\n"
+    "Es wird dir jetzt Schritt für Schritt erklärt, wie du eine Einheit suchst.\r\n"
+    "Als Beispiel werden die Gondor-Soldaten genommen";
+inline constexpr std::string_view kNameEingeben =
+    "Als erstes müssen wir in das Textfeld links oben den Objectnamen der Einheit eingeben.\r\n"
+    "Falls wir diesen nicht wissen, geben wir den im Spiel angezeigten Namen ein \"Gondor-Soldaten\" und klicken "
+    "auf Object suchen.";
+inline constexpr std::string_view kTrefferWaehlen =
+    "Jetzt werden uns die Objecte angezeigt, welche alles die gesuchte Beschreibung haben.\r\n"
+    "Da wir uns für die normalen Schwertkämpfer interessieren, klicken wir auf die GondorFighter.";
+inline constexpr std::string_view kHordeSuchen =
+    "Da der Gondor-Soldat normalerweise in einer Horde ist, müssen wir zusätzlich auch noch die Horde "
+    "angeben, in der die Informationen wie der Preis stehen.\r\n"
+    "Dazu aktivieren wir das Häkchen bei Horde und klicken dann auf Horde Suchen";
+inline constexpr std::string_view kHordeWaehlen =
+    "Jetzt klicken wir auf die GondorFighterHorde und haben unsere Horde und unsere Einheit.";
+inline constexpr std::string_view kKriterien =
+    "Als nächstes wählen wir die Kriterien aus, die wir angezeigt haben möchten. In diesem "
+    "Beispiel klicken wir auf Alle aktivieren";
+inline constexpr std::string_view kAuswerten = "Jetzt haben wir alles richtig eingestellt und klicken auf Auswerten";
+inline constexpr std::string_view kErgebnis =
+    "Jetzt werden uns die ausgewählten Attribute angezeigt.\r\n"
+    "Man hat jetzt die Möglichkeit ein anderes Level auszuwählen, Upgrades zu aktivieren, die Weapon "
+    "oder das Fähigkeiten Set sich anszuschauen";
+inline constexpr std::string_view kVergleichen =
+    "Als nächstes wollen wir die Gondor-Soldaten mit den Isengard Uruk-Hai vergleichenDazu aktivieren wir "
+    "das Häcken bei 2 Einheiten anzeigen, und wechseln in den Reiter Einheit 2";
+inline constexpr std::string_view kMitHordeAnfangen =
+    "Dieses mal fangen wir mit der Horde an:\r\n"
+    "Wir aktivieren das Häcken bei Horde und geben in das untere Textfeld einfach IsengardFighter ein.";
+inline constexpr std::string_view kAutovervollstaendigung =
+    "Die eingebaute Autovervollständigung macht uns passenderweise daraus schon den richtigen Objectnamen: "
+    "IsengardFighterHorde\r\n"
+    "Um die Einheit herauszufinden klicken wir auf Einheit Suchen";
+inline constexpr std::string_view kEinheitWaehlen =
+    "Jetzt klicken wir auf IsengardFighter und haben unsere Horde und unsere Einheit. Anschließend klicken "
+    "wir auf Auswerten";
+inline constexpr std::string_view kVergleich = "Jetzt werden die ausgewählten Attribute der beiden Einheiten angezeigt.";
+inline constexpr std::string_view kWeitereFragen = "Gibt es noch weitere Fragen, Probleme?";
+
+// What the tour types and picks: the example objects of the game's data.
+inline constexpr std::string_view kAnzeigeName = "Gondor-Soldaten";
+inline constexpr std::string_view kTrefferZeile = "GondorFighter (Gondor-Soldaten)";
+inline constexpr std::string_view kEinheit1 = "GondorFighter";
+inline constexpr std::string_view kHorde1 = "GondorFighterHorde";
+inline constexpr std::string_view kEinheit2 = "IsengardFighter";
+
+// The setting that names the forum thread offered at the end: line 1 of
+// this file. A user may change it; a missing file means no address.
+inline const std::string kForumFile = kVariablen + "Forum.txt";
+
+// Line 1 of the forum file without surrounding blanks (and without the
+// byte-order mark an editor may put in front); empty when the file is
+// missing or empty. Throws FileError when the file exists but cannot be read.
+std::string readForumAddress(const std::string& path = kForumFile);
+
+// Only web addresses go to the browser: "http://" or "https://" (the
+// scheme in any case), a host, and no blanks or control characters. A
+// setting that names a file, a program or another scheme is not opened.
+bool isWebAddress(std::string_view address);
+
+// The messages when the forum cannot be offered.
+std::string noForumMessage();
+std::string forumNotOpenedMessage(std::string_view address);
+std::string forumOpenFailedMessage(std::string_view address);
+
+}  // namespace help
