@@ -1,0 +1,315 @@
+// The guided tour "Hilfe" through the real window on the sample data: its
+// messages in order, the window it leaves behind, and the forum question.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "model/registries.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+// The report test's golden panes of both sample pairs side by side.
+const std::string kTwoColumns = std::string(FIXTURE_DIR) + "/report/two_columns.txt";
+
+// What the tour says, in order, word for word.
+const std::vector<QString> kTourMessages = {
+    QStringLiteral("Wieso reagiert das Programm beim Starten eine Zeit lang nicht?\r\n"
+                   "Wieso lässt sich das Programm nach dem Starten eine Zeit lang nicht auswählen?\r\n\r\n"
+                   "Das Programm lädt jedesmal beim Starten die gewünschte Datei. Dieser Forgang dauert in der Regel "
+                   "20-50 Sekunden (je nach Version). In dieser Zeit kannst du es nicht direkt auswählen. Wenn du "
+                   "aber andere Programme minimierst,dann kannst du das Programm und dessen Ladebalken sehen."),
+    QStringLiteral("Wie kann ich eine Einheit Suchen?\r\n"
+                   "Es wird dir jetzt Schritt für Schritt erklärt, wie du eine Einheit suchst.\r\n"
+                   "Als Beispiel werden die Gondor-Soldaten genommen"),
+    QStringLiteral("Als erstes müssen wir in das Textfeld links oben den Objectnamen der Einheit eingeben.\r\n"
+                   "Falls wir diesen nicht wissen, geben wir den im Spiel angezeigten Namen ein \"Gondor-Soldaten\" "
+                   "und klicken auf Object suchen."),
+    QStringLiteral("Jetzt werden uns die Objecte angezeigt, welche alles die gesuchte Beschreibung haben.\r\n"
+                   "Da wir uns für die normalen Schwertkämpfer interessieren, klicken wir auf die GondorFighter."),
+    QStringLiteral("Da der Gondor-Soldat normalerweise in einer Horde ist, müssen wir zusätzlich auch noch die Horde "
+                   "angeben, in der die Informationen wie der Preis stehen.\r\n"
+                   "Dazu aktivieren wir das Häkchen bei Horde und klicken dann auf Horde Suchen"),
+    QStringLiteral("Jetzt klicken wir auf die GondorFighterHorde und haben unsere Horde und unsere Einheit."),
+    QStringLiteral("Als nächstes wählen wir die Kriterien aus, die wir angezeigt haben möchten. In diesem Beispiel "
+                   "klicken wir auf Alle aktivieren"),
+    QStringLiteral("Jetzt haben wir alles richtig eingestellt und klicken auf Auswerten"),
+    QStringLiteral("Jetzt werden uns die ausgewählten Attribute angezeigt.\r\n"
+                   "Man hat jetzt die Möglichkeit ein anderes Level auszuwählen, Upgrades zu aktivieren, die Weapon "
+                   "oder das Fähigkeiten Set sich anszuschauen"),
+    QStringLiteral("Als nächstes wollen wir die Gondor-Soldaten mit den Isengard Uruk-Hai vergleichenDazu aktivieren "
+                   "wir das Häcken bei 2 Einheiten anzeigen, und wechseln in den Reiter Einheit 2"),
+    QStringLiteral("Dieses mal fangen wir mit der Horde an:\r\n"
+                   "Wir aktivieren das Häcken bei Horde und geben in das untere Textfeld einfach IsengardFighter ein."),
+    QStringLiteral("Die eingebaute Autovervollständigung macht uns passenderweise daraus schon den richtigen "
+                   "Objectnamen: IsengardFighterHorde\r\n"
+                   "Um die Einheit herauszufinden klicken wir auf Einheit Suchen"),
+    QStringLiteral("Jetzt klicken wir auf IsengardFighter und haben unsere Horde und unsere Einheit. Anschließend "
+                   "klicken wir auf Auswerten"),
+    QStringLiteral("Jetzt werden die ausgewählten Attribute der beiden Einheiten angezeigt."),
+};
+const QString kQuestion = QStringLiteral("Gibt es noch weitere Fragen, Probleme?");
+
+// Records the boxes, answers the question and stands in for the browser.
+class TourDialogs : public Dialogs {
+public:
+    std::vector<QString> shown;  // messages as they are, the others marked
+    std::vector<QUrl> opened;
+    bool answer = false;
+    bool browserWorks = true;
+    std::function<void()> onFirstMessage;
+
+    void message(const QString& text) override {
+        if (shown.empty() && onFirstMessage) onFirstMessage();
+        shown.push_back(text);
+    }
+    void error(const QString& text) override { shown.push_back(QStringLiteral("Fehler: ") + text); }
+    bool question(const QString& text) override {
+        shown.push_back(QStringLiteral("Frage: ") + text);
+        return answer;
+    }
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return browserWorks;
+    }
+};
+
+std::vector<QString> tourThenQuestion() {
+    std::vector<QString> expected = kTourMessages;
+    expected.push_back(QStringLiteral("Frage: ") + kQuestion);
+    return expected;
+}
+
+std::string escapeTabs(const QString& text) {
+    std::string out;
+    for (char c : text.toStdString()) out += c == '\t' ? std::string("\\t") : std::string(1, c);
+    return out;
+}
+
+// The text of one "== Memo..." section of a golden report file.
+std::string goldenPane(const std::string& golden, const std::string& heading) {
+    const std::string start = "== " + heading + "\n";
+    const std::size_t from = golden.find(start);
+    if (from == std::string::npos) return "(missing " + heading + ")";
+    const std::size_t body = from + start.size();
+    const std::size_t end = golden.find("\n== ", body);
+    return golden.substr(body, end - body);
+}
+
+QString selectedLine(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text();
+}
+
+class TourWindow : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    TourDialogs boxes;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        setDialogs(&boxes);
+        Data = Registries{};
+        Datei.clear();
+        DamageType.clear();
+        Analyse = Button = false;
+        Anzeigen = false;
+        bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
+        Level = 0;
+        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
+                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        form.reset();
+        setDialogs(nullptr);
+    }
+
+    // A new window that has loaded `file` and closed the load message.
+    TForm1& open(const std::string& file = kSample) {
+        dir.write("Variablen/Einstellungen.txt", crlf({file}));
+        form = std::make_unique<TForm1>();
+        form->Timer1->stop();
+        form->show();
+        form->Timer1Timer();
+        boxes.shown.clear();
+        return *form;
+    }
+
+    void runTour() { form->Button13Click(); }
+};
+
+TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
+    TForm1& f = open();
+    runTour();
+
+    EXPECT_EQ(boxes.shown, tourThenQuestion());
+    EXPECT_TRUE(boxes.opened.empty());  // answered No
+
+    // The window as a user leaves it after the same clicks.
+    EXPECT_TRUE(f.CheckBox14->isChecked());
+    EXPECT_TRUE(Einheit2);
+    EXPECT_TRUE(f.PageControl3->isTabVisible(1));
+    EXPECT_EQ(f.PageControl3->currentWidget(), f.TabSheet10);
+    EXPECT_TRUE(f.CheckBox11->isChecked());
+    EXPECT_TRUE(f.CheckBox15->isChecked());
+    EXPECT_TRUE(Horde1 && Horde2);
+    EXPECT_TRUE(f.Edit2->isEnabled() && f.Edit4->isEnabled());
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("GondorFighter"));
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(f.Edit3->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_EQ(f.Edit4->text(), QStringLiteral("IsengardFighterHorde"));  // completed
+    EXPECT_EQ(selectedLine(f.ListBox1), QStringLiteral("GondorFighter (Gondor-Soldaten)"));
+    EXPECT_EQ(selectedLine(f.ListBox2), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(selectedLine(f.ListBox3), QStringLiteral("IsengardFighter"));
+    EXPECT_TRUE(f.CheckBox12->isChecked());
+    EXPECT_TRUE(Analyse);
+    EXPECT_FALSE(Button);
+
+    // Both pairs reported, exactly as the report shows them for a user.
+    std::ifstream in(kTwoColumns, std::ios::binary);
+    ASSERT_TRUE(in) << kTwoColumns;
+    std::ostringstream golden;
+    golden << in.rdbuf();
+    const std::pair<const char*, QPlainTextEdit*> panes[] = {
+        {"Memo1", f.Memo1},  {"Memo2", f.Memo2},         {"Memo3 Armor", f.Memo3}, {"Memo4 Weapon", f.Memo4},
+        {"Memo11", f.Memo11}, {"Memo12", f.Memo12},      {"Memo7 Armor", f.Memo7}, {"Memo8 Weapon", f.Memo8},
+        {"Memo5 Fähigkeiten Set", f.Memo5},              {"Memo9 Fähigkeiten Set", f.Memo9},
+    };
+    for (const auto& [heading, memo] : panes)
+        EXPECT_EQ(escapeTabs(memo->toPlainText()), goldenPane(golden.str(), heading)) << heading;
+    EXPECT_TRUE(f.Memo1->toPlainText().startsWith(QStringLiteral("GondorFighterHorde\nAnzahl\t\t15\nBaukosten\t\t300")));
+    EXPECT_TRUE(f.Memo11->toPlainText().startsWith(QStringLiteral("IsengardFighterHorde\nAnzahl\t\t15\nBaukosten\t\t400")));
+    EXPECT_FALSE(f.Memo11->isHidden());
+}
+
+// From the two-unit view with a category switched off by hand: the tour
+// first goes back to one unit on page "Einheit 1", and "Alle aktivieren",
+// already checked, leaves the single boxes as they are.
+TEST_F(TourWindow, StartsFromOneUnitAndLeavesCategoriesAlone) {
+    TForm1& f = open();
+    f.CheckBox14->setChecked(true);
+    f.PageControl3->setCurrentWidget(f.TabSheet10);
+    f.CheckBox3->setChecked(false);  // "Leben"
+    ASSERT_TRUE(f.CheckBox12->isChecked());
+
+    bool oneUnit = false;
+    bool firstPage = false;
+    boxes.onFirstMessage = [&] {
+        oneUnit = !f.CheckBox14->isChecked() && !Einheit2 && !f.PageControl3->isTabVisible(1) && f.Memo11->isHidden();
+        firstPage = f.PageControl3->currentWidget() == f.TabSheet9;
+    };
+    runTour();
+
+    EXPECT_TRUE(oneUnit);
+    EXPECT_TRUE(firstPage);
+    EXPECT_EQ(boxes.shown, tourThenQuestion());
+    EXPECT_FALSE(f.CheckBox3->isChecked());
+    EXPECT_FALSE(f.Memo1->toPlainText().contains(QStringLiteral("Leben")));
+    EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("Baukosten\t\t300")));
+}
+
+// Data without the tour's objects: nothing is found or selected, the edits
+// still get the fixed names, "IsengardFighter" stays uncompleted, and the
+// evaluations say what they miss.
+TEST_F(TourWindow, DataWithoutTheExampleUnits) {
+    dir.write("andere.ini", crlf({"; andere Daten", "Object MordorOrc", "    DisplayName = OBJECT:MordorOrc",
+                                  "    KindOf = SELECTABLE INFANTRY", "End"}));
+    TForm1& f = open(dir.path() + "/andere.ini");
+    runTour();
+
+    std::vector<QString> tour;
+    std::vector<QString> others;
+    for (const QString& box : boxes.shown)
+        (std::find(kTourMessages.begin(), kTourMessages.end(), box) != kTourMessages.end() ||
+                 box == QStringLiteral("Frage: ") + kQuestion
+             ? tour
+             : others)
+            .push_back(box);
+    EXPECT_EQ(tour, tourThenQuestion());
+    EXPECT_FALSE(others.empty());
+    for (const QString& box : others)
+        EXPECT_TRUE(box.endsWith(QStringLiteral(" konnte nicht gefunden werden."))) << box.toStdString();
+    for (const QListWidget* list : {f.ListBox1, f.ListBox2, f.ListBox3}) EXPECT_EQ(selectedLine(list), QString());
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("GondorFighter"));
+    EXPECT_EQ(f.Edit2->text(), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(f.Edit3->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_EQ(f.Edit4->text(), QStringLiteral("IsengardFighter"));
+}
+
+// The last question answered Yes: only a web address goes to the browser.
+TEST_F(TourWindow, AnsweredYesOpensOnlyAWebAddress) {
+    struct Case {
+        const char* name;
+        const char* setting;  // nullptr: no Forum.txt
+        bool browserWorks;
+        const char* opened;   // nullptr: nothing opened
+        const char* message;  // nullptr: no message after the question
+    };
+    const Case cases[] = {
+        {"https", "https://forum.example.org/thema?id=7\r\nZeile 2\r\n", true, "https://forum.example.org/thema?id=7",
+         nullptr},
+        {"http", "http://forum.example.org/t/42\r\n", true, "http://forum.example.org/t/42", nullptr},
+        {"file", "file:///etc/passwd\r\n", true, nullptr,
+         "Die Adresse \"file:///etc/passwd\" wird nicht geöffnet.\r\nEs werden nur Internetadressen geöffnet, die "
+         "mit http:// oder https:// beginnen (erste Zeile der Datei \"Variablen/Forum.txt\")."},
+        {"program", "/usr/bin/xterm\r\n", true, nullptr,
+         "Die Adresse \"/usr/bin/xterm\" wird nicht geöffnet.\r\nEs werden nur Internetadressen geöffnet, die mit "
+         "http:// oder https:// beginnen (erste Zeile der Datei \"Variablen/Forum.txt\")."},
+        {"empty line", "\r\nZeile 2\r\n", true, nullptr,
+         "Es ist keine Adresse für das Forum eingestellt.\r\nTragen Sie die Adresse in die erste Zeile der Datei "
+         "\"Variablen/Forum.txt\" ein."},
+        {"no file", nullptr, true, nullptr,
+         "Es ist keine Adresse für das Forum eingestellt.\r\nTragen Sie die Adresse in die erste Zeile der Datei "
+         "\"Variablen/Forum.txt\" ein."},
+        {"no browser", "https://forum.example.org\r\n", false, "https://forum.example.org",
+         "Die Adresse \"https://forum.example.org\" konnte nicht im Browser geöffnet werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Variablen/Forum.txt");
+        if (c.setting) dir.write("Variablen/Forum.txt", c.setting);
+        open();
+        boxes.opened.clear();
+        boxes.answer = true;
+        boxes.browserWorks = c.browserWorks;
+        runTour();
+
+        std::vector<QString> expected = tourThenQuestion();
+        if (c.message) expected.push_back(QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes.shown, expected);
+        if (c.opened) {
+            ASSERT_EQ(boxes.opened.size(), 1u);
+            EXPECT_EQ(boxes.opened.front(), QUrl(QString::fromUtf8(c.opened)));
+        } else {
+            EXPECT_TRUE(boxes.opened.empty());
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
