@@ -9,9 +9,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,20 +99,15 @@ std::vector<QString> tourThenQuestion() {
     return expected;
 }
 
-std::string escapeTabs(const QString& text) {
-    std::string out;
-    for (char c : text.toStdString()) out += c == '\t' ? std::string("\\t") : std::string(1, c);
-    return out;
-}
-
-// The text of one "== Memo..." section of a golden report file.
-std::string goldenPane(const std::string& golden, const std::string& heading) {
+// The text of one "== Memo..." section of a golden report file, whose
+// tabs are written as "\t".
+QString goldenPane(const std::string& golden, const std::string& heading) {
     const std::string start = "== " + heading + "\n";
     const std::size_t from = golden.find(start);
-    if (from == std::string::npos) return "(missing " + heading + ")";
+    if (from == std::string::npos) return QString::fromStdString("(missing " + heading + ")");
     const std::size_t body = from + start.size();
     const std::size_t end = golden.find("\n== ", body);
-    return golden.substr(body, end - body);
+    return QString::fromStdString(golden.substr(body, end - body)).replace(QStringLiteral("\\t"), QStringLiteral("\t"));
 }
 
 QString selectedLine(const QListWidget* list) {
@@ -195,7 +190,7 @@ TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
         {"Memo5 Fähigkeiten Set", f.Memo5},              {"Memo9 Fähigkeiten Set", f.Memo9},
     };
     for (const auto& [heading, memo] : panes)
-        EXPECT_EQ(escapeTabs(memo->toPlainText()), goldenPane(golden.str(), heading)) << heading;
+        EXPECT_EQ(memo->toPlainText(), goldenPane(golden.str(), heading)) << heading;
     EXPECT_TRUE(f.Memo1->toPlainText().startsWith(QStringLiteral("GondorFighterHorde\nAnzahl\t\t15\nBaukosten\t\t300")));
     EXPECT_TRUE(f.Memo11->toPlainText().startsWith(QStringLiteral("IsengardFighterHorde\nAnzahl\t\t15\nBaukosten\t\t400")));
     EXPECT_FALSE(f.Memo11->isHidden());
