@@ -1,5 +1,8 @@
 #include "help/tour.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "loader/text_file.h"
 
 namespace help {
@@ -29,7 +32,10 @@ std::string quoted(std::string_view address) {
 }  // namespace
 
 std::string readForumAddress(const std::string& path) {
-    if (!fileExists(path)) return {};
+    // Only a missing file means "no address"; one that is there but cannot
+    // be read is an error the user should see.
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) return {};
     const std::vector<std::string> lines = readTextLines(path);
     if (lines.empty()) return {};
     std::string_view first = lines.front();
