@@ -81,6 +81,35 @@ TEST(HostileLines, CleanedLineIsCopiedOnlyWhenItChanges) {
     EXPECT_EQ(buffer, "abc");
 }
 
+TEST(HostileLines, WarheadsCopyingFarBeyondTheirWeaponsEndTheLoad) {
+    // Found by fuzzing: 31 KB of weapons whose warheads name each other
+    // made two million copies of long condition lists (seconds, hundreds
+    // of megabytes) before the limit on entries was reached.
+    std::ifstream in(std::string(SOURCE_ROOT) + "/fuzz/seeds/load/timeout-warhead-copies.ini", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ScanOutcome r;
+    const StringList nuggets = {"DamageNugget", "ProjectileNugget", "AttributeModifierNugget"};
+    Scanner(r.data, r.lists, nuggets).scan(text.str());
+    try {
+        resolveReferences(r.data);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ergeben zu viele Schadenseintr"), std::string::npos) << e.what();
+    }
+
+    // Thousands of warheads into one weapon stay well within the limit.
+    std::vector<std::string> lines{"Weapon B", "DamageNugget", "Damage = 5", "End", "End", "Weapon A"};
+    for (int i = 0; i < 20000; ++i) {
+        lines.push_back("ProjectileNugget");
+        lines.push_back("WarheadTemplateName = B");
+        lines.push_back("End");
+    }
+    ScanOutcome many = scanLines(lines);
+    resolveReferences(many.data);
+    EXPECT_EQ(many.data.WeaponList[1]->DamageNugget.size(), 20000u);
+}
+
 // ---- list files -----------------------------------------------------------------
 
 std::string data() {
