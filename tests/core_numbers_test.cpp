@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 #include "arith/numbers.h"
 #include "model/registries.h"
@@ -58,8 +59,40 @@ TEST(Zahl0, ValueTexts) {
         {"#MAX( 1 2 )", 0},                    // no operation word
         {"#ADD 1 2", 0},                       // operation word without "(" does not recurse
         {"#ADD( 1 #SUBTRACT 4 )", 1},
+        // Nested single operands, as the loader leaves them without blanks.
+        {"#ADD(#ADD(#ADD(1)))", 8},
+        {"#MULTIPLY(#MULTIPLY(2))", 16},
+        {"#SUBTRACT(#ADD(3))", 0},
+        {"#DIVIDE(#ADD(5))", 1},
+        {"#MULTIPLY(#ADD(#ADD(HALF)))", 4},
+        {"#ADD(#MULTIPLY(PCT))", 0.02},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Zahl0(c.text, data), c.expected) << c.text;
+}
+
+// "#ADD(" n times, "1", ")" n times: each level doubles the value.
+std::string nestedAdd(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += "#ADD(";
+    s += "1";
+    s.append(static_cast<std::size_t>(levels), ')');
+    return s;
+}
+
+TEST(Zahl0, DeepSingleOperandNesting) {
+    Registries data;
+    // Evaluated once per level: 28 and 200 levels take no time at all.
+    EXPECT_DOUBLE_EQ(Zahl0(nestedAdd(28), data), 268435456.0);
+    EXPECT_DOUBLE_EQ(Zahl0(nestedAdd(200), data), std::ldexp(1.0, 200));
+    EXPECT_THROW(Zahl0(nestedAdd(201), data), ConversionError);
+    // Written with blanks, the first operand is a bare operation word.
+    EXPECT_THROW(Zahl0("#ADD( #ADD( #ADD( 1 ) ) )", data), ConversionError);
+    // Operation words and "(" without blanks or ")" in bytes of no real
+    // value: 40 levels that end in an unknown name.
+    std::string soup;
+    for (int i = 0; i < 20; ++i) soup += "#ADD(#MULTIPLY(";
+    soup += "x";
+    EXPECT_DOUBLE_EQ(Zahl0(soup, data), 0);
 }
 
 TEST(Zahl0, ErrorsNameTheText) {

@@ -668,6 +668,26 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
     EXPECT_TRUE(form->ProgressBar1->isHidden());
 }
 
+TEST_F(WindowTest, ListFilesThatCannotBeWrittenCostOnlyTheCompletion) {
+    writeSettings({dataFile()});
+    // A folder in the place of each list file: nothing can be written there.
+    for (const char* name : {"Test.txt", "Alle.txt", "Eggs.txt", "Gebäude.txt", "Einheiten.txt", "Horden.txt",
+                             "Helden.txt", "Sonstige.txt", "Ohne Eggs.txt"})
+        std::filesystem::create_directory(std::filesystem::path("Variablen") / name);
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "message"}));
+    const QString& problem = dialogs.shown[0].text;
+    EXPECT_TRUE(problem.startsWith(QStringLiteral("Die Namenslisten konnten im Ordner \"") +
+                                   QString::fromStdString(dir.path()) + QStringLiteral("/Variablen\"")))
+        << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("Vervollständigung")));
+    EXPECT_TRUE(dialogs.loadMessageShown());
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

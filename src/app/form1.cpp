@@ -538,20 +538,23 @@ void TForm1::Analysieren() {
     // whenever its look changes, without running other events. Repainting
     // it at every step as well would cost more than a small load itself.
     const ProgressFn progress = [this](int position) { ProgressBar1->setValue(position); };
-    std::unique_ptr<Registries> loaded;
+    LoadResult loaded;
     try {
-        loaded = loadData(options, progress);
+        loaded = loadDataWithReport(options, progress);
     } catch (const DataFileError&) {
         dialogs().message(QString::fromUtf8(kDataFileUnreadableMessage));
         throw;
     }
-    // Only a complete load replaces the data in use.
-    Data = std::move(*loaded);
+    // Only a complete load replaces the data in use. Name lists that could
+    // not be written cost the completion, not the data.
+    Data = std::move(*loaded.data);
 
     ProgressBar1->hide();
     PageControl3->setCurrentIndex(0);
     Edit1->setFocus();
-    dialogs().message(QStringLiteral("Fertig geladen in ") + elapsedText(clock.elapsed()));
+    const QString elapsed = elapsedText(clock.elapsed());
+    if (!loaded.listFilesProblem.empty()) dialogs().message(QString::fromStdString(loaded.listFilesProblem));
+    dialogs().message(QStringLiteral("Fertig geladen in ") + elapsed);
 }
 
 void TForm1::waitUntilPainted() {

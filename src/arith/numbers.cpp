@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "model/registries.h"
@@ -90,23 +91,77 @@ int operationCode(std::string_view a) {
 
 constexpr int kMaxNesting = 200;
 
-struct Operands {
-    std::string_view first;
-    std::string_view second;
+// A value text that the evaluation may rearrange: an expression's operands
+// are cut out of its own bytes, so that nesting costs no copy per level.
+struct Span {
+    char* data;
+    std::size_t size;
+    std::string_view view() const { return {data, size}; }
+    Span sub(std::size_t from, std::size_t count) const { return {data + from, count}; }
 };
 
-// "#OP( x y )" to x and y: cut up to the first "(", drop the first ")",
+Span trimBlanks(Span s) {
+    std::string_view t = trimBlanks(s.view());
+    return {s.data + (t.data() - s.data), t.size()};
+}
+
+// A number or a macro name.
+double plainValue(std::string_view a, const Registries& data) {
+    return IsStrANumber(a) ? Zahl(a) : Zahl1(a, data);
+}
+
+double rechnen(Span a, int e, const Registries& data);
+
+double zahl0(Span a, const Registries& data) {
+    if (a.size == 0 || a.data[0] != '#') return plainValue(a.view(), data);
+    const int code = operationCode(a.view());
+    // Without "(" an operation word would evaluate itself again and again;
+    // like an unknown operation it counts as 0.
+    if (code == 0 || a.view().find('(') == std::string_view::npos) return 0.0;
+    return rechnen(a, code, data);
+}
+
+// "#OP( x y )" evaluated: cut up to the first "(", drop the first ")",
 // split at the first blank; a single operand stands for both.
-Operands splitOperands(std::string_view a, std::string& scratch) {
-    std::size_t open = a.find('(');
-    if (open != std::string_view::npos) a.remove_prefix(open + 1);
-    scratch.assign(a);
-    std::size_t close = scratch.find(')');
-    if (close != std::string::npos) scratch.erase(close, 1);
-    std::string_view s = trimBlanks(scratch);
-    std::size_t blank = s.find(' ');
-    if (blank == std::string_view::npos) return {s, s};
-    return {trimBlanks(s.substr(0, blank)), trimBlanks(s.substr(blank + 1))};
+double rechnen(Span a, int e, const Registries& data) {
+    // Real data nests a few levels; a runaway nesting must not exhaust the stack.
+    static thread_local int depth = 0;
+    struct DepthGuard {
+        DepthGuard() { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard;
+    if (depth > kMaxNesting)
+        throw ConversionError("Der Ausdruck ist zu tief verschachtelt: \"" + std::string(a.view().substr(0, 80)) + "...\"");
+
+    const std::size_t open = a.view().find('(');
+    if (open != std::string_view::npos) a = a.sub(open + 1, a.size - open - 1);
+    const std::size_t close = a.view().find(')');
+    if (close != std::string_view::npos) {
+        std::memmove(a.data + close, a.data + close + 1, a.size - close - 1);
+        --a.size;
+    }
+    a = trimBlanks(a);
+    const std::size_t blank = a.view().find(' ');
+    const Span first = blank == std::string_view::npos ? a : trimBlanks(a.sub(0, blank));
+    const Span second = blank == std::string_view::npos ? a : trimBlanks(a.sub(blank + 1, a.size - blank - 1));
+
+    // The value of a text depends on nothing but the text, so equal operands
+    // are evaluated once: a single operand evaluated twice doubles the time
+    // with every level of nesting, and a line of a few hundred bytes would
+    // keep the load busy for days. Compared before the first operand is
+    // evaluated, which may rearrange its bytes.
+    const bool same = first.view() == second.view();
+    const double x = zahl0(first, data);
+    const double y = same ? x : zahl0(second, data);
+    switch (e) {
+        case 1: return checked(x + y);
+        case 2: return checked(x - y);
+        case 3: return checked(x * y);
+        case 4:
+            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? "Invalid floating point operation" : "Division by zero");
+            return checked(x / y);
+        default: return 0;
+    }
 }
 
 }  // namespace
@@ -146,39 +201,14 @@ double Zahl1(std::string_view a, const Registries& data) {
 }
 
 double ZahlRechnen(std::string_view a, int e, const Registries& data) {
-    // Real data nests a few levels; a runaway nesting must not exhaust the stack.
-    static thread_local int depth = 0;
-    struct DepthGuard {
-        DepthGuard() { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard;
-    if (depth > kMaxNesting)
-        throw ConversionError("Der Ausdruck ist zu tief verschachtelt: \"" + std::string(a.substr(0, 80)) + "...\"");
-    std::string scratch;
-    Operands ops = splitOperands(a, scratch);
-    double x = Zahl0(ops.first, data);
-    double y = Zahl0(ops.second, data);
-    switch (e) {
-        case 1: return checked(x + y);
-        case 2: return checked(x - y);
-        case 3: return checked(x * y);
-        case 4:
-            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? "Invalid floating point operation" : "Division by zero");
-            return checked(x / y);
-        default: return 0;
-    }
+    std::string text(a);
+    return rechnen({text.data(), text.size()}, e, data);
 }
 
 double Zahl0(std::string_view a, const Registries& data) {
-    if (IsStrANumber(a)) return Zahl(a);
-    if (!a.empty() && a.front() == '#') {
-        int code = operationCode(a);
-        // Without "(" an operation word would evaluate itself again and
-        // again; like an unknown operation it counts as 0.
-        if (code == 0 || a.find('(') == std::string_view::npos) return 0.0;
-        return ZahlRechnen(a, code, data);
-    }
-    return Zahl1(a, data);
+    if (a.empty() || a.front() != '#') return plainValue(a, data);
+    std::string text(a);
+    return zahl0({text.data(), text.size()}, data);
 }
 
 bool Prozent(std::string_view a, const Registries& data) {

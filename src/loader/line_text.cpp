@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 
 namespace {
@@ -68,7 +69,15 @@ void toUtf8(std::string_view raw, std::string& out) {
         out.assign(raw);
         return;
     }
+    // Sized once: a long line of high bytes grows to three times its length,
+    // and growing step by step would hold old and new copies together.
+    std::size_t size = 0;
+    for (char ch : raw) {
+        auto c = static_cast<unsigned char>(ch);
+        size += c < 0x80 ? 1 : c >= 0xA0 || kCp1252High[c - 0x80] < 0x800 ? 2 : 3;
+    }
     out.clear();
+    out.reserve(size);
     for (char ch : raw) {
         auto c = static_cast<unsigned char>(ch);
         if (c < 0x80) out += ch;
@@ -77,17 +86,26 @@ void toUtf8(std::string_view raw, std::string& out) {
     }
 }
 
-void cleanLine(std::string_view raw, std::string& out) {
+std::string_view cleanedLine(std::string_view raw, std::string& store) {
     // "//" and ";" are plain ASCII and never part of a multi-byte character,
     // so comments can be cut before the conversion; blanks and TABs at the
-    // ends go with the trim. Only the kept text is converted and copied.
+    // ends go with the trim. Only the kept text is converted, and copied
+    // only when it changes: a line of tens of megabytes then costs nothing.
     std::size_t cut = raw.find("//");
     if (cut != std::string_view::npos) raw = raw.substr(0, cut);
     cut = raw.find(';');
     if (cut != std::string_view::npos) raw = raw.substr(0, cut);
-    toUtf8(trim(raw), out);
-    for (char& c : out)
+    raw = trim(raw);
+    if (isValidUtf8(raw) && raw.find('\t') == std::string_view::npos) return raw;
+    toUtf8(raw, store);
+    for (char& c : store)
         if (c == '\t') c = ' ';
+    return store;
+}
+
+void cleanLine(std::string_view raw, std::string& out) {
+    const std::string_view cleaned = cleanedLine(raw, out);
+    if (cleaned.data() != out.data()) out.assign(cleaned);
 }
 
 bool startsWithIgnoringBlanksSlow(std::string_view s, std::string_view prefix) {
@@ -112,7 +130,16 @@ bool equalsIgnoringBlanks(std::string_view s, std::string_view text) {
 }
 
 void removeBlanks(std::string_view s, std::string& out) {
+    const std::less<const char*> before;
+    if (!s.empty() && !before(s.data(), out.data()) && before(s.data(), out.data() + out.size())) {
+        std::size_t kept = 0;
+        for (std::size_t i = static_cast<std::size_t>(s.data() - out.data()), end = i + s.size(); i < end; ++i)
+            if (out[i] != ' ') out[kept++] = out[i];
+        out.resize(kept);
+        return;
+    }
     out.clear();
+    out.reserve(s.size());
     for (char c : s)
         if (c != ' ') out += c;
 }

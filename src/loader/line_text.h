@@ -10,6 +10,9 @@ void toUtf8(std::string_view raw, std::string& out);
 
 // Comments cut ("//" first, then ";"), TABs to blanks, trimmed.
 void cleanLine(std::string_view raw, std::string& out);
+// The same without a copy where nothing needs converting: the result views
+// either raw or `store`, which is overwritten only when needed.
+std::string_view cleanedLine(std::string_view raw, std::string& store);
 
 inline bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -36,5 +39,6 @@ inline bool startsWithIgnoringBlanks(std::string_view s, std::string_view prefix
 // Whether s, with every blank removed, equals text.
 bool equalsIgnoringBlanks(std::string_view s, std::string_view text);
 
+// s may be a part of out: the blanks are then removed in place.
 void removeBlanks(std::string_view s, std::string& out);
 void toLowerAscii(std::string& s);

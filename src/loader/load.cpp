@@ -1,5 +1,8 @@
 #include "loader/load.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "loader/data_file.h"
 #include "loader/heap.h"
 #include "loader/resolve.h"
@@ -8,22 +11,42 @@
 
 namespace {
 
-void writeListFiles(const std::string& folder, const CategoryLists& lists) {
-    // This order is kept so that a failure leaves the earlier files written.
-    writeTextLines(folder + "Test.txt", lists.Test);
-    writeTextLines(folder + "Alle.txt", lists.ObjectText);
-    writeTextLines(folder + "Eggs.txt", lists.Eggs);
-    writeTextLines(folder + "Geb\xC3\xA4" "ude.txt", lists.Structure);
-    writeTextLines(folder + "Einheiten.txt", lists.Einheiten);
-    writeTextLines(folder + "Horden.txt", lists.Horden);
-    writeTextLines(folder + "Helden.txt", lists.Helden);
-    writeTextLines(folder + "Sonstige.txt", lists.Sonstiges);
-    writeTextLines(folder + "Ohne Eggs.txt", lists.OhneEggs);
+// Writes every list file it can; a file that cannot be written must not
+// keep the others from being written. Returns the message for the user, or
+// an empty text when all were written.
+std::string writeListFiles(const std::string& folder, const CategoryLists& lists) {
+    const std::pair<const char*, const StringList*> files[] = {
+        {"Test.txt", &lists.Test},           {"Alle.txt", &lists.ObjectText},  {"Eggs.txt", &lists.Eggs},
+        {"Geb\xC3\xA4" "ude.txt", &lists.Structure}, {"Einheiten.txt", &lists.Einheiten},
+        {"Horden.txt", &lists.Horden},       {"Helden.txt", &lists.Helden},     {"Sonstige.txt", &lists.Sonstiges},
+        {"Ohne Eggs.txt", &lists.OhneEggs},
+    };
+    std::string failed;
+    std::string firstReason;
+    for (const auto& [name, list] : files) {
+        try {
+            writeTextLines(folder + name, *list);
+        } catch (const FileError& e) {
+            failed += failed.empty() ? "" : ", ";
+            failed += name;
+            if (firstReason.empty()) firstReason = e.what();
+        }
+    }
+    if (failed.empty()) return {};
+    std::error_code ignored;
+    std::string shownFolder = std::filesystem::absolute(folder.empty() ? "." : folder, ignored).lexically_normal().string();
+    if (shownFolder.empty()) shownFolder = folder;
+    if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
+    return "Die Namenslisten konnten im Ordner \"" + shownFolder + "\" nicht gespeichert werden.\r\n"
+           "Nicht gespeichert: " + failed + "\r\n" + firstReason + "\r\n\r\n"
+           "Die Daten sind vollst\xC3\xA4ndig geladen; Suche und Auswertung sind m\xC3\xB6glich. "
+           "Die Namenslisten f\xC3\xBCr die Vervollst\xC3\xA4ndigung der Objektnamen sind aber nicht verf\xC3\xBCgbar "
+           "oder stammen noch von einer fr\xC3\xBCheren Ladung.";
 }
 
 }  // namespace
 
-std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress) {
+LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& progress) {
     StringList nuggetList;
     for (auto& keyword : readTextLines(options.variablen + "NuggetList.txt"))
         if (!keyword.empty()) nuggetList.push_back(std::move(keyword));
@@ -51,6 +74,14 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     // The lines are no longer needed; free them before the links are made.
     file.release();
     resolveReferences(*data);
-    if (options.writeListFiles) writeListFiles(options.variablen, lists);
-    return data;
+    LoadResult result;
+    if (options.writeListFiles) result.listFilesProblem = writeListFiles(options.variablen, lists);
+    result.data = std::move(data);
+    return result;
+}
+
+std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress) {
+    LoadResult result = loadDataWithReport(options, progress);
+    if (!result.listFilesProblem.empty()) throw FileError(result.listFilesProblem);
+    return std::move(result.data);
 }

@@ -30,6 +30,20 @@ struct LoadOptions {
     bool writeListFiles = true;
 };
 
-// Throws DataFileError when the file cannot be read, FileError for the
-// program's own files, std::runtime_error for errors in the data.
+struct LoadResult {
+    std::unique_ptr<Registries> data;
+    // Empty when every list file was written. Otherwise the message for the
+    // user: the folder, the files not written, why, and what it means. The
+    // data are complete all the same: the lists only serve the completion
+    // of object names.
+    std::string listFilesProblem;
+};
+
+// Throws DataFileError when the file cannot be read, FileError when
+// NuggetList.txt cannot be read, std::runtime_error for errors in the data.
+// List files that cannot be written are reported in the result.
+LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& progress = {});
+
+// The same for callers without a user to tell: a list file that cannot be
+// written throws FileError with the message.
 std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress = {});

@@ -64,14 +64,40 @@ const std::string& nameOf(const Ref<T>& record) { return record->Name; }
 template <class T>
 const std::string& nameOfValue(const T& record) { return record.Name; }
 
+// What copying texts costs, in bytes: their characters and the string
+// itself. Counting entries alone would let long texts and long condition
+// lists be copied without bound.
+std::size_t copyCost(const std::string& text) { return sizeof(std::string) + text.size(); }
+std::size_t copyCost(const StringList& texts) {
+    std::size_t cost = 0;
+    for (const auto& text : texts) cost += copyCost(text);
+    return cost;
+}
+std::size_t copyCost(const TDamageNugget& n) {
+    return copyCost(n.Name) + copyCost(n.DamageType) + copyCost(n.Required) + copyCost(n.Forbidden);
+}
+std::size_t copyCost(const TWeapon& weapon) {
+    std::size_t cost = copyCost(weapon.StringList);
+    for (const auto& nugget : weapon.DamageNugget) cost += copyCost(nugget);
+    return cost;
+}
+
 // Self-referencing warheads, or chains of weapons that each name the one
 // before twice, double a weapon's nuggets with every step; real data copy
-// a small multiple of what the weapons hold. Far beyond that the data are
-// broken, and going on would only exhaust the memory.
+// a fraction of what the weapons hold (a fifth in generated game-sized
+// data). Far beyond that the data are broken, and going on would only keep
+// the window frozen and exhaust the memory.
 std::size_t mergeBudget(const Registries& data) {
     std::size_t own = 0;
-    for (const auto& weapon : data.WeaponList) own += weapon->DamageNugget.size() + weapon->StringList.size();
-    return std::max<std::size_t>(2'000'000, 4 * own);
+    for (const auto& weapon : data.WeaponList) own += copyCost(*weapon);
+    return std::max<std::size_t>(std::size_t{8} << 20, 4 * own);
+}
+
+// Room for `more` elements, growing geometrically: a weapon that takes the
+// nuggets of thousands of warheads must not move its list for each.
+template <class T>
+void makeRoom(std::vector<T>& list, std::size_t more) {
+    if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
 }
 
 void mergeWarheads(Registries& data) {
@@ -88,13 +114,13 @@ void mergeWarheads(Registries& data) {
                 const TWarhead& warhead = weapon.Warhead[h];
                 const std::size_t nuggetCount = source.DamageNugget.size();
                 const std::size_t lineCount = source.StringList.size();
-                merged += nuggetCount + lineCount;
+                merged += copyCost(source) + nuggetCount * (copyCost(warhead.Required) + copyCost(warhead.Forbidden));
                 if (merged > budget)
                     throw std::runtime_error(
                         "Die Sprengk\xC3\xB6" "pfe (WarheadTemplateName) der Waffe \"" + weapon.Name +
                         "\" ergeben zu viele Schadenseintr\xC3\xA4ge. Vermutlich verweisen Waffen im Kreis aufeinander "
                         "oder viele Waffen tragen denselben Namen.");
-                weapon.DamageNugget.reserve(weapon.DamageNugget.size() + nuggetCount);
+                makeRoom(weapon.DamageNugget, nuggetCount);
                 for (std::size_t d = 0; d < nuggetCount; ++d) {
                     const TDamageNugget& from = source.DamageNugget[d];
                     TDamageNugget copy;
@@ -108,7 +134,7 @@ void mergeWarheads(Registries& data) {
                     copy.Forbidden.insert(copy.Forbidden.end(), warhead.Forbidden.begin(), warhead.Forbidden.end());
                     weapon.DamageNugget.push_back(std::move(copy));
                 }
-                weapon.StringList.reserve(weapon.StringList.size() + lineCount);
+                makeRoom(weapon.StringList, lineCount);
                 for (std::size_t l = 0; l < lineCount; ++l) weapon.StringList.push_back(source.StringList[l]);
                 if (source.Duration > 0) weapon.Duration = source.Duration;
                 if (source.Range > 0) weapon.Range = source.Range;

@@ -1,6 +1,7 @@
 #include "loader/scanner.h"
 
 #include <algorithm>
+#include <functional>
 
 
 #include "arith/numbers.h"
@@ -39,10 +40,9 @@ Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nugge
         nuggetMinLength_ = std::min(nuggetMinLength_, keyword.size());
         nuggetMaxLength_ = std::max(nuggetMaxLength_, keyword.size());
     }
-    cleaned_.reserve(256);
+    cleanedStore_.reserve(256);
     value_.reserve(256);
     scratch_.reserve(256);
-    scratch2_.reserve(256);
 }
 
 void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
@@ -73,7 +73,7 @@ void Scanner::scan(const std::vector<std::string>& lines) {
 }
 
 void Scanner::scanLine(std::string_view raw) {
-    cleanLine(raw, cleaned_);
+    cleaned_ = cleanedLine(raw, cleanedStore_);
     w_ = cleaned_;
     if (cleaned_.empty()) {
         // An empty line is no header, key, entry or "End"; nothing to do.
@@ -108,20 +108,48 @@ void Scanner::scanLine(std::string_view raw) {
 
 // ---- key rules -----------------------------------------------------------------
 
+namespace {
+
+bool isPartOf(std::string_view text, std::string_view whole) {
+    const std::less<const char*> before;
+    return !before(text.data(), whole.data()) && !before(whole.data() + whole.size(), text.data() + text.size());
+}
+
+}  // namespace
+
 void Scanner::setWork(std::string_view text) {
-    // text may point into value_; build aside first.
-    scratch2_.assign(text);
-    value_.swap(scratch2_);
+    // A part of the line or of a buffer stays valid until the next line;
+    // only a text made on the spot needs a home.
+    if (isPartOf(text, cleaned_) || isPartOf(text, value_) || isPartOf(text, scratch_)) {
+        w_ = text;
+        return;
+    }
+    value_.assign(text);
     w_ = value_;
 }
 
 bool Scanner::blankFreeRemainder(std::string_view remainder) {
-    removeBlanks(remainder, scratch_);
-    if (scratch_.empty() || scratch_.front() != '=') {
-        setWork(scratch_);
+    // Most key lines read "Key = value" with blanks only around the "=":
+    // their value is a part of the line as it stands.
+    auto skipBlanks = [](std::string_view s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); };
+    std::string_view rest = skipBlanks(remainder);
+    if (!rest.empty() && rest.front() == '=') {
+        rest = skipBlanks(rest.substr(1));
+        if (!contains(rest, " ")) {
+            setWork(rest);
+            return !w_.empty();
+        }
+    }
+    std::string_view value = remainder;
+    if (contains(remainder, " ")) {
+        removeBlanks(remainder, scratch_);
+        value = scratch_;
+    }
+    if (value.empty() || value.front() != '=') {
+        setWork(value);
         return false;
     }
-    setWork(std::string_view(scratch_).substr(1));
+    setWork(value.substr(1));
     return !w_.empty();
 }
 
@@ -175,8 +203,8 @@ void Scanner::stringTableEntry() {
     if (w_.size() < 2 || w_.front() != '"' || w_.back() != '"') return;
     TLotr entry;
     // The label line is taken raw: a comment on it stays part of the label.
-    toUtf8(previousRaw_, scratch_);
-    entry.Name.assign(trim(scratch_));
+    toUtf8(previousRaw_, label_);
+    entry.Name.assign(trim(label_));
     entry.Wert.assign(w_.substr(1, w_.size() - 2));
     data_.LotrList.push_back(std::move(entry));
 }

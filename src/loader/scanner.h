@@ -113,12 +113,16 @@ private:
     // entry and the MeleeBehavior test of stance templates read it.
     std::string_view previousRaw_;
 
-    // Current line.
-    std::string cleaned_;
-    std::string_view w_;  // the working text: cleaned_ or value_
-    std::string value_;
-    std::string scratch_;
-    std::string scratch2_;
+    // Current line. The working text views the line in the file where it
+    // needs no cleaning, else cleanedStore_, or one of the two buffers; none
+    // of them is copied for a rule, so a line of tens of megabytes is held
+    // at most twice more while it is scanned.
+    std::string_view cleaned_;
+    std::string cleanedStore_;
+    std::string_view w_;
+    std::string value_;    // a working text made by a rule
+    std::string scratch_;  // the value without blanks
+    std::string label_;    // the label of a string-table entry
     std::vector<std::string_view> words_;
 
     // Upgrade names already listed for the last object.

@@ -14,7 +14,18 @@
 
 namespace {
 
-std::string reason() { return std::strerror(errno); }
+// The user reads German; the causes a user can mend are said in German.
+std::string reason() {
+    switch (errno) {
+        case EACCES:
+        case EPERM: return "keine Berechtigung";
+        case EROFS: return "der Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
+        case ENOENT: return "Datei oder Ordner nicht vorhanden";
+        case ENOSPC: return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+        case EISDIR: return "das ist ein Ordner";
+        default: return std::strerror(errno);
+    }
+}
 
 }  // namespace
 

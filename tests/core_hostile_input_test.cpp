@@ -1,0 +1,212 @@
+// Input a hostile or careless user can give the loader: deep nesting, huge
+// lines, list files that cannot be written, and every input that fuzzing
+// ever turned up (fuzz/seeds), loaded again as a regression test.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "arith/numbers.h"
+#include "loader/line_breaks.h"
+#include "loader/line_text.h"
+#include "loader/load.h"
+#include "loader/resolve.h"
+#include "loader/text_file.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kListFiles[] = {"Test.txt", "Alle.txt", "Eggs.txt", "Geb\xC3\xA4ude.txt", "Einheiten.txt",
+                                   "Horden.txt", "Helden.txt", "Sonstige.txt", "Ohne Eggs.txt"};
+
+std::string nestedWithBlanks(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += "#ADD( ";
+    s += "1";
+    for (int i = 0; i < levels; ++i) s += " )";
+    return s;
+}
+
+TEST(HostileLines, NestedSingleOperandsLoadAtOnce) {
+    // The loader removes the blanks, so every level holds one operand.
+    auto r = scanLines({"Object Tief", "BuildCost = " + nestedWithBlanks(28), "MaxHealth = " + nestedWithBlanks(200)});
+    ASSERT_EQ(r.data.ObjectList.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.data.ObjectList[0]->BuildCost, 268435456.0);
+    EXPECT_DOUBLE_EQ(r.data.ObjectList[0]->Health, std::ldexp(1.0, 200));
+    EXPECT_THROW(scanLines({"Object Tief", "BuildCost = " + nestedWithBlanks(201)}), ConversionError);
+}
+
+TEST(HostileLines, LongValuesArriveWhole) {
+    const std::string big(1 << 20, 'A');
+    auto r = scanLines({"Object Riese", "DisplayName = " + big, "Object Zweiter", "DisplayName = A A\tA",
+                        "Object Dritter", "\tDisplayName\t=\t" + std::string(1000, '\x80')});
+    ASSERT_EQ(r.data.ObjectList.size(), 3u);
+    EXPECT_EQ(r.data.ObjectList[0]->DisplayName, big);
+    EXPECT_EQ(r.data.ObjectList[1]->DisplayName, "AAA");
+    std::string euros;
+    for (int i = 0; i < 1000; ++i) euros += "\xE2\x82\xAC";  // Windows-1252 0x80
+    EXPECT_EQ(r.data.ObjectList[2]->DisplayName, euros);
+}
+
+TEST(HostileLines, QuotedValueAfterAKeyKeepsItsTextBesideTheLabel) {
+    // The value without blanks stands in a buffer while the label of the
+    // string-table entry it also makes is converted.
+    auto r = scanLines({"Object A", "Behavior = AttributeModifierUpgrade M", "  LABEL:Lang genug  ",
+                        "AttributeModifier = \"Wert mit Blanks\""});
+    ASSERT_EQ(r.data.LotrList.size(), 1u);
+    EXPECT_EQ(r.data.LotrList[0].Name, "LABEL:Lang genug");
+    EXPECT_EQ(r.data.LotrList[0].Wert, "WertmitBlanks");
+    ASSERT_EQ(r.data.ObjectList[0]->AttributeModifier.size(), 1u);
+    EXPECT_EQ(r.data.ObjectList[0]->AttributeModifier[0].Name, "\"WertmitBlanks\"");
+}
+
+TEST(HostileLines, CleanedLineIsCopiedOnlyWhenItChanges) {
+    std::string store = "alt";
+    const std::string raw = "  Key = Wert ; Kommentar";
+    std::string_view cleaned = cleanedLine(raw, store);
+    EXPECT_EQ(cleaned, "Key = Wert");
+    EXPECT_EQ(cleaned.data(), raw.data() + 2);
+    cleaned = cleanedLine("\tKey\t=\xE4 // x", store);
+    EXPECT_EQ(cleaned, "Key =\xC3\xA4");
+    EXPECT_EQ(cleaned.data(), store.data());
+
+    // Blanks removed from a part of the buffer itself.
+    std::string buffer = "xx a b  c";
+    removeBlanks(std::string_view(buffer).substr(2), buffer);
+    EXPECT_EQ(buffer, "abc");
+}
+
+TEST(HostileLines, WarheadsCopyingFarBeyondTheirWeaponsEndTheLoad) {
+    // Found by fuzzing: 31 KB of weapons whose warheads name each other
+    // made two million copies of long condition lists (seconds, hundreds
+    // of megabytes) before the limit on entries was reached.
+    std::ifstream in(std::string(SOURCE_ROOT) + "/fuzz/seeds/load/timeout-warhead-copies.ini", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ScanOutcome r;
+    const StringList nuggets = {"DamageNugget", "ProjectileNugget", "AttributeModifierNugget"};
+    Scanner(r.data, r.lists, nuggets).scan(text.str());
+    try {
+        resolveReferences(r.data);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("ergeben zu viele Schadenseintr"), std::string::npos) << e.what();
+    }
+
+    // Thousands of warheads into one weapon stay well within the limit.
+    std::vector<std::string> lines{"Weapon B", "DamageNugget", "Damage = 5", "End", "End", "Weapon A"};
+    for (int i = 0; i < 20000; ++i) {
+        lines.push_back("ProjectileNugget");
+        lines.push_back("WarheadTemplateName = B");
+        lines.push_back("End");
+    }
+    ScanOutcome many = scanLines(lines);
+    resolveReferences(many.data);
+    EXPECT_EQ(many.data.WeaponList[1]->DamageNugget.size(), 20000u);
+}
+
+// ---- list files -----------------------------------------------------------------
+
+std::string data() {
+    return crlf({"; Kopf", "Object Burg", "KindOf = STRUCTURE", "Object Soldat", "KindOf = INFANTRY"});
+}
+
+TEST(ListFiles, NoneWrittenKeepsTheDataAndSaysWhy) {
+    TempWorkDir dir;
+    dir.write("daten.ini", data());
+    // A folder in the place of every list file fails even for root, as a
+    // write-protected folder fails for everyone else.
+    for (const char* name : kListFiles) fs::create_directory(fs::path("Variablen") / name);
+    LoadResult result = loadDataWithReport({"daten.ini"});
+    ASSERT_TRUE(result.data);
+    EXPECT_EQ(result.data->ObjectList.size(), 2u);
+    const std::string& message = result.listFilesProblem;
+    EXPECT_NE(message.find("Die Namenslisten konnten im Ordner \"" + dir.path() + "/Variablen\" nicht gespeichert werden."),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Nicht gespeichert: Test.txt, Alle.txt, Eggs.txt, Geb\xC3\xA4ude.txt, Einheiten.txt, "
+                           "Horden.txt, Helden.txt, Sonstige.txt, Ohne Eggs.txt\r\n"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Die Datei \"Variablen/Test.txt\" kann nicht erstellt werden: das ist ein Ordner"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Vervollst\xC3\xA4ndigung der Objektnamen sind aber nicht verf\xC3\xBCgbar"), std::string::npos);
+
+    // Without a user to tell, the same message is an error.
+    try {
+        loadData({"daten.ini"});
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+}
+
+TEST(ListFiles, OneThatCannotBeWrittenLeavesTheOthersWritten) {
+    TempWorkDir dir;
+    dir.write("daten.ini", data());
+    fs::create_directory("Variablen/Alle.txt");
+    LoadResult result = loadDataWithReport({"daten.ini"});
+    EXPECT_EQ(result.data->ObjectList.size(), 2u);
+    EXPECT_NE(result.listFilesProblem.find("Nicht gespeichert: Alle.txt\r\n"), std::string::npos);
+    EXPECT_EQ(dir.read("Variablen/Gebäude.txt"), "Burg\r\n");
+    EXPECT_EQ(dir.read("Variablen/Ohne Eggs.txt"), "Burg\r\nSoldat\r\n");
+
+    fs::remove("Variablen/Alle.txt");
+    result = loadDataWithReport({"daten.ini"});
+    EXPECT_EQ(result.listFilesProblem, "");
+    EXPECT_EQ(dir.read("Variablen/Alle.txt"), "Burg\r\nSoldat\r\n");
+}
+
+// ---- inputs found by fuzzing ----------------------------------------------------
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Each file loads to its end or stops with an error of the data; a crash,
+// a hang or a sanitizer report in a sanitizer build fails the suite.
+TEST(FuzzSeeds, LoadAsInTheFuzzTarget) {
+    const StringList nuggets = {"DamageNugget", "ProjectileNugget", "DOTNugget", "MetaImpactNugget"};
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(SOURCE_ROOT) + "/fuzz/seeds/load")) {
+        const std::string text = readBytes(entry.path());
+        Registries registries;
+        CategoryLists lists;
+        try {
+            Scanner scanner(registries, lists, nuggets);
+            scanner.scan(text, countLines(text), {});
+            resolveReferences(registries);
+        } catch (const std::runtime_error&) {
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(FuzzSeeds, ValuesAsInTheFuzzTarget) {
+    Registries macros;
+    macros.addMacro({"BASE", "40"});
+    macros.addMacro({"PCT", "10%"});
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(SOURCE_ROOT) + "/fuzz/seeds/value")) {
+        const std::string text = readBytes(entry.path());
+        try {
+            Runden(Zahl0(text, macros));
+            Prozent(text, macros);
+        } catch (const ConversionError&) {
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
