@@ -1,8 +1,13 @@
 #include <QApplication>
 
+#include <iostream>
+
 #include "app/form1.h"
+#include "loader/check_command.h"
 
 int main(int argc, char* argv[]) {
+    // The check runs in build scripts, where there may be no display.
+    if (isCheckCommand(argc, argv)) return Pruefen(argc, argv, std::cout, std::cerr);
     QApplication app(argc, argv);
     TForm1 form;
     form.showMaximized();

@@ -256,3 +256,21 @@ std::string FloatToStr(double value) {
     }
     return out;
 }
+
+void forEachUnknownPart(std::string_view a, const Registries& data, const std::function<void(std::string_view)>& part) {
+    // The same walk as Zahl0's, without the arithmetic.
+    if (IsStrANumber(a)) return;
+    if (!a.empty() && a.front() == '#') {
+        if (operationCode(a) == 0 || a.find('(') == std::string_view::npos) {
+            part(a);
+            return;
+        }
+        std::string scratch;
+        Operands ops = splitOperands(a, scratch);
+        forEachUnknownPart(ops.first, data, part);
+        // A single operand stands for both but is only one part of the text.
+        if (ops.second.data() != ops.first.data()) forEachUnknownPart(ops.second, data, part);
+        return;
+    }
+    if (!data.findMacro(a)) part(a);
+}

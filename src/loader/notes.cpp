@@ -1,0 +1,325 @@
+#include "loader/notes.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "loader/text_file.h"
+#include "model/registries.h"
+
+namespace {
+
+using NameSet = std::unordered_set<std::string_view>;
+// The position of the first record of each name.
+using FirstByName = std::unordered_map<std::string_view, std::size_t>;
+
+template <class List, class NameOf>
+NameSet namesOf(const List& list, NameOf nameOf) {
+    NameSet names;
+    names.reserve(list.size());
+    for (const auto& record : list) names.insert(nameOf(record));
+    return names;
+}
+
+template <class List>
+FirstByName firstPositions(const List& list) {
+    FirstByName first;
+    first.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) first.emplace(list[i]->Name, i);
+    return first;
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+NoteKind kindOf(NoteRole role) {
+    switch (role) {
+        case NoteRole::WeaponSetWeapon:
+        case NoteRole::CrushWeapon:
+        case NoteRole::WarheadWeapon: return NoteKind::UnknownWeapon;
+        case NoteRole::ArmorSetArmor: return NoteKind::UnknownArmor;
+        case NoteRole::ObjectStance: return NoteKind::UnknownStance;
+        case NoteRole::ObjectCommandSet: return NoteKind::UnknownCommandSet;
+        case NoteRole::CommandSlotButton: return NoteKind::UnknownCommandButton;
+        case NoteRole::UpgradeModifierList:
+        case NoteRole::StanceModifierList:
+        case NoteRole::LevelModifierList: return NoteKind::UnknownModifierList;
+        case NoteRole::LevelTarget: return NoteKind::UnknownLevelTarget;
+        case NoteRole::DisplayName: return NoteKind::MissingText;
+        case NoteRole::HordePayload: return NoteKind::UnknownPayload;
+        case NoteRole::ValueReadAsZero:
+        case NoteRole::ValueNotTaken: break;
+    }
+    return NoteKind::UnknownValue;
+}
+
+// What a missing name means for the report, after the record's name.
+std::string missingText(NoteRole role, std::string_view name, int slot) {
+    const std::string n = quoted(name);
+    switch (role) {
+        case NoteRole::WeaponSetWeapon:
+            return "Der WeaponSet nennt die Waffe " + n + ", die es nicht gibt; der Satz bleibt ohne Schaden.";
+        case NoteRole::CrushWeapon:
+            return "Die \xC3\x9C" "berreit-Waffe " + n + " gibt es nicht; der \xC3\x9C" "berreitschaden bleibt leer.";
+        case NoteRole::WarheadWeapon:
+            return "WarheadTemplateName nennt die Waffe " + n + ", die es nicht gibt; der Sprengkopf bringt keinen Schaden.";
+        case NoteRole::ArmorSetArmor:
+            return "Der ArmorSet nennt die R\xC3\xBCstung " + n + ", die es nicht gibt; die R\xC3\xBCstungstabelle bleibt leer.";
+        case NoteRole::ObjectStance:
+            return "Das StanceTemplate " + n + " gibt es nicht; die Haltungen geben keinen Bonus.";
+        case NoteRole::ObjectCommandSet:
+            return "Das CommandSet " + n + " gibt es nicht; der Bericht zeigt keine Befehlskn\xC3\xB6pfe.";
+        case NoteRole::CommandSlotButton:
+            return "Platz " + std::to_string(slot) + " nennt den CommandButton " + n + ", den es nicht gibt.";
+        case NoteRole::UpgradeModifierList:
+            return "Das AttributeModifierUpgrade nennt die ModifierList " + n +
+                   ", die es nicht gibt; das Upgrade gibt keinen Bonus.";
+        case NoteRole::StanceModifierList: {
+            std::string text = "Die Haltung nennt die ModifierList " + n + ", die es nicht gibt.";
+            // The stance rule keeps an "=" as part of the name.
+            if (!name.empty() && name.front() == '=')
+                text += " In StanceTemplate-Bl\xC3\xB6" "cken steht der Name ohne \"=\": AttributeModifier Name.";
+            return text;
+        }
+        case NoteRole::LevelModifierList:
+            return "AttributeModifiers nennt die ModifierList " + n + ", die es nicht gibt; das Level gibt keinen Bonus.";
+        case NoteRole::LevelTarget:
+            return "TargetNames nennt " + n + ", doch weder ein Object noch eine Namensgruppe (#define) hei\xC3\x9Ft so.";
+        case NoteRole::DisplayName:
+            return "Zum DisplayName " + n +
+                   " gibt es keinen Eintrag in der String-Tabelle; Suche und Bericht kennen keinen Anzeigenamen.";
+        case NoteRole::HordePayload:
+            return "InitialPayload nennt " + n + ", doch ein solches Object gibt es nicht; die Horde findet ihre Einheit nicht.";
+        case NoteRole::ValueReadAsZero:
+        case NoteRole::ValueNotTaken: break;
+    }
+    return {};
+}
+
+std::string consequence(NoteRole role) {
+    return role == NoteRole::ValueNotTaken ? "der Wert wird nicht \xC3\xBC" "bernommen." : "es z\xC3\xA4hlt als 0.";
+}
+
+}  // namespace
+
+const char* noteKindText(NoteKind kind) {
+    switch (kind) {
+        case NoteKind::UnknownValue: return "Unbekannter Wert";
+        case NoteKind::MacroBelow: return "Makro erst weiter unten";
+        case NoteKind::UnknownWeapon: return "Unbekannte Waffe";
+        case NoteKind::UnknownArmor: return "Unbekannte R\xC3\xBCstung";
+        case NoteKind::MissingParent: return "Fehlendes Elternobjekt";
+        case NoteKind::UnknownStance: return "Unbekanntes StanceTemplate";
+        case NoteKind::UnknownCommandSet: return "Unbekanntes CommandSet";
+        case NoteKind::UnknownCommandButton: return "Unbekannter CommandButton";
+        case NoteKind::UnknownModifierList: return "Unbekannte ModifierList";
+        case NoteKind::UnknownLevelTarget: return "Unbekanntes Level-Ziel";
+        case NoteKind::MissingText: return "Fehlender Anzeigetext";
+        case NoteKind::UnknownPayload: return "Unbekannte Hordeneinheit";
+        case NoteKind::DuplicateName: return "Doppelter Name";
+    }
+    return "";
+}
+
+LoadNotes::LoadNotes(std::size_t capPerKind) : cap_(capPerKind) {}
+
+std::size_t LoadNotes::keep(std::string_view s) {
+    const std::size_t offset = names_.size();
+    names_.append(s);
+    return offset;
+}
+
+void LoadNotes::reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
+                          std::string_view name, int slot) {
+    // An empty name stands for "none" and refers to nothing.
+    if (name.empty()) return;
+    references_.push_back({line, keep(name), name.size(), 0, 0, ownerIndex, slot, role, owner});
+}
+
+void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
+                             std::string_view name, std::string_view value) {
+    const std::size_t nameOffset = keep(name);
+    const std::size_t valueOffset = keep(value);
+    values_.push_back({line, nameOffset, name.size(), valueOffset, value.size(), ownerIndex, 0, role, owner});
+}
+
+void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text) {
+    const auto k = static_cast<std::size_t>(kind);
+    ++total_;
+    if (counts_[k]++ == cap_) firstLeftOut_[k] = line;
+    if (counts_[k] > cap_) return;
+    notes_.push_back({line, kind, std::string(name), std::move(text)});
+}
+
+std::string LoadNotes::ownerText(const Registries& data, NoteOwner owner, std::size_t index) const {
+    switch (owner) {
+        case NoteOwner::Object: return "Object " + data.ObjectList[index]->Name;
+        case NoteOwner::Weapon: return "Weapon " + data.WeaponList[index]->Name;
+        case NoteOwner::Armor: return "Armor " + data.ArmorList[index]->Name;
+        case NoteOwner::ModifierList: return "ModifierList " + data.ModifierList[index]->Name;
+        case NoteOwner::ExperienceLevel: return "ExperienceLevel " + data.ExperienceLevelList[index]->Name;
+        case NoteOwner::StanceTemplate: return "StanceTemplate " + data.Stances[index]->Name;
+        case NoteOwner::CommandSet: return "CommandSet " + data.CommandSet[index]->Name;
+    }
+    return {};
+}
+
+void LoadNotes::checkValues(const Registries& data) {
+    for (const Pending& p : values_) {
+        const std::string_view name = kept(p.nameOffset, p.nameLength);
+        const std::string_view value = kept(p.valueOffset, p.valueLength);
+        std::string text = ownerText(data, p.owner, p.ownerIndex) + ": ";
+        if (value != name) text += "Im Wert " + quoted(value) + " ";
+        // Zahl0 found no macro of this name while the line was read; one
+        // that exists now is defined further down.
+        const TGame* macro = name.front() == '#' ? nullptr : data.findMacro(name);
+        if (macro) {
+            const auto position = static_cast<std::size_t>(macro - data.GameDataList.data());
+            const std::size_t definedAt = position < macroLines_.size() ? macroLines_[position] : 0;
+            text += (value != name ? "steht das Makro " + quoted(name) : "Das Makro " + quoted(name) + " steht") +
+                    " erst in Zeile " + std::to_string(definedAt) + "; hier ist es noch unbekannt, " +
+                    consequence(p.role);
+            add(p.line, NoteKind::MacroBelow, name, std::move(text));
+            continue;
+        }
+        const char* what = name.front() == '#'
+                               ? " kein Rechenausdruck, den der Loader kennt (#ADD, #SUBTRACT, #MULTIPLY oder #DIVIDE "
+                                 "mit Klammern); "
+                               : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
+        text += value != name ? "ist " + quoted(name) + what : quoted(name) + " ist" + what;
+        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)));
+    }
+}
+
+void LoadNotes::checkReferences(const Registries& data) {
+    auto name = [](const auto& record) -> std::string_view { return record->Name; };
+    auto valueName = [](const auto& record) -> std::string_view { return record.Name; };
+    const NameSet weapons = namesOf(data.WeaponList, name);
+    const NameSet armors = namesOf(data.ArmorList, name);
+    const NameSet stances = namesOf(data.Stances, name);
+    const NameSet commandSets = namesOf(data.CommandSet, name);
+    const NameSet buttons = namesOf(data.CommandButton, name);
+    const NameSet modifierLists = namesOf(data.ModifierList, name);
+    const NameSet objects = namesOf(data.ObjectList, name);
+    const NameSet texts = namesOf(data.LotrList, valueName);
+    const NameSet groups =
+        namesOf(data.ExperienceObjectList, [](const TExperienceObject& e) -> std::string_view { return e.Experience; });
+
+    for (const Pending& p : references_) {
+        const std::string_view target = kept(p.nameOffset, p.nameLength);
+        bool found = false;
+        switch (p.role) {
+            case NoteRole::WeaponSetWeapon:
+            case NoteRole::CrushWeapon:
+            case NoteRole::WarheadWeapon: found = weapons.count(target) > 0; break;
+            case NoteRole::ArmorSetArmor: found = armors.count(target) > 0; break;
+            case NoteRole::ObjectStance: found = stances.count(target) > 0; break;
+            case NoteRole::ObjectCommandSet: found = commandSets.count(target) > 0; break;
+            case NoteRole::CommandSlotButton: found = buttons.count(target) > 0; break;
+            case NoteRole::UpgradeModifierList:
+            case NoteRole::StanceModifierList:
+            case NoteRole::LevelModifierList: found = modifierLists.count(target) > 0; break;
+            case NoteRole::LevelTarget: found = objects.count(target) > 0 || groups.count(target) > 0; break;
+            case NoteRole::DisplayName: found = texts.count(target) > 0; break;
+            case NoteRole::HordePayload: found = objects.count(target) > 0; break;
+            case NoteRole::ValueReadAsZero:
+            case NoteRole::ValueNotTaken: found = true; break;
+        }
+        if (found) continue;
+        add(p.line, kindOf(p.role), target,
+            ownerText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
+    }
+}
+
+void LoadNotes::checkObjectsAndWeapons(const Registries& data) {
+    const FirstByName objects = firstPositions(data.ObjectList);
+    const FirstByName weapons = firstPositions(data.WeaponList);
+    const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines_.size());
+    const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines_.size());
+
+    auto object = [&](std::size_t o) {
+        const TObjecte& record = *data.ObjectList[o];
+        const std::size_t line = objectLines_[o];
+        const std::size_t first = objects.at(record.Name);
+        if (first != o)
+            add(line, NoteKind::DuplicateName, record.Name,
+                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines_[first]) +
+                    "; Bericht, Suche und Verweise nehmen das erste Object.");
+        if (record.ChildObject.empty()) return;
+        // The parent is looked for only among the objects up to this one.
+        const auto parent = objects.find(record.ChildObject);
+        if (parent == objects.end())
+            add(line, NoteKind::MissingParent, record.ChildObject,
+                "Object " + record.Name + ": Ein Elternobjekt " + quoted(record.ChildObject) +
+                    " gibt es nicht; das ChildObject erbt nichts.");
+        else if (parent->second > o)
+            add(line, NoteKind::MissingParent, record.ChildObject,
+                "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
+                    std::to_string(objectLines_[parent->second]) + ", nach diesem ChildObject; es erbt nichts.");
+    };
+    auto weapon = [&](std::size_t w) {
+        const TWeapon& record = *data.WeaponList[w];
+        const std::size_t first = weapons.at(record.Name);
+        if (first != w)
+            add(weaponLines_[w], NoteKind::DuplicateName, record.Name,
+                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines_[first]) +
+                    "; WeaponSets und \xC3\x9C" "berreitschaden nehmen die erste Weapon, WarheadTemplateName alle "
+                    "gleichnamigen.");
+    };
+    // In line order, so that the cap keeps the first notes of the file.
+    std::size_t o = 0, w = 0;
+    while (o < objectCount || w < weaponCount) {
+        if (w == weaponCount || (o < objectCount && objectLines_[o] <= weaponLines_[w])) object(o++);
+        else weapon(w++);
+    }
+}
+
+void LoadNotes::finish(const Registries& data, std::string dataFile, std::string fileRead) {
+    dataFile_ = std::move(dataFile);
+    fileRead_ = std::move(fileRead);
+    // Each check adds the notes of its kinds in line order.
+    checkValues(data);
+    checkReferences(data);
+    checkObjectsAndWeapons(data);
+    std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
+    for (int k = 0; k < kNoteKindCount; ++k) {
+        if (counts_[k] <= cap_) continue;
+        const std::size_t more = counts_[k] - cap_;
+        notes_.push_back({firstLeftOut_[k], static_cast<NoteKind>(k), {},
+                          "\xE2\x80\xA6 und " + std::to_string(more) + " weitere Hinweise dieser Art ab Zeile " +
+                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt."});
+    }
+
+    objectLines_ = {};
+    weaponLines_ = {};
+    macroLines_ = {};
+    references_ = {};
+    values_ = {};
+    names_ = {};
+}
+
+std::string noteLine(const LoadNote& note) {
+    std::string line = std::to_string(note.line);
+    line.append("\t").append(noteKindText(note.kind));
+    line.append("\t").append(note.name);
+    line.append("\t").append(note.text);
+    return line;
+}
+
+std::string notesHeading(const LoadNotes& notes) {
+    std::string heading;
+    if (notes.total() == 0) heading = "Keine Hinweise";
+    else if (notes.total() == 1) heading = "1 Hinweis";
+    else heading = std::to_string(notes.total()) + " Hinweise";
+    heading += " zu \"" + notes.dataFile() + "\"";
+    if (notes.fromCopy())
+        heading += ", gelesen aus der optimierten Kopie \"" + notes.fileRead() + "\": die Zeilen sind die der Kopie";
+    return heading + ".";
+}
+
+void writeNotesFile(const std::string& path, const LoadNotes& notes) {
+    std::vector<std::string> lines;
+    lines.reserve(notes.notes().size() + 1);
+    lines.push_back("# " + notesHeading(notes));
+    for (const LoadNote& note : notes.notes()) lines.push_back(noteLine(note));
+    writeTextLines(path, lines);
+}
