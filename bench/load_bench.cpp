@@ -6,6 +6,10 @@
 // loader expects (Variablen/NuggetList.txt, Variablen/Kopien/), so no
 // optimized copy can stand in for the file. Prints the median and the fastest
 // run and the peak resident memory of the process.
+//
+// The window collects the notes of every load; each run therefore loads the
+// file twice, with and without the notes (in turns, so that neither is
+// always second), and the difference of the medians is what they cost.
 
 #include <sys/resource.h>
 
@@ -121,33 +125,46 @@ int main(int argc, char** argv) {
         const FileSize size = measure(file);
 
         std::vector<double> seconds;
-        std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0;
+        std::vector<double> secondsWithoutNotes;
+        std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0, notes = 0;
         {
             WorkingFolder folder;
-            for (int run = 0; run < runs; ++run) {
+            auto timedLoad = [&](bool withNotes) {
+                LoadNotes collected;
+                LoadOptions options{file.string()};
+                if (withNotes) options.notes = &collected;
                 const auto start = std::chrono::steady_clock::now();
-                auto data = loadData(LoadOptions{file.string()}, {});
+                auto data = loadData(options, {});
                 const auto stop = std::chrono::steady_clock::now();
-                seconds.push_back(std::chrono::duration<double>(stop - start).count());
+                (withNotes ? seconds : secondsWithoutNotes).push_back(std::chrono::duration<double>(stop - start).count());
                 objects = data->ObjectList.size();
                 weapons = data->WeaponList.size();
                 macros = data->GameDataList.size();
                 texts = data->LotrList.size();
                 levels = data->ExperienceLevelList.size();
+                if (withNotes) notes = collected.total();
                 // Releasing the registries is not part of the load; it happens here,
                 // outside the timed span, before the next run starts. Handing the
                 // freed heap back keeps the peak that of one load, not of the
                 // fragments several loads leave behind.
                 data.reset();
                 malloc_trim(0);
+            };
+            for (int run = 0; run < runs; ++run) {
+                timedLoad(run % 2 == 0);
+                timedLoad(run % 2 != 0);
             }
         }
 
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        const double fastest = sorted.front();
+        auto medianOf = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        };
+        const double median = medianOf(seconds);
+        const double medianWithoutNotes = medianOf(secondsWithoutNotes);
+        const double notesCost = 100.0 * (median - medianWithoutNotes) / medianWithoutNotes;
+        const double fastest = *std::min_element(seconds.begin(), seconds.end());
         const double peak = peakResidentBytes();
         const double mb = 1e6;
 
@@ -156,15 +173,19 @@ int main(int argc, char** argv) {
         std::printf("Größe:        %zu Bytes (%.1f MB)\n", size.bytes, size.bytes / mb);
         std::printf("Inhalt:       %zu Objekte, %zu Waffen, %zu Makros, %zu Texte, %zu Level\n",
                     objects, weapons, macros, texts, levels);
-        std::printf("Läufe:        %d\n", runs);
-        std::printf("Median:       %.3f s\n", median);
-        std::printf("Minimum:      %.3f s\n", fastest);
+        std::printf("Hinweise:     %zu\n", notes);
+        std::printf("Läufe:        %d (je mit und ohne Hinweise)\n", runs);
+        std::printf("Median:       %.3f s (ohne Hinweise %.3f s, Hinweise %+.1f %%)\n", median, medianWithoutNotes,
+                    notesCost);
+        std::printf("Minimum:      %.3f s (ohne Hinweise %.3f s)\n", fastest,
+                    *std::min_element(secondsWithoutNotes.begin(), secondsWithoutNotes.end()));
         std::printf("Zeilen/s:     %.0f (Median)\n", size.lines / median);
         std::printf("Spitzen-RSS:  %.1f MB (%.2f x Dateigröße)\n", peak / mb,
                     size.bytes ? peak / static_cast<double>(size.bytes) : 0.0);
-        // One line for scripts: lines bytes median min lines/s peakMB ratio
-        std::printf("ERGEBNIS\t%zu\t%zu\t%.3f\t%.3f\t%.0f\t%.1f\t%.2f\n", size.lines, size.bytes, median, fastest,
-                    size.lines / median, peak / mb, size.bytes ? peak / static_cast<double>(size.bytes) : 0.0);
+        // One line for scripts: lines bytes median min lines/s peakMB ratio notes notes-cost-%
+        std::printf("ERGEBNIS\t%zu\t%zu\t%.3f\t%.3f\t%.0f\t%.1f\t%.2f\t%zu\t%.1f\n", size.lines, size.bytes, median,
+                    fastest, size.lines / median, peak / mb, size.bytes ? peak / static_cast<double>(size.bytes) : 0.0,
+                    notes, notesCost);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Fehler beim Laden: %s\n", e.what());

@@ -1,33 +1,16 @@
 #include "loader/notes.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "loader/text_file.h"
 #include "model/registries.h"
 
 namespace {
 
-using NameSet = std::unordered_set<std::string_view>;
-// The position of the first record of each name.
-using FirstByName = std::unordered_map<std::string_view, std::size_t>;
-
-template <class List, class NameOf>
-NameSet namesOf(const List& list, NameOf nameOf) {
-    NameSet names;
-    names.reserve(list.size());
-    for (const auto& record : list) names.insert(nameOf(record));
-    return names;
-}
-
-template <class List>
-FirstByName firstPositions(const List& list) {
-    FirstByName first;
-    first.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) first.emplace(list[i]->Name, i);
-    return first;
-}
+// The group names of non-numeric #define lines, which TargetNames may name.
+struct GroupName {
+    std::string_view operator()(const TExperienceObject& entry) const { return entry.Experience; }
+};
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -122,24 +105,80 @@ const char* noteKindText(NoteKind kind) {
 
 LoadNotes::LoadNotes(std::size_t capPerKind) : cap_(capPerKind) {}
 
-std::size_t LoadNotes::keep(std::string_view s) {
-    const std::size_t offset = names_.size();
+struct LoadNotes::Indexes {
+    NamePositions<std::vector<Ref<TObjecte>>> objects;
+    NamePositions<std::vector<Ref<TWeapon>>> weapons;
+    NamePositions<std::vector<Ref<TArmor>>> armors;
+    NamePositions<std::vector<Ref<TStances>>> stances;
+    NamePositions<std::vector<Ref<TCommandSet>>> commandSets;
+    NamePositions<std::vector<Ref<TCommandButton>>> buttons;
+    NamePositions<std::vector<Ref<TModifierList>>> modifierLists;
+    NamePositions<std::vector<TLotr>> texts;
+    NamePositions<std::vector<TExperienceObject>, GroupName> groups;
+
+    template <class Index, class List>
+    static bool has(Index& index, const List& list, std::string_view name) {
+        index.update(list);
+        return index.first(list, name) != Index::npos;
+    }
+    // Whether the registries so far hold a record of the kind the role names.
+    bool known(const Registries& d, NoteRole role, std::string_view name) {
+        switch (role) {
+            case NoteRole::WeaponSetWeapon:
+            case NoteRole::CrushWeapon:
+            case NoteRole::WarheadWeapon: return has(weapons, d.WeaponList, name);
+            case NoteRole::ArmorSetArmor: return has(armors, d.ArmorList, name);
+            case NoteRole::ObjectStance: return has(stances, d.Stances, name);
+            case NoteRole::ObjectCommandSet: return has(commandSets, d.CommandSet, name);
+            case NoteRole::CommandSlotButton: return has(buttons, d.CommandButton, name);
+            case NoteRole::UpgradeModifierList:
+            case NoteRole::StanceModifierList:
+            case NoteRole::LevelModifierList: return has(modifierLists, d.ModifierList, name);
+            case NoteRole::LevelTarget:
+                return has(objects, d.ObjectList, name) || has(groups, d.ExperienceObjectList, name);
+            case NoteRole::DisplayName: return has(texts, d.LotrList, name);
+            case NoteRole::HordePayload: return has(objects, d.ObjectList, name);
+            case NoteRole::ValueReadAsZero:
+            case NoteRole::ValueNotTaken: break;
+        }
+        return true;
+    }
+};
+
+LoadNotes::~LoadNotes() = default;
+LoadNotes::LoadNotes(LoadNotes&&) noexcept = default;
+LoadNotes& LoadNotes::operator=(LoadNotes&&) noexcept = default;
+
+void LoadNotes::watch(const Registries& data) {
+    data_ = &data;
+    indexes_ = std::make_unique<Indexes>();
+}
+
+bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
+    constexpr std::size_t kLimit = UINT32_MAX;
+    if (line > kLimit || s.size() > kLimit - names_.size()) return false;
+    text = {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(s.size())};
     names_.append(s);
-    return offset;
+    return true;
 }
 
 void LoadNotes::reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
                           std::string_view name, int slot) {
-    // An empty name stands for "none" and refers to nothing.
-    if (name.empty()) return;
-    references_.push_back({line, keep(name), name.size(), 0, 0, ownerIndex, slot, role, owner});
+    // An empty name stands for "none" and refers to nothing. Most names
+    // refer to a record above them, which is known by now.
+    if (name.empty() || indexes_->known(*data_, role, name)) return;
+    Text text;
+    if (!keep(line, name, text)) return;
+    references_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex),
+                           static_cast<std::uint8_t>(slot), role, owner});
 }
 
 void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
                              std::string_view name, std::string_view value) {
-    const std::size_t nameOffset = keep(name);
-    const std::size_t valueOffset = keep(value);
-    values_.push_back({line, nameOffset, name.size(), valueOffset, value.size(), ownerIndex, 0, role, owner});
+    Text nameText, valueText;
+    if (!keep(line, name, nameText) || !keep(line, value, valueText)) return;
+    values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner},
+                       valueText});
 }
 
 void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text) {
@@ -164,9 +203,10 @@ std::string LoadNotes::ownerText(const Registries& data, NoteOwner owner, std::s
 }
 
 void LoadNotes::checkValues(const Registries& data) {
-    for (const Pending& p : values_) {
-        const std::string_view name = kept(p.nameOffset, p.nameLength);
-        const std::string_view value = kept(p.valueOffset, p.valueLength);
+    for (const PendingValue& v : values_) {
+        const Pending& p = v.pending;
+        const std::string_view name = kept(p.name);
+        const std::string_view value = kept(v.value);
         std::string text = ownerText(data, p.owner, p.ownerIndex) + ": ";
         if (value != name) text += "Im Wert " + quoted(value) + " ";
         // Zahl0 found no macro of this name while the line was read; one
@@ -191,74 +231,46 @@ void LoadNotes::checkValues(const Registries& data) {
 }
 
 void LoadNotes::checkReferences(const Registries& data) {
-    auto name = [](const auto& record) -> std::string_view { return record->Name; };
-    auto valueName = [](const auto& record) -> std::string_view { return record.Name; };
-    const NameSet weapons = namesOf(data.WeaponList, name);
-    const NameSet armors = namesOf(data.ArmorList, name);
-    const NameSet stances = namesOf(data.Stances, name);
-    const NameSet commandSets = namesOf(data.CommandSet, name);
-    const NameSet buttons = namesOf(data.CommandButton, name);
-    const NameSet modifierLists = namesOf(data.ModifierList, name);
-    const NameSet objects = namesOf(data.ObjectList, name);
-    const NameSet texts = namesOf(data.LotrList, valueName);
-    const NameSet groups =
-        namesOf(data.ExperienceObjectList, [](const TExperienceObject& e) -> std::string_view { return e.Experience; });
-
     for (const Pending& p : references_) {
-        const std::string_view target = kept(p.nameOffset, p.nameLength);
-        bool found = false;
-        switch (p.role) {
-            case NoteRole::WeaponSetWeapon:
-            case NoteRole::CrushWeapon:
-            case NoteRole::WarheadWeapon: found = weapons.count(target) > 0; break;
-            case NoteRole::ArmorSetArmor: found = armors.count(target) > 0; break;
-            case NoteRole::ObjectStance: found = stances.count(target) > 0; break;
-            case NoteRole::ObjectCommandSet: found = commandSets.count(target) > 0; break;
-            case NoteRole::CommandSlotButton: found = buttons.count(target) > 0; break;
-            case NoteRole::UpgradeModifierList:
-            case NoteRole::StanceModifierList:
-            case NoteRole::LevelModifierList: found = modifierLists.count(target) > 0; break;
-            case NoteRole::LevelTarget: found = objects.count(target) > 0 || groups.count(target) > 0; break;
-            case NoteRole::DisplayName: found = texts.count(target) > 0; break;
-            case NoteRole::HordePayload: found = objects.count(target) > 0; break;
-            case NoteRole::ValueReadAsZero:
-            case NoteRole::ValueNotTaken: found = true; break;
-        }
-        if (found) continue;
+        const std::string_view target = kept(p.name);
+        if (indexes_->known(data, p.role, target)) continue;
         add(p.line, kindOf(p.role), target,
             ownerText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
     }
 }
 
 void LoadNotes::checkObjectsAndWeapons(const Registries& data) {
-    const FirstByName objects = firstPositions(data.ObjectList);
-    const FirstByName weapons = firstPositions(data.WeaponList);
+    auto& objects = indexes_->objects;
+    auto& weapons = indexes_->weapons;
+    objects.update(data.ObjectList);
+    weapons.update(data.WeaponList);
+    constexpr std::size_t npos = NamePositions<std::vector<Ref<TObjecte>>>::npos;
     const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines_.size());
     const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines_.size());
 
     auto object = [&](std::size_t o) {
         const TObjecte& record = *data.ObjectList[o];
         const std::size_t line = objectLines_[o];
-        const std::size_t first = objects.at(record.Name);
+        const std::size_t first = objects.first(data.ObjectList, record.Name);
         if (first != o)
             add(line, NoteKind::DuplicateName, record.Name,
                 "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines_[first]) +
                     "; Bericht, Suche und Verweise nehmen das erste Object.");
         if (record.ChildObject.empty()) return;
         // The parent is looked for only among the objects up to this one.
-        const auto parent = objects.find(record.ChildObject);
-        if (parent == objects.end())
+        const std::size_t parent = objects.first(data.ObjectList, record.ChildObject);
+        if (parent == npos)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Ein Elternobjekt " + quoted(record.ChildObject) +
                     " gibt es nicht; das ChildObject erbt nichts.");
-        else if (parent->second > o)
+        else if (parent > o)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
-                    std::to_string(objectLines_[parent->second]) + ", nach diesem ChildObject; es erbt nichts.");
+                    std::to_string(objectLines_[parent]) + ", nach diesem ChildObject; es erbt nichts.");
     };
     auto weapon = [&](std::size_t w) {
         const TWeapon& record = *data.WeaponList[w];
-        const std::size_t first = weapons.at(record.Name);
+        const std::size_t first = weapons.first(data.WeaponList, record.Name);
         if (first != w)
             add(weaponLines_[w], NoteKind::DuplicateName, record.Name,
                 "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines_[first]) +
@@ -277,6 +289,7 @@ void LoadNotes::finish(const Registries& data, std::string dataFile, std::string
     dataFile_ = std::move(dataFile);
     fileRead_ = std::move(fileRead);
     // Each check adds the notes of its kinds in line order.
+    if (!indexes_) watch(data);
     checkValues(data);
     checkReferences(data);
     checkObjectsAndWeapons(data);
@@ -295,6 +308,8 @@ void LoadNotes::finish(const Registries& data, std::string dataFile, std::string
     references_ = {};
     values_ = {};
     names_ = {};
+    indexes_.reset();
+    data_ = nullptr;
 }
 
 std::string noteLine(const LoadNote& note) {

@@ -11,6 +11,7 @@
 // registries, since a block may refer to one that comes further down.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,11 +74,17 @@ class LoadNotes {
 public:
     static constexpr std::size_t kDefaultCapPerKind = 10000;
     explicit LoadNotes(std::size_t capPerKind = kDefaultCapPerKind);
+    ~LoadNotes();
+    LoadNotes(LoadNotes&&) noexcept;
+    LoadNotes& operator=(LoadNotes&&) noexcept;
 
     // ---- recorded by the scan, with the 1-based line being read ----
-    void objectHeader(std::size_t line) { objectLines_.push_back(line); }
-    void weaponHeader(std::size_t line) { weaponLines_.push_back(line); }
-    void macroDefined(std::size_t line) { macroLines_.push_back(line); }
+    // The registries the scan fills. A name is checked as soon as it is
+    // read; only one whose record has not appeared yet is kept for `finish`.
+    void watch(const Registries& data);
+    void objectHeader(std::size_t line) { objectLines_.push_back(static_cast<Line>(line)); }
+    void weaponHeader(std::size_t line) { weaponLines_.push_back(static_cast<Line>(line)); }
+    void macroDefined(std::size_t line) { macroLines_.push_back(static_cast<Line>(line)); }
     // A name stored into a record that must name another record.
     void reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
                    int slot = 0);
@@ -101,19 +108,28 @@ public:
     bool fromCopy() const { return fileRead_ != dataFile_; }
 
 private:
+    // A large file holds tens of thousands of references; kept small, they
+    // cost the load little. Lines and texts beyond 32 bits are not noted.
+    using Line = std::uint32_t;
+    struct Text {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
     struct Pending {
-        std::size_t line;
-        std::size_t nameOffset;
-        std::size_t nameLength;
-        std::size_t valueOffset;
-        std::size_t valueLength;
-        std::size_t ownerIndex;
-        int slot;
+        Line line;
+        Text name;
+        std::uint32_t ownerIndex;
+        std::uint8_t slot;
         NoteRole role;
         NoteOwner owner;
     };
-    std::string_view kept(std::size_t offset, std::size_t length) const { return {names_.data() + offset, length}; }
-    std::size_t keep(std::string_view s);
+    struct PendingValue {
+        Pending pending;
+        Text value;
+    };
+    std::string_view kept(Text text) const { return {names_.data() + text.offset, text.length}; }
+    // False when the line or the text cannot be kept in 32 bits.
+    bool keep(std::size_t line, std::string_view s, Text& text);
     void add(std::size_t line, NoteKind kind, std::string_view name, std::string text);
     std::string ownerText(const Registries& data, NoteOwner owner, std::size_t index) const;
     void checkValues(const Registries& data);
@@ -129,11 +145,14 @@ private:
     std::string fileRead_;
 
     // Scan records, dropped by finish.
-    std::vector<std::size_t> objectLines_;
-    std::vector<std::size_t> weaponLines_;
-    std::vector<std::size_t> macroLines_;
+    struct Indexes;  // the registries a name may point into, by name
+    const Registries* data_ = nullptr;
+    std::unique_ptr<Indexes> indexes_;
+    std::vector<Line> objectLines_;
+    std::vector<Line> weaponLines_;
+    std::vector<Line> macroLines_;
     std::vector<Pending> references_;
-    std::vector<Pending> values_;
+    std::vector<PendingValue> values_;
     std::string names_;  // the texts of all records, one after the other
 };
 

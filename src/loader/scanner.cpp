@@ -167,7 +167,11 @@ bool Scanner::wordList(std::string_view key) {
 
 double Scanner::number(std::string_view value, NoteOwner owner) {
     const double result = Zahl0(value, data_);
-    if (notes_ && !IsStrANumber(value)) noteUnknownParts(value, NoteRole::ValueReadAsZero, owner);
+    // A plain name that gave a number other than 0 was found as a macro, so
+    // most values need no second look; an expression may hide an unknown
+    // operand behind any result.
+    if (notes_ && (result == 0 || value.front() == '#') && !IsStrANumber(value))
+        noteUnknownParts(value, NoteRole::ValueReadAsZero, owner);
     return result;
 }
 
