@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -15,6 +17,8 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class LoadNotes;
+class TNotesWindow;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -201,4 +205,17 @@ private:
     // ---- the optimized copy and the tour (form1_tour.cpp) ----
 
     // ---- load notes (form1_notes.cpp) ----
+public:
+    // "Hinweise (n)" above "Laden Optimieren"; disabled while there are none.
+    QPushButton* Button14 = nullptr;
+    // Made when the notes are first shown.
+    TNotesWindow* NotesWindow = nullptr;
+    void Button14Click();
+    // The notes of the load that has just been put in place.
+    void notesLoaded(std::shared_ptr<const LoadNotes> notes);
+    const LoadNotes* loadNotes() const { return notes_.get(); }
+
+private:
+    void buildNotesButton(QWidget* parent);
+    std::shared_ptr<const LoadNotes> notes_;
 };
