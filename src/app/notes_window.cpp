@@ -1,7 +1,7 @@
 #include "app/notes_window.h"
 
 #include <QAbstractTableModel>
-#include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -110,11 +110,8 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                                           "oder Doppelklick)"));
     Status = new QLabel(this);
 
-    auto* copy = new QAction(Table);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    Table->addAction(copy);
-    connect(copy, &QAction::triggered, this, [this] { copyLineNumbers(); });
+    // The table itself would copy only the cell under the cursor.
+    Table->installEventFilter(this);
     connect(CopyButton, &QPushButton::clicked, this, [this] { copyLineNumbers(); });
     connect(Table, &QTableView::doubleClicked, this, [this] { copyLineNumbers(); });
     connect(Filter, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -134,6 +131,15 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TNotesWindow::~TNotesWindow() = default;
+
+bool TNotesWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copyLineNumbers();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void TNotesWindow::setNotes(std::shared_ptr<const LoadNotes> notes) {
     Heading->setText(notes ? QString::fromStdString(notesHeading(*notes)) : QString());

@@ -33,6 +33,9 @@ public:
     QPushButton* CopyButton = nullptr;
     QLabel* Status = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showCount();
 
