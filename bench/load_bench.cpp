@@ -9,7 +9,8 @@
 //
 // The window collects the notes of every load; each run therefore loads the
 // file twice, with and without the notes (in turns, so that neither is
-// always second), and the difference of the medians is what they cost.
+// always second). What the notes cost is the median of the runs' ratios:
+// the two loads of one run meet the same state of a busy machine.
 
 #include <sys/resource.h>
 
@@ -163,7 +164,9 @@ int main(int argc, char** argv) {
         };
         const double median = medianOf(seconds);
         const double medianWithoutNotes = medianOf(secondsWithoutNotes);
-        const double notesCost = 100.0 * (median - medianWithoutNotes) / medianWithoutNotes;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < seconds.size(); ++i) ratios.push_back(seconds[i] / secondsWithoutNotes[i]);
+        const double notesCost = 100.0 * (medianOf(ratios) - 1.0);
         const double fastest = *std::min_element(seconds.begin(), seconds.end());
         const double peak = peakResidentBytes();
         const double mb = 1e6;

@@ -43,13 +43,15 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);
+        if (options.notes) options.notes->expectLines(file.lineCount());
         scanner.collectNotes(options.notes);
         scanner.scan(file.view(), file.lineCount(), progress);
     }
     // The lines are no longer needed; free them before the links are made.
     file.release();
-    resolveReferences(*data);
-    if (options.notes) options.notes->finish(*data, options.dataFile, source);
+    const RegistryIndex index(*data);
+    resolveReferences(*data, index);
+    if (options.notes) options.notes->finish(*data, index, options.dataFile, source);
     if (options.writeListFiles) writeListFiles(options.variablen, lists);
     if (options.writeListFiles && options.notes) writeNotesFile(options.variablen + "Hinweise.txt", *options.notes);
     return data;

@@ -2,15 +2,26 @@
 
 #include <algorithm>
 
+#include "loader/resolve.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
 
 namespace {
 
-// The group names of non-numeric #define lines, which TargetNames may name.
+// The macro names of non-numeric #define lines, which TargetNames may name.
 struct GroupName {
     std::string_view operator()(const TExperienceObject& entry) const { return entry.Experience; }
 };
+
+// The position of the first record of each record's name, found along the
+// index's chains of equal names, without hashing a name again.
+std::vector<std::size_t> firstOfName(const NameIndex& index, std::size_t count) {
+    std::vector<std::size_t> first(count, NameIndex::npos);
+    for (std::size_t i = 0; i < count; ++i)
+        if (first[i] == NameIndex::npos)
+            for (std::size_t same = i; same != NameIndex::npos && same < count; same = index.next(same)) first[same] = i;
+    return first;
+}
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
@@ -105,53 +116,11 @@ const char* noteKindText(NoteKind kind) {
 
 LoadNotes::LoadNotes(std::size_t capPerKind) : cap_(capPerKind) {}
 
-struct LoadNotes::Indexes {
-    NamePositions<std::vector<Ref<TObjecte>>> objects;
-    NamePositions<std::vector<Ref<TWeapon>>> weapons;
-    NamePositions<std::vector<Ref<TArmor>>> armors;
-    NamePositions<std::vector<Ref<TStances>>> stances;
-    NamePositions<std::vector<Ref<TCommandSet>>> commandSets;
-    NamePositions<std::vector<Ref<TCommandButton>>> buttons;
-    NamePositions<std::vector<Ref<TModifierList>>> modifierLists;
-    NamePositions<std::vector<TLotr>> texts;
-    NamePositions<std::vector<TExperienceObject>, GroupName> groups;
-
-    template <class Index, class List>
-    static bool has(Index& index, const List& list, std::string_view name) {
-        index.update(list);
-        return index.first(list, name) != Index::npos;
-    }
-    // Whether the registries so far hold a record of the kind the role names.
-    bool known(const Registries& d, NoteRole role, std::string_view name) {
-        switch (role) {
-            case NoteRole::WeaponSetWeapon:
-            case NoteRole::CrushWeapon:
-            case NoteRole::WarheadWeapon: return has(weapons, d.WeaponList, name);
-            case NoteRole::ArmorSetArmor: return has(armors, d.ArmorList, name);
-            case NoteRole::ObjectStance: return has(stances, d.Stances, name);
-            case NoteRole::ObjectCommandSet: return has(commandSets, d.CommandSet, name);
-            case NoteRole::CommandSlotButton: return has(buttons, d.CommandButton, name);
-            case NoteRole::UpgradeModifierList:
-            case NoteRole::StanceModifierList:
-            case NoteRole::LevelModifierList: return has(modifierLists, d.ModifierList, name);
-            case NoteRole::LevelTarget:
-                return has(objects, d.ObjectList, name) || has(groups, d.ExperienceObjectList, name);
-            case NoteRole::DisplayName: return has(texts, d.LotrList, name);
-            case NoteRole::HordePayload: return has(objects, d.ObjectList, name);
-            case NoteRole::ValueReadAsZero:
-            case NoteRole::ValueNotTaken: break;
-        }
-        return true;
-    }
-};
-
-LoadNotes::~LoadNotes() = default;
-LoadNotes::LoadNotes(LoadNotes&&) noexcept = default;
-LoadNotes& LoadNotes::operator=(LoadNotes&&) noexcept = default;
-
-void LoadNotes::watch(const Registries& data) {
-    data_ = &data;
-    indexes_ = std::make_unique<Indexes>();
+void LoadNotes::expectLines(std::size_t lineCount) {
+    // Files of the game's kind hold a reference every twenty lines or so,
+    // each name some twenty bytes long.
+    references_.reserve(lineCount / 16);
+    names_.reserve(lineCount + lineCount / 2);
 }
 
 bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
@@ -164,11 +133,9 @@ bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
 
 void LoadNotes::reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
                           std::string_view name, int slot) {
-    // An empty name stands for "none" and refers to nothing. Most names
-    // refer to a record above them, which is known by now.
-    if (name.empty() || indexes_->known(*data_, role, name)) return;
+    // An empty name stands for "none" and refers to nothing.
     Text text;
-    if (!keep(line, name, text)) return;
+    if (name.empty() || !keep(line, name, text)) return;
     references_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex),
                            static_cast<std::uint8_t>(slot), role, owner});
 }
@@ -230,35 +197,58 @@ void LoadNotes::checkValues(const Registries& data) {
     }
 }
 
-void LoadNotes::checkReferences(const Registries& data) {
+void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& index) {
+    constexpr std::size_t npos = NameIndex::npos;
+    // Only the notes look these up.
+    const NameIndex armors(data.ArmorList, recordName);
+    const NameIndex groups(data.ExperienceObjectList, GroupName{});
     for (const Pending& p : references_) {
         const std::string_view target = kept(p.name);
-        if (indexes_->known(data, p.role, target)) continue;
+        bool found = true;
+        switch (p.role) {
+            case NoteRole::WeaponSetWeapon:
+            case NoteRole::CrushWeapon:
+            case NoteRole::WarheadWeapon: found = index.weapons.first(target) != npos; break;
+            case NoteRole::ArmorSetArmor: found = armors.first(target) != npos; break;
+            case NoteRole::ObjectStance: found = index.stances.first(target) != npos; break;
+            case NoteRole::ObjectCommandSet: found = index.commandSets.first(target) != npos; break;
+            case NoteRole::CommandSlotButton: found = index.buttons.first(target) != npos; break;
+            case NoteRole::UpgradeModifierList:
+            case NoteRole::StanceModifierList:
+            case NoteRole::LevelModifierList: found = index.modifierLists.first(target) != npos; break;
+            case NoteRole::LevelTarget:
+                found = index.objects.first(target) != npos || groups.first(target) != npos;
+                break;
+            case NoteRole::DisplayName: found = index.texts.first(target) != npos; break;
+            case NoteRole::HordePayload: found = index.objects.first(target) != npos; break;
+            case NoteRole::ValueReadAsZero:
+            case NoteRole::ValueNotTaken: break;
+        }
+        if (found) continue;
         add(p.line, kindOf(p.role), target,
             ownerText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
     }
 }
 
-void LoadNotes::checkObjectsAndWeapons(const Registries& data) {
-    auto& objects = indexes_->objects;
-    auto& weapons = indexes_->weapons;
-    objects.update(data.ObjectList);
-    weapons.update(data.WeaponList);
-    constexpr std::size_t npos = NamePositions<std::vector<Ref<TObjecte>>>::npos;
+void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index) {
+    constexpr std::size_t npos = NameIndex::npos;
     const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines_.size());
     const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines_.size());
+    const std::vector<std::size_t> firstObject = firstOfName(index.objects, objectCount);
+    const std::vector<std::size_t> firstWeapon = firstOfName(index.weapons, weaponCount);
 
     auto object = [&](std::size_t o) {
         const TObjecte& record = *data.ObjectList[o];
         const std::size_t line = objectLines_[o];
-        const std::size_t first = objects.first(data.ObjectList, record.Name);
+        const std::size_t first = firstObject[o];
         if (first != o)
             add(line, NoteKind::DuplicateName, record.Name,
                 "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines_[first]) +
                     "; Bericht, Suche und Verweise nehmen das erste Object.");
-        if (record.ChildObject.empty()) return;
+        // A plain object names itself, which is always found.
+        if (record.ChildObject.empty() || record.ChildObject == record.Name) return;
         // The parent is looked for only among the objects up to this one.
-        const std::size_t parent = objects.first(data.ObjectList, record.ChildObject);
+        const std::size_t parent = index.objects.first(record.ChildObject);
         if (parent == npos)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Ein Elternobjekt " + quoted(record.ChildObject) +
@@ -270,7 +260,7 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data) {
     };
     auto weapon = [&](std::size_t w) {
         const TWeapon& record = *data.WeaponList[w];
-        const std::size_t first = weapons.first(data.WeaponList, record.Name);
+        const std::size_t first = firstWeapon[w];
         if (first != w)
             add(weaponLines_[w], NoteKind::DuplicateName, record.Name,
                 "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines_[first]) +
@@ -285,14 +275,13 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data) {
     }
 }
 
-void LoadNotes::finish(const Registries& data, std::string dataFile, std::string fileRead) {
+void LoadNotes::finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead) {
     dataFile_ = std::move(dataFile);
     fileRead_ = std::move(fileRead);
     // Each check adds the notes of its kinds in line order.
-    if (!indexes_) watch(data);
     checkValues(data);
-    checkReferences(data);
-    checkObjectsAndWeapons(data);
+    checkReferences(data, index);
+    checkObjectsAndWeapons(data, index);
     std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
     for (int k = 0; k < kNoteKindCount; ++k) {
         if (counts_[k] <= cap_) continue;
@@ -308,8 +297,6 @@ void LoadNotes::finish(const Registries& data, std::string dataFile, std::string
     references_ = {};
     values_ = {};
     names_ = {};
-    indexes_.reset();
-    data_ = nullptr;
 }
 
 std::string noteLine(const LoadNote& note) {

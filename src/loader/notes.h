@@ -8,15 +8,16 @@
 // A load fills the collector in two steps: the scan records what it stores
 // (names that refer to other records, values that name no macro, the lines
 // of headers), and `finish` checks the references against the complete
-// registries, since a block may refer to one that comes further down.
+// registries, since a block may refer to one that comes further down. It
+// uses the name indexes that the linking of the records builds anyway.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct Registries;
+struct RegistryIndex;
 
 enum class NoteKind : std::uint8_t {
     UnknownValue,
@@ -74,14 +75,11 @@ class LoadNotes {
 public:
     static constexpr std::size_t kDefaultCapPerKind = 10000;
     explicit LoadNotes(std::size_t capPerKind = kDefaultCapPerKind);
-    ~LoadNotes();
-    LoadNotes(LoadNotes&&) noexcept;
-    LoadNotes& operator=(LoadNotes&&) noexcept;
 
     // ---- recorded by the scan, with the 1-based line being read ----
-    // The registries the scan fills. A name is checked as soon as it is
-    // read; only one whose record has not appeared yet is kept for `finish`.
-    void watch(const Registries& data);
+    // Room for what a file of this many lines will record, so that it is
+    // not copied again and again while it grows.
+    void expectLines(std::size_t lineCount);
     void objectHeader(std::size_t line) { objectLines_.push_back(static_cast<Line>(line)); }
     void weaponHeader(std::size_t line) { weaponLines_.push_back(static_cast<Line>(line)); }
     void macroDefined(std::size_t line) { macroLines_.push_back(static_cast<Line>(line)); }
@@ -98,7 +96,7 @@ public:
     // notes in line order and one closing note per kind that hit the cap.
     // `fileRead` is the file whose lines were counted: the data file itself
     // or its optimized copy.
-    void finish(const Registries& data, std::string dataFile, std::string fileRead);
+    void finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead);
 
     const std::vector<LoadNote>& notes() const { return notes_; }
     // Every note found, including those left out beyond the cap.
@@ -133,8 +131,8 @@ private:
     void add(std::size_t line, NoteKind kind, std::string_view name, std::string text);
     std::string ownerText(const Registries& data, NoteOwner owner, std::size_t index) const;
     void checkValues(const Registries& data);
-    void checkReferences(const Registries& data);
-    void checkObjectsAndWeapons(const Registries& data);
+    void checkReferences(const Registries& data, const RegistryIndex& index);
+    void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index);
 
     std::size_t cap_;
     std::vector<LoadNote> notes_;
@@ -145,9 +143,6 @@ private:
     std::string fileRead_;
 
     // Scan records, dropped by finish.
-    struct Indexes;  // the registries a name may point into, by name
-    const Registries* data_ = nullptr;
-    std::unique_ptr<Indexes> indexes_;
     std::vector<Line> objectLines_;
     std::vector<Line> weaponLines_;
     std::vector<Line> macroLines_;

@@ -40,10 +40,7 @@ class Scanner {
 public:
     Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList);
     // Records what the notes of the load need while the lines are read.
-    void collectNotes(LoadNotes* notes) {
-        notes_ = notes;
-        if (notes_) notes_->watch(data_);
-    }
+    void collectNotes(LoadNotes* notes) { notes_ = notes; }
 
     // Scans every line but the first, which only serves as the label line
     // of the second.

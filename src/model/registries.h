@@ -4,12 +4,33 @@
 #include <string>
 #include <vector>
 
-#include "model/name_positions.h"
 #include "model/records.h"
 
 // Looks macros up by name the way a walk from the first #define would:
-// the first definition of a name wins.
-using MacroIndex = NamePositions<std::vector<TGame>>;
+// the first definition of a name wins. Open addressing over positions in
+// the macro list: no allocation per macro, and the names are not copied.
+class MacroIndex {
+public:
+    void add(const std::vector<TGame>& list, std::size_t position);
+    // nullptr when no numeric #define of that name exists.
+    const TGame* find(const std::vector<TGame>& list, std::string_view name) const;
+    void clear() {
+        slots_.clear();
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = kEmpty;
+    };
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+    std::size_t probe(const std::vector<TGame>& list, std::string_view name, std::size_t hash) const;
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
 
 struct Registries {
     std::vector<TGame> GameDataList;
@@ -30,13 +51,9 @@ struct Registries {
 
     void addMacro(TGame g) {
         GameDataList.push_back(std::move(g));
-        Macros.update(GameDataList);
+        Macros.add(GameDataList, GameDataList.size() - 1);
     }
-    // nullptr when no numeric #define of that name exists.
-    const TGame* findMacro(std::string_view name) const {
-        const std::size_t position = Macros.first(GameDataList, name);
-        return position == MacroIndex::npos ? nullptr : &GameDataList[position];
-    }
+    const TGame* findMacro(std::string_view name) const { return Macros.find(GameDataList, name); }
 };
 
 // ---- globals of the main unit ------------------------------------------------
