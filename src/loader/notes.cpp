@@ -157,14 +157,17 @@ void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std:
 }
 
 std::string LoadNotes::ownerText(const Registries& data, NoteOwner owner, std::size_t index) const {
+    auto named = [index](const char* kind, const auto& list) {
+        return index < list.size() ? kind + list[index]->Name : std::string(kind);
+    };
     switch (owner) {
-        case NoteOwner::Object: return "Object " + data.ObjectList[index]->Name;
-        case NoteOwner::Weapon: return "Weapon " + data.WeaponList[index]->Name;
-        case NoteOwner::Armor: return "Armor " + data.ArmorList[index]->Name;
-        case NoteOwner::ModifierList: return "ModifierList " + data.ModifierList[index]->Name;
-        case NoteOwner::ExperienceLevel: return "ExperienceLevel " + data.ExperienceLevelList[index]->Name;
-        case NoteOwner::StanceTemplate: return "StanceTemplate " + data.Stances[index]->Name;
-        case NoteOwner::CommandSet: return "CommandSet " + data.CommandSet[index]->Name;
+        case NoteOwner::Object: return named("Object ", data.ObjectList);
+        case NoteOwner::Weapon: return named("Weapon ", data.WeaponList);
+        case NoteOwner::Armor: return named("Armor ", data.ArmorList);
+        case NoteOwner::ModifierList: return named("ModifierList ", data.ModifierList);
+        case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
+        case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
+        case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
     }
     return {};
 }
