@@ -120,7 +120,8 @@ TEST(LoadNotes, UnknownPartsOfAValueAreThoseZahl0ReadsAsZero) {
 TEST(LoadNotes, ValuesNameEachUnknownPartOnceAndTheMacrosDefinedBelow) {
     TempWorkDir dir;
     dir.write("daten.ini", crlf({"; Kopf", "Weapon Bogen", "  AttackRange = #ADD( WEIT WEIT )",
-                                 "  FiringDuration = #ADD( SPAETER 1 )", "#define SPAETER 5"}));
+                                 "  FiringDuration = #ADD( SPAETER 1 )", "#define SPAETER 5", "ExperienceLevel Stufe2",
+                                 "  RequiredExperience = FEHLT_XP", "End"}));
     const auto load = loadWithNotes("daten.ini");
     EXPECT_EQ(noteLines(load.notes),
               (std::vector<std::string>{
@@ -128,6 +129,9 @@ TEST(LoadNotes, ValuesNameEachUnknownPartOnceAndTheMacrosDefinedBelow) {
                   "Makro mit Zahlenwert noch Rechenausdruck; es zählt als 0.",
                   "4\tMakro erst weiter unten\tSPAETER\tWeapon Bogen: Im Wert \"#ADD( SPAETER 1 )\" steht das Makro "
                   "\"SPAETER\" erst in Zeile 5; hier ist es noch unbekannt, es zählt als 0.",
+                  // A field that keeps its text takes no expression and no 0.
+                  "7\tUnbekannter Wert\tFEHLT_XP\tExperienceLevel Stufe2: \"FEHLT_XP\" ist weder Zahl noch Makro mit "
+                  "Zahlenwert; der Wert wird nicht übernommen.",
               }));
 }
 

@@ -181,7 +181,8 @@ void LoadNotes::checkValues(const Registries& data) {
         if (value != name) text += "Im Wert " + quoted(value) + " ";
         // Zahl0 found no macro of this name while the line was read; one
         // that exists now is defined further down.
-        const TGame* macro = name.front() == '#' ? nullptr : data.findMacro(name);
+        const bool expression = !name.empty() && name.front() == '#';
+        const TGame* macro = expression ? nullptr : data.findMacro(name);
         if (macro) {
             const auto position = static_cast<std::size_t>(macro - data.GameDataList.data());
             const std::size_t definedAt = position < macroLines_.size() ? macroLines_[position] : 0;
@@ -191,10 +192,11 @@ void LoadNotes::checkValues(const Registries& data) {
             add(p.line, NoteKind::MacroBelow, name, std::move(text));
             continue;
         }
-        const char* what = name.front() == '#'
-                               ? " kein Rechenausdruck, den der Loader kennt (#ADD, #SUBTRACT, #MULTIPLY oder #DIVIDE "
-                                 "mit Klammern); "
-                               : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
+        // A field that takes no expressions must not suggest one.
+        const char* what = p.role == NoteRole::ValueNotTaken ? " weder Zahl noch Makro mit Zahlenwert; "
+                           : expression ? " kein Rechenausdruck, den der Loader kennt (#ADD, #SUBTRACT, #MULTIPLY "
+                                          "oder #DIVIDE mit Klammern); "
+                                        : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
         text += value != name ? "ist " + quoted(name) + what : quoted(name) + " ist" + what;
         add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)));
     }
