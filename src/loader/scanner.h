@@ -88,8 +88,8 @@ private:
     void fresh() { w_ = cleaned_; }
     // Zahl0 of a value of the last record of `owner`'s kind.
     double number(std::string_view value, NoteOwner owner);
-    // Notes on the parts of `value` that name nothing.
-    void noteUnknownParts(std::string_view value, NoteRole role, NoteOwner owner);
+    // Notes on the parts of a number's value that name nothing.
+    void noteUnknownParts(std::string_view value, NoteOwner owner);
     void noteReference(NoteRole role, NoteOwner owner, std::string_view name, int slot = 0) {
         if (notes_) notes_->reference(line_, role, owner, lastIndex(owner), name, slot);
     }
