@@ -9,8 +9,10 @@
 //
 // The window collects the notes of every load; each run therefore loads the
 // file twice, with and without the notes (in turns, so that neither is
-// always second). What the notes cost is the median of the runs' ratios:
-// the two loads of one run meet the same state of a busy machine.
+// always second). What the notes cost is the median of the runs' ratios of
+// processor time (user and system, page faults included): the two loads of
+// one run meet the same state of the machine, and on a shared machine the
+// time spent waiting for a processor says nothing about the load.
 
 #include <sys/resource.h>
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +73,12 @@ FileSize measure(const fs::path& path) {
     }
     if (openLine) ++size.lines;
     return size;
+}
+
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double peakResidentBytes() {
@@ -127,6 +136,8 @@ int main(int argc, char** argv) {
 
         std::vector<double> seconds;
         std::vector<double> secondsWithoutNotes;
+        std::vector<double> cpu;
+        std::vector<double> cpuWithoutNotes;
         std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0, notes = 0;
         {
             WorkingFolder folder;
@@ -134,9 +145,11 @@ int main(int argc, char** argv) {
                 LoadNotes collected;
                 LoadOptions options{file.string()};
                 if (withNotes) options.notes = &collected;
+                const double cpuStart = processorSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 auto data = loadData(options, {});
                 const auto stop = std::chrono::steady_clock::now();
+                (withNotes ? cpu : cpuWithoutNotes).push_back(processorSeconds() - cpuStart);
                 (withNotes ? seconds : secondsWithoutNotes).push_back(std::chrono::duration<double>(stop - start).count());
                 objects = data->ObjectList.size();
                 weapons = data->WeaponList.size();
@@ -165,7 +178,7 @@ int main(int argc, char** argv) {
         const double median = medianOf(seconds);
         const double medianWithoutNotes = medianOf(secondsWithoutNotes);
         std::vector<double> ratios;
-        for (std::size_t i = 0; i < seconds.size(); ++i) ratios.push_back(seconds[i] / secondsWithoutNotes[i]);
+        for (std::size_t i = 0; i < cpu.size(); ++i) ratios.push_back(cpu[i] / cpuWithoutNotes[i]);
         const double notesCost = 100.0 * (medianOf(ratios) - 1.0);
         const double fastest = *std::min_element(seconds.begin(), seconds.end());
         const double peak = peakResidentBytes();
@@ -178,8 +191,8 @@ int main(int argc, char** argv) {
                     objects, weapons, macros, texts, levels);
         std::printf("Hinweise:     %zu\n", notes);
         std::printf("Läufe:        %d (je mit und ohne Hinweise)\n", runs);
-        std::printf("Median:       %.3f s (ohne Hinweise %.3f s, Hinweise %+.1f %%)\n", median, medianWithoutNotes,
-                    notesCost);
+        std::printf("Median:       %.3f s (ohne Hinweise %.3f s)\n", median, medianWithoutNotes);
+        std::printf("Hinweise:     %+.1f %% Prozessorzeit (Median der Läufe)\n", notesCost);
         std::printf("Minimum:      %.3f s (ohne Hinweise %.3f s)\n", fastest,
                     *std::min_element(secondsWithoutNotes.begin(), secondsWithoutNotes.end()));
         std::printf("Zeilen/s:     %.0f (Median)\n", size.lines / median);

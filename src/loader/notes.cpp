@@ -328,5 +328,18 @@ void writeNotesFile(const std::string& path, const LoadNotes& notes) {
     lines.reserve(notes.notes().size() + 1);
     lines.push_back("# " + notesHeading(notes));
     for (const LoadNote& note : notes.notes()) lines.push_back(noteLine(note));
+    // Loading the same file again gives the same notes. Rewriting a file
+    // makes the file system put it on disk at once, which on a busy disk
+    // costs more than the notes themselves; a file that already says it
+    // all stays as it is.
+    if (fileExists(path)) {
+        std::string written;
+        for (const std::string& line : lines) written.append(line).append("\r\n");
+        try {
+            if (readWholeFile(path) == written) return;
+        } catch (const FileError&) {
+            // Not readable: writing it tells what is wrong.
+        }
+    }
     writeTextLines(path, lines);
 }
