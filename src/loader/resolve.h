@@ -25,9 +25,11 @@ public:
         mask_ = capacity - 1;
         for (std::size_t i = 0; i < list.size(); ++i) {
             std::string_view name = nameOf(list[i]);
-            Slot& slot = find(name);
+            const std::size_t hash = hashOf(name);
+            Slot& slot = find(name, hash);
             if (slot.first == npos) {
                 slot.name = name;
+                slot.hash = hash;
                 slot.first = slot.last = i;
             } else {
                 next_[slot.last] = i;
@@ -35,23 +37,29 @@ public:
             }
         }
     }
-    std::size_t first(std::string_view name) const { return findConst(name).first; }
-    std::size_t last(std::string_view name) const { return findConst(name).last; }
+    std::size_t first(std::string_view name) const { return findConst(name, hashOf(name)).first; }
+    // The same with the name's hashOf already at hand.
+    std::size_t first(std::string_view name, std::size_t hash) const { return findConst(name, hash).first; }
+    std::size_t last(std::string_view name) const { return findConst(name, hashOf(name)).last; }
     // The position after `position` with the same name, or npos.
     std::size_t next(std::size_t position) const { return next_[position]; }
+    static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
 private:
     struct Slot {
         std::string_view name;
+        std::size_t hash = 0;  // compared first: names of one length are common
         std::size_t first = npos;
         std::size_t last = npos;
     };
-    Slot& find(std::string_view name) {
-        std::size_t i = std::hash<std::string_view>{}(name) & mask_;
-        while (slots_[i].first != npos && slots_[i].name != name) i = (i + 1) & mask_;
+    Slot& find(std::string_view name, std::size_t hash) {
+        std::size_t i = hash & mask_;
+        while (slots_[i].first != npos && (slots_[i].hash != hash || slots_[i].name != name)) i = (i + 1) & mask_;
         return slots_[i];
     }
-    const Slot& findConst(std::string_view name) const { return const_cast<NameIndex*>(this)->find(name); }
+    const Slot& findConst(std::string_view name, std::size_t hash) const {
+        return const_cast<NameIndex*>(this)->find(name, hash);
+    }
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
