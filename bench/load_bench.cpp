@@ -9,6 +9,13 @@
 //
 // With "kopie" the optimized copy of the file is written first (timed as
 // well) and the loads read it, as every start after "Laden Optimieren" does.
+//
+// The window collects the notes of every load; each run therefore loads the
+// file twice, with and without the notes (in turns, so that neither is
+// always second). What the notes cost is the median of the runs' ratios of
+// processor time (user and system, page faults included): the two loads of
+// one run meet the same state of the machine, and on a shared machine the
+// time spent waiting for a processor says nothing about the load.
 
 #include <sys/resource.h>
 
@@ -17,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +32,7 @@
 #include <vector>
 
 #include "loader/load.h"
+#include "loader/notes.h"
 #include "loader/optimize.h"
 #include "working_folder.h"
 
@@ -68,6 +77,12 @@ FileSize measure(const fs::path& path) {
     return size;
 }
 
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double peakResidentBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -97,7 +112,10 @@ int main(int argc, char** argv) {
         const FileSize size = measure(file);
 
         std::vector<double> seconds;
-        std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0;
+        std::vector<double> secondsWithoutNotes;
+        std::vector<double> cpu;
+        std::vector<double> cpuWithoutNotes;
+        std::size_t objects = 0, weapons = 0, macros = 0, texts = 0, levels = 0, notes = 0;
         {
             WorkingFolder folder;
             if (fromCopy) {
@@ -109,30 +127,46 @@ int main(int argc, char** argv) {
                             std::chrono::duration<double>(stop - start).count(), copySize.lines, copySize.bytes,
                             copySize.bytes / 1e6);
             }
-            for (int run = 0; run < runs; ++run) {
+            auto timedLoad = [&](bool withNotes) {
+                LoadNotes collected;
+                LoadOptions options{file.string()};
+                if (withNotes) options.notes = &collected;
+                const double cpuStart = processorSeconds();
                 const auto start = std::chrono::steady_clock::now();
-                auto data = loadData(LoadOptions{file.string()}, {});
+                auto data = loadData(options, {});
                 const auto stop = std::chrono::steady_clock::now();
-                seconds.push_back(std::chrono::duration<double>(stop - start).count());
+                (withNotes ? cpu : cpuWithoutNotes).push_back(processorSeconds() - cpuStart);
+                (withNotes ? seconds : secondsWithoutNotes).push_back(std::chrono::duration<double>(stop - start).count());
                 objects = data->ObjectList.size();
                 weapons = data->WeaponList.size();
                 macros = data->GameDataList.size();
                 texts = data->LotrList.size();
                 levels = data->ExperienceLevelList.size();
+                if (withNotes) notes = collected.total();
                 // Releasing the registries is not part of the load; it happens here,
                 // outside the timed span, before the next run starts. Handing the
                 // freed heap back keeps the peak that of one load, not of the
                 // fragments several loads leave behind.
                 data.reset();
                 malloc_trim(0);
+            };
+            for (int run = 0; run < runs; ++run) {
+                timedLoad(run % 2 == 0);
+                timedLoad(run % 2 != 0);
             }
         }
 
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        const double fastest = sorted.front();
+        auto medianOf = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        };
+        const double median = medianOf(seconds);
+        const double medianWithoutNotes = medianOf(secondsWithoutNotes);
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < cpu.size(); ++i) ratios.push_back(cpu[i] / cpuWithoutNotes[i]);
+        const double notesCost = 100.0 * (medianOf(ratios) - 1.0);
+        const double fastest = *std::min_element(seconds.begin(), seconds.end());
         const double peak = peakResidentBytes();
         const double mb = 1e6;
 
@@ -141,15 +175,19 @@ int main(int argc, char** argv) {
         std::printf("Größe:        %zu Bytes (%.1f MB)\n", size.bytes, size.bytes / mb);
         std::printf("Inhalt:       %zu Objekte, %zu Waffen, %zu Makros, %zu Texte, %zu Level\n",
                     objects, weapons, macros, texts, levels);
-        std::printf("Läufe:        %d\n", runs);
-        std::printf("Median:       %.3f s\n", median);
-        std::printf("Minimum:      %.3f s\n", fastest);
+        std::printf("Hinweise:     %zu\n", notes);
+        std::printf("Läufe:        %d (je mit und ohne Hinweise)\n", runs);
+        std::printf("Median:       %.3f s (ohne Hinweise %.3f s)\n", median, medianWithoutNotes);
+        std::printf("Hinweise:     %+.1f %% Prozessorzeit (Median der Läufe)\n", notesCost);
+        std::printf("Minimum:      %.3f s (ohne Hinweise %.3f s)\n", fastest,
+                    *std::min_element(secondsWithoutNotes.begin(), secondsWithoutNotes.end()));
         std::printf("Zeilen/s:     %.0f (Median)\n", size.lines / median);
         std::printf("Spitzen-RSS:  %.1f MB (%.2f x Dateigröße)\n", peak / mb,
                     size.bytes ? peak / static_cast<double>(size.bytes) : 0.0);
-        // One line for scripts: lines bytes median min lines/s peakMB ratio
-        std::printf("ERGEBNIS\t%zu\t%zu\t%.3f\t%.3f\t%.0f\t%.1f\t%.2f\n", size.lines, size.bytes, median, fastest,
-                    size.lines / median, peak / mb, size.bytes ? peak / static_cast<double>(size.bytes) : 0.0);
+        // One line for scripts: lines bytes median min lines/s peakMB ratio notes notes-cost-%
+        std::printf("ERGEBNIS\t%zu\t%zu\t%.3f\t%.3f\t%.0f\t%.1f\t%.2f\t%zu\t%.1f\n", size.lines, size.bytes, median,
+                    fastest, size.lines / median, peak / mb, size.bytes ? peak / static_cast<double>(size.bytes) : 0.0,
+                    notes, notesCost);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Fehler beim Laden: %s\n", e.what());

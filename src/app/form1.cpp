@@ -242,6 +242,7 @@ void TForm1::buildWindow() {
 
     // Middle column.
     Button12 = makeButton(central, QStringLiteral("Laden Optimieren"), kMiddleX, 67, kMiddleWidth);
+    buildNotesButton(central);
     ComboBox6 = makeChoice(central,
                            {QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
                             QStringLiteral("Stance: Deffensiv")},
@@ -534,6 +535,8 @@ void TForm1::Analysieren() {
 
     LoadOptions options;
     options.dataFile = Datei;
+    auto notes = std::make_shared<LoadNotes>();
+    options.notes = notes.get();
     // The load blocks the event loop; setValue repaints the bar at once
     // whenever its look changes, without running other events. Repainting
     // it at every step as well would cost more than a small load itself.
@@ -548,6 +551,7 @@ void TForm1::Analysieren() {
     // Only a complete load replaces the data in use. Name lists that could
     // not be written cost the completion, not the data.
     Data = std::move(*loaded.data);
+    notesLoaded(std::move(notes));
 
     ProgressBar1->hide();
     PageControl3->setCurrentIndex(0);

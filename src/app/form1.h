@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 #include "report/report.h"
 
 class QCheckBox;
@@ -17,6 +19,8 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class LoadNotes;
+class TNotesWindow;
 
 namespace search {
 class NameList;
@@ -247,4 +251,17 @@ private:
     void offerForum();
 
     // ---- load notes (form1_notes.cpp) ----
+public:
+    // "Hinweise (n)" above "Laden Optimieren"; disabled while there are none.
+    QPushButton* Button14 = nullptr;
+    // Made when the notes are first shown.
+    TNotesWindow* NotesWindow = nullptr;
+    void Button14Click();
+    // The notes of the load that has just been put in place.
+    void notesLoaded(std::shared_ptr<const LoadNotes> notes);
+    const LoadNotes* loadNotes() const { return notes_.get(); }
+
+private:
+    void buildNotesButton(QWidget* parent);
+    std::shared_ptr<const LoadNotes> notes_;
 };

@@ -1,9 +1,14 @@
 #include <QApplication>
 
+#include <iostream>
+
 #include "app/form1.h"
 #include "app/german_texts.h"
+#include "loader/check_command.h"
 
 int main(int argc, char* argv[]) {
+    // The check runs in build scripts, where there may be no display.
+    if (isCheckCommand(argc, argv)) return Pruefen(argc, argv, std::cout, std::cerr);
     QApplication app(argc, argv);
     installGermanQtTexts(app);
     TForm1 form;

@@ -286,3 +286,43 @@ std::string FloatToStr(double value) {
     }
     return out;
 }
+
+namespace {
+
+// The walk of zahl0 and rechnen without the arithmetic: each part that
+// counts as 0 because it names nothing is handed to `part`.
+void unknownParts(Span a, const Registries& data, const std::function<void(std::string_view)>& part, int depth) {
+    if (a.size == 0 || a.data[0] != '#') {
+        if (!IsStrANumber(a.view()) && !data.findMacro(a.view())) part(a.view());
+        return;
+    }
+    if (operationCode(a.view()) == 0 || a.view().find('(') == std::string_view::npos) {
+        part(a.view());
+        return;
+    }
+    // The evaluation itself refuses deeper nesting.
+    if (depth > kMaxNesting) return;
+    const std::size_t open = a.view().find('(');
+    a = a.sub(open + 1, a.size - open - 1);
+    const std::size_t close = a.view().find(')');
+    if (close != std::string_view::npos) {
+        std::memmove(a.data + close, a.data + close + 1, a.size - close - 1);
+        --a.size;
+    }
+    a = trimBlanks(a);
+    const std::size_t blank = a.view().find(' ');
+    const Span first = blank == std::string_view::npos ? a : trimBlanks(a.sub(0, blank));
+    const Span second = blank == std::string_view::npos ? a : trimBlanks(a.sub(blank + 1, a.size - blank - 1));
+    // A single operand stands for both but is only one part of the text.
+    const bool single = first.data == second.data && first.size == second.size;
+    unknownParts(first, data, part, depth + 1);
+    if (!single) unknownParts(second, data, part, depth + 1);
+}
+
+}  // namespace
+
+void forEachUnknownPart(std::string_view a, const Registries& data, const std::function<void(std::string_view)>& part) {
+    if (IsStrANumber(a)) return;
+    std::string scratch(a);
+    unknownParts(Span{scratch.data(), scratch.size()}, data, part, 0);
+}

@@ -4,6 +4,7 @@
 // Behaves the same on every machine, as under German regional settings:
 // "." in the data reads as the decimal point, numbers print with ",".
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,3 +34,9 @@ int StrToInt(std::string_view s);
 // General format with at most 15 significant digits, "," as decimal
 // separator and no grouping, as the report prints numbers.
 std::string FloatToStr(double value);
+
+// The parts of a value text that Zahl0 reads as 0 because nothing defines
+// them: names of no numeric macro, and texts that begin with "#" but are no
+// expression it knows. Told in the order Zahl0 meets them. The value itself
+// changes nothing here: call it beside Zahl0, never instead of it.
+void forEachUnknownPart(std::string_view a, const Registries& data, const std::function<void(std::string_view)>& part);

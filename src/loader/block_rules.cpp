@@ -29,6 +29,7 @@ void Scanner::stanceTemplates() {
         if (Aggresiv) stances.Offensiv = value;
         if (NormalFlag) stances.Normal = value;
         if (Passiv) stances.Deffensiv = value;
+        if (Aggresiv || NormalFlag || Passiv) noteReference(NoteRole::StanceModifierList, NoteOwner::StanceTemplate, value);
     }
 }
 
@@ -51,7 +52,7 @@ void Scanner::armorAndModifierLists() {
             std::string_view damageType = blank == std::string_view::npos ? rest : trim(rest.substr(0, blank));
             std::string_view amount = blank == std::string_view::npos ? rest : trim(rest.substr(blank + 1));
             if (line.Anfang == kArmorLineDefault) line.DamageType.assign(damageType);
-            line.Wert = number(amount);
+            line.Wert = number(amount, NoteOwner::Armor);
             data_.ArmorList.back()->ArmorZeilenList.push_back(std::move(line));
         }
     }
@@ -83,10 +84,10 @@ void Scanner::armorAndModifierLists() {
             modifier.Sonst.assign(b == std::string_view::npos ? r : r.substr(b + 1));
         }
         modifier.Prozent = Prozent(amount, data_);
-        modifier.Wert = number(amount);
+        modifier.Wert = number(amount, NoteOwner::ModifierList);
         list.Modifier->push_back(std::move(modifier));
     }
-    if (blankFreeValue("Duration")) list.Duration = number(w_);
+    if (blankFreeValue("Duration")) list.Duration = number(w_, NoteOwner::ModifierList);
     if (startsWith(w_, "Upgrade")) {
         std::string_view rest = w_.substr(7);
         rest = rest.substr(0, rest.find("Delay:"));
@@ -111,17 +112,25 @@ void Scanner::experienceLevels() {
         if (eq != std::string_view::npos) {
             setWork(trim(rest.substr(eq + 1)));
             splitWords(w_);
-            for (std::string_view word : words_) data_.ExperienceList.push_back(TExperience{std::string(word), level.Name});
+            for (std::string_view word : words_) {
+                data_.ExperienceList.push_back(TExperience{std::string(word), level.Name});
+                noteReference(NoteRole::LevelTarget, NoteOwner::ExperienceLevel, word);
+            }
         } else {
             setWork(rest);
         }
     }
     if (blankFreeValue("Rank")) level.Rank.assign(w_);
     if (blankFreeValue("Upgrades")) level.Upgrade.assign(w_);
-    if (blankFreeValue("AttributeModifiers")) level.Modifier.assign(w_);
+    if (blankFreeValue("AttributeModifiers")) {
+        level.Modifier.assign(w_);
+        noteReference(NoteRole::LevelModifierList, NoteOwner::ExperienceLevel, w_);
+    }
     auto experienceValue = [&](std::string& field) {
         if (IsStrANumber(w_)) field.assign(w_);
         else if (const TGame* macro = data_.findMacro(w_)) field = macro->Wert;
+        else if (notes_) notes_->unknownValue(line_, NoteRole::ValueNotTaken, NoteOwner::ExperienceLevel,
+                                              lastIndex(NoteOwner::ExperienceLevel), w_, w_);
     };
     if (blankFreeValue("RequiredExperience")) experienceValue(level.Exp1);
     if (blankFreeValue("ExperienceAward")) experienceValue(level.Exp2);
@@ -148,8 +157,9 @@ void Scanner::commandSets() {
     if (significant.empty() || significant.size() > 2) return;
     int n = StrToInt(significant);
     if (n < 1 || n > kCommandSlots) return;
-    data_.CommandSet.back()->CommandButtonName[static_cast<std::size_t>(n - 1)].assign(
-        std::string_view(scratch_).substr(eq + 1));
+    const std::string_view button = std::string_view(scratch_).substr(eq + 1);
+    data_.CommandSet.back()->CommandButtonName[static_cast<std::size_t>(n - 1)].assign(button);
+    noteReference(NoteRole::CommandSlotButton, NoteOwner::CommandSet, button, n);
 }
 
 void Scanner::commandButtons() {

@@ -67,15 +67,31 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);
+        if (options.notes) options.notes->expectLines(file.lineCount());
+        scanner.collectNotes(options.notes);
         // A copy begins with the first macro of the data file, so its first
         // line is data, not the line a data file opens with.
         scanner.scan(file.view(), file.lineCount(), progress, readingCopy ? 0 : 1);
     }
     // The lines are no longer needed; free them before the links are made.
     file.release();
-    resolveReferences(*data);
+    const RegistryIndex index(*data);
+    resolveReferences(*data, index);
+    if (options.notes) options.notes->finish(*data, index, options.dataFile, source);
     LoadResult result;
-    if (options.writeListFiles) result.listFilesProblem = writeListFiles(options.variablen, lists);
+    if (options.writeListFiles) {
+        result.listFilesProblem = writeListFiles(options.variablen, lists);
+        // Like the name lists, a notes file that cannot be written costs the
+        // file, not the data or the notes in the window.
+        if (options.notes) {
+            try {
+                writeNotesFile(options.variablen + "Hinweise.txt", *options.notes);
+            } catch (const FileError& e) {
+                if (!result.listFilesProblem.empty()) result.listFilesProblem += "\r\n\r\n";
+                result.listFilesProblem += std::string("Die Hinweise konnten nicht gespeichert werden.\r\n") + e.what();
+            }
+        }
+    }
     result.data = std::move(data);
     return result;
 }

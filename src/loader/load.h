@@ -9,6 +9,7 @@
 #include <string>
 
 #include "loader/data_file.h"
+#include "loader/notes.h"
 #include "model/registries.h"
 
 // The data file (or its copy) could not be read. The window shows its own
@@ -28,6 +29,9 @@ struct LoadOptions {
     std::string dataFile;            // Datei
     std::string variablen = kVariablen;  // folder of NuggetList.txt, the list files and Kopien/
     bool writeListFiles = true;
+    // Collects the notes of the load and, with the list files, writes them
+    // to "Hinweise.txt"; none are collected without it.
+    LoadNotes* notes = nullptr;
 };
 
 struct LoadResult {

@@ -52,6 +52,7 @@ void Scanner::objectHeader() {
     object->ChildObject.assign(parent);
     data_.ObjectList.push_back(std::move(object));
     ObjectAnfang = true;
+    if (notes_) notes_->objectHeader(line_);
 }
 
 void Scanner::hordeBehaviour() {
@@ -60,8 +61,11 @@ void Scanner::hordeBehaviour() {
     if (w_ == "End") Horde = false;
     if (!Horde) return;
     TObjecte* object = lastObject();
-    if (trimmedValue("InitialPayload")) object->Einheit.assign(w_.substr(0, w_.find(' ')));
-    if (trimmedValue("Slots")) object->Anzahl = number(w_);
+    if (trimmedValue("InitialPayload")) {
+        object->Einheit.assign(w_.substr(0, w_.find(' ')));
+        noteReference(NoteRole::HordePayload, NoteOwner::Object, object->Einheit);
+    }
+    if (trimmedValue("Slots")) object->Anzahl = number(w_, NoteOwner::Object);
 }
 
 void Scanner::objectKeys() {
@@ -69,7 +73,10 @@ void Scanner::objectKeys() {
     TObjecte* object = lastObject();
     if (startsWithIgnoringBlanks(w_, "Behavior=StancesBehavior")) Stance = true;
     if (w_ == "End") Stance = false;
-    if (Stance && trimmedValue("StanceTemplate")) object->StancesName.assign(w_);
+    if (Stance && trimmedValue("StanceTemplate")) {
+        object->StancesName.assign(w_);
+        noteReference(NoteRole::ObjectStance, NoteOwner::Object, w_);
+    }
 
     if (startsWith(w_, "KindOf")) fileKindOf(w_, object->Name, lists_);
 
@@ -82,18 +89,24 @@ void Scanner::objectKeys() {
         setWork(last);
     }
 
-    if (blankFreeValue("DisplayName")) object->DisplayName.assign(w_);
-    if (blankFreeValue("BuildCost")) object->BuildCost = number(w_);
-    if (blankFreeValue("BuildTime")) object->BuildTime = number(w_);
-    if (blankFreeValue("CommandPoints")) object->CP = number(w_);
-    if (blankFreeValue("MaxHealth")) object->Health = number(w_);
+    if (blankFreeValue("DisplayName")) {
+        object->DisplayName.assign(w_);
+        noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
+    }
+    if (blankFreeValue("BuildCost")) object->BuildCost = number(w_, NoteOwner::Object);
+    if (blankFreeValue("BuildTime")) object->BuildTime = number(w_, NoteOwner::Object);
+    if (blankFreeValue("CommandPoints")) object->CP = number(w_, NoteOwner::Object);
+    if (blankFreeValue("MaxHealth")) object->Health = number(w_, NoteOwner::Object);
 }
 
 void Scanner::objectCommandSet() {
     fresh();
     if (blankFreeValue("CommandSet")) {
         TObjecte* object = lastObject();
-        if (object->CommandSetName.empty()) object->CommandSetName.assign(w_);
+        if (object->CommandSetName.empty()) {
+            object->CommandSetName.assign(w_);
+            noteReference(NoteRole::ObjectCommandSet, NoteOwner::Object, w_);
+        }
     }
 }
 
@@ -108,7 +121,10 @@ void Scanner::armorSets() {
     if (!Armor1 || object->ArmorSet->empty()) return;
     TArmorSet& set = object->ArmorSet->back();
     if (blankFreeValue("Conditions")) set.Conditions = lowerCopy(w_);
-    if (blankFreeValue("Armor")) set.Name.assign(w_);
+    if (blankFreeValue("Armor")) {
+        set.Name.assign(w_);
+        noteReference(NoteRole::ArmorSetArmor, NoteOwner::Object, w_);
+    }
 }
 
 template <class Upgrade>
@@ -143,7 +159,7 @@ void Scanner::locomotorSets() {
     if (!Loco) return;
     if (blankFreeValue("Condition") && w_ == "SET_NORMAL") LocoNormal = true;
     if (blankFreeValue("Speed")) {
-        LocoSpeed = number(w_);
+        LocoSpeed = number(w_, NoteOwner::Object);
         LocoSpeedSeen = true;
     }
     if (LocoNormal && LocoSpeedSeen) {
@@ -164,7 +180,10 @@ void Scanner::weaponSets() {
     if (!Weap1 || object->WeaponSet->empty()) return;
     TWeaponSet& set = object->WeaponSet->back();
     if (blankFreeValue("Conditions")) set.Conditions = lowerCopy(w_);
-    if (blankFreeValue("Weapon") && startsWith(w_, "PRIMARY")) set.Name.assign(w_.substr(7));
+    if (blankFreeValue("Weapon") && startsWith(w_, "PRIMARY")) {
+        set.Name.assign(w_.substr(7));
+        noteReference(NoteRole::WeaponSetWeapon, NoteOwner::Object, set.Name);
+    }
 }
 
 void Scanner::weaponUpgradesAndCrush() {
@@ -180,7 +199,10 @@ void Scanner::weaponUpgradesAndCrush() {
         keyLength = 18;
         object->CrushString = "Anti\xC3\xBC" "berreitschaden";
     }
-    if (keyLength && blankFreeRemainder(w_.substr(keyLength))) object->CrushDamageWeaponName.assign(w_);
+    if (keyLength && blankFreeRemainder(w_.substr(keyLength))) {
+        object->CrushDamageWeaponName.assign(w_);
+        noteReference(NoteRole::CrushWeapon, NoteOwner::Object, w_);
+    }
 
     if (w_ == "End") Modi = false;
 }
@@ -196,7 +218,10 @@ void Scanner::attributeModifiers() {
     TAttributeModifier& modifier = object->AttributeModifier.back();
     if (wordList("TriggeredBy"))
         for (std::string_view word : words_) modifier.Required.emplace_back(word);
-    if (blankFreeValue("AttributeModifier")) modifier.Name.assign(w_);
+    if (blankFreeValue("AttributeModifier")) {
+        modifier.Name.assign(w_);
+        noteReference(NoteRole::UpgradeModifierList, NoteOwner::Object, w_);
+    }
     if (blankFreeValue("RequiresAllTriggers")) {
         if (w_ == "Yes") modifier.RequiresAllTriggers = true;
         else if (w_ == "No") modifier.RequiresAllTriggers = false;

@@ -8,55 +8,6 @@
 
 namespace {
 
-// Positions of every record by name, in list order. The lookups below walk
-// a registry in the same order, so first(), last() and each occurrence in
-// turn give what the walk would find. Open addressing keeps the index in
-// two flat arrays: a load builds several over tens of thousands of names.
-class NameIndex {
-public:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-    template <class List, class NameOf>
-    NameIndex(const List& list, NameOf nameOf) : next_(list.size(), npos) {
-        std::size_t capacity = 16;
-        while (capacity < list.size() * 2) capacity *= 2;
-        slots_.resize(capacity);
-        mask_ = capacity - 1;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string_view name = nameOf(list[i]);
-            Slot& slot = find(name);
-            if (slot.first == npos) {
-                slot.name = name;
-                slot.first = slot.last = i;
-            } else {
-                next_[slot.last] = i;
-                slot.last = i;
-            }
-        }
-    }
-    std::size_t first(std::string_view name) const { return findConst(name).first; }
-    std::size_t last(std::string_view name) const { return findConst(name).last; }
-    // The position after `position` with the same name, or npos.
-    std::size_t next(std::size_t position) const { return next_[position]; }
-
-private:
-    struct Slot {
-        std::string_view name;
-        std::size_t first = npos;
-        std::size_t last = npos;
-    };
-    Slot& find(std::string_view name) {
-        std::size_t i = std::hash<std::string_view>{}(name) & mask_;
-        while (slots_[i].first != npos && slots_[i].name != name) i = (i + 1) & mask_;
-        return slots_[i];
-    }
-    const Slot& findConst(std::string_view name) const { return const_cast<NameIndex*>(this)->find(name); }
-
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-    std::vector<std::size_t> next_;
-};
-
 constexpr std::size_t npos = NameIndex::npos;
 
 template <class T>
@@ -100,8 +51,7 @@ void makeRoom(std::vector<T>& list, std::size_t more) {
     if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
 }
 
-void mergeWarheads(Registries& data) {
-    NameIndex weapons(data.WeaponList, nameOf<TWeapon>);
+void mergeWarheads(Registries& data, const NameIndex& weapons) {
     const std::size_t budget = mergeBudget(data);
     std::size_t merged = 0;
     const std::size_t weaponCount = data.WeaponList.size();
@@ -166,8 +116,7 @@ void linkLevelModifiers(Registries& data, const NameIndex& modifierLists) {
     }
 }
 
-void linkButtonTexts(Registries& data) {
-    NameIndex texts(data.LotrList, nameOfValue<TLotr>);
+void linkButtonTexts(Registries& data, const NameIndex& texts) {
     for (auto& button : data.CommandButton) {
         for (const std::string& label : button->TextLabel) {
             std::size_t i = texts.first(label);
@@ -226,14 +175,15 @@ void orderByRank(std::vector<Ref<TExperienceLevel>>& levels) {
     for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = ranked[i].second;
 }
 
-void resolveObjects(Registries& data, const NameIndex& modifierLists) {
-    NameIndex objects(data.ObjectList, nameOf<TObjecte>);
-    NameIndex stances(data.Stances, nameOf<TStances>);
-    NameIndex weapons(data.WeaponList, nameOf<TWeapon>);
-    NameIndex commandSets(data.CommandSet, nameOf<TCommandSet>);
-    NameIndex levels(data.ExperienceLevelList, nameOf<TExperienceLevel>);
-    NameIndex experienceGroups(data.ExperienceObjectList, nameOfValue<TExperienceObject>);
-    NameIndex experienceTargets(data.ExperienceList, nameOfValue<TExperience>);
+void resolveObjects(Registries& data, const RegistryIndex& index) {
+    const NameIndex& objects = index.objects;
+    const NameIndex& stances = index.stances;
+    const NameIndex& weapons = index.weapons;
+    const NameIndex& commandSets = index.commandSets;
+    const NameIndex& modifierLists = index.modifierLists;
+    const NameIndex& levels = index.levels;
+    const NameIndex& experienceGroups = index.experienceGroups;
+    const NameIndex& experienceTargets = index.experienceTargets;
 
     for (std::size_t o = 0; o < data.ObjectList.size(); ++o) {
         TObjecte& object = *data.ObjectList[o];
@@ -262,13 +212,25 @@ void resolveObjects(Registries& data, const NameIndex& modifierLists) {
 
 }  // namespace
 
-void resolveReferences(Registries& data) {
-    mergeWarheads(data);
-    NameIndex modifierLists(data.ModifierList, nameOf<TModifierList>);
-    linkStances(data, modifierLists);
-    linkLevelModifiers(data, modifierLists);
-    linkButtonTexts(data);
-    NameIndex buttons(data.CommandButton, nameOf<TCommandButton>);
-    linkCommandSlots(data, buttons);
-    resolveObjects(data, modifierLists);
+RegistryIndex::RegistryIndex(const Registries& data)
+    : objects(data.ObjectList, recordName),
+      weapons(data.WeaponList, recordName),
+      stances(data.Stances, recordName),
+      commandSets(data.CommandSet, recordName),
+      buttons(data.CommandButton, recordName),
+      modifierLists(data.ModifierList, recordName),
+      levels(data.ExperienceLevelList, recordName),
+      texts(data.LotrList, recordName),
+      experienceGroups(data.ExperienceObjectList, recordName),
+      experienceTargets(data.ExperienceList, recordName) {}
+
+void resolveReferences(Registries& data) { resolveReferences(data, RegistryIndex(data)); }
+
+void resolveReferences(Registries& data, const RegistryIndex& index) {
+    mergeWarheads(data, index.weapons);
+    linkStances(data, index.modifierLists);
+    linkLevelModifiers(data, index.modifierLists);
+    linkButtonTexts(data, index.texts);
+    linkCommandSlots(data, index.buttons);
+    resolveObjects(data, index);
 }

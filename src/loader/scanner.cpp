@@ -58,6 +58,7 @@ void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& p
                 ++step;
                 threshold = progressThreshold(count, step);
             }
+            line_ = index + 1;
             scanLine(raw);
         }
         previousRaw_ = raw;
@@ -68,6 +69,7 @@ void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& p
 void Scanner::scan(const std::vector<std::string>& lines) {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         previousRaw_ = lines[i - 1];
+        line_ = i + 1;
         scanLine(lines[i]);
     }
 }
@@ -191,7 +193,38 @@ bool Scanner::wordList(std::string_view key) {
     return true;
 }
 
-double Scanner::number(std::string_view value) const { return Zahl0(value, data_); }
+double Scanner::number(std::string_view value, NoteOwner owner) {
+    const double result = Zahl0(value, data_);
+    // A plain name that gave a number other than 0 was found as a macro, so
+    // most values need no second look; an expression may hide an unknown
+    // operand behind any result.
+    if (notes_ && (result == 0 || value.front() == '#') && !IsStrANumber(value))
+        noteUnknownParts(value, owner);
+    return result;
+}
+
+void Scanner::noteUnknownParts(std::string_view value, NoteOwner owner) {
+    std::vector<std::string> told;  // the parts live only during the walk
+    forEachUnknownPart(value, data_, [&](std::string_view part) {
+        // #ADD( X X ) names X once as far as the modder is concerned.
+        if (std::find(told.begin(), told.end(), part) != told.end()) return;
+        told.emplace_back(part);
+        notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value);
+    });
+}
+
+std::size_t Scanner::lastIndex(NoteOwner owner) const {
+    switch (owner) {
+        case NoteOwner::Object: return data_.ObjectList.size() - 1;
+        case NoteOwner::Weapon: return data_.WeaponList.size() - 1;
+        case NoteOwner::Armor: return data_.ArmorList.size() - 1;
+        case NoteOwner::ModifierList: return data_.ModifierList.size() - 1;
+        case NoteOwner::ExperienceLevel: return data_.ExperienceLevelList.size() - 1;
+        case NoteOwner::StanceTemplate: return data_.Stances.size() - 1;
+        case NoteOwner::CommandSet: return data_.CommandSet.size() - 1;
+    }
+    return 0;
+}
 
 // ---- rules that belong to no block -----------------------------------------------
 
@@ -220,6 +253,7 @@ void Scanner::defineLine() {
     if (startsWith(value, "ANY") || startsWith(value, "NONE") || startsWith(value, "ALL")) return;
     if (IsStrANumber(value)) {
         data_.addMacro(TGame{std::string(name), std::string(value)});
+        if (notes_) notes_->macroDefined(line_);
         return;
     }
     std::string macro(name);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loader/load.h"
+#include "loader/notes.h"
 #include "model/registries.h"
 
 // The name lists written as files at the end of a load.
@@ -38,6 +39,8 @@ long long progressThreshold(std::size_t count, int step);
 class Scanner {
 public:
     Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList);
+    // Records what the notes of the load need while the lines are read.
+    void collectNotes(LoadNotes* notes) { notes_ = notes; }
 
     // Scans every line but the first, which only serves as the label line
     // of the second.
@@ -84,7 +87,14 @@ private:
     void splitWords(std::string_view text);
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
-    double number(std::string_view value) const;
+    // Zahl0 of a value of the last record of `owner`'s kind.
+    double number(std::string_view value, NoteOwner owner);
+    // Notes on the parts of a number's value that name nothing.
+    void noteUnknownParts(std::string_view value, NoteOwner owner);
+    void noteReference(NoteRole role, NoteOwner owner, std::string_view name, int slot = 0) {
+        if (notes_) notes_->reference(line_, role, owner, lastIndex(owner), name, slot);
+    }
+    std::size_t lastIndex(NoteOwner owner) const;
     // An upgrade behaviour of an object: its TriggeredBy names and the flag
     // it switches on, until the next "End".
     template <class Upgrade>
@@ -98,6 +108,8 @@ private:
 
     Registries& data_;
     CategoryLists& lists_;
+    LoadNotes* notes_ = nullptr;
+    std::size_t line_ = 0;  // 1-based number of the line being read
     std::unordered_set<std::string_view> nuggetKeywords_;
     // First bytes and lengths of the keywords: most lines fail these cheap
     // tests, so only few are looked up in the set.

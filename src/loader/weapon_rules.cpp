@@ -19,6 +19,7 @@ void Scanner::weaponBlocks() {
         weapon->StringList.reserve(16);
         weapon->StringList.emplace_back(w_);
         data_.WeaponList.push_back(std::move(weapon));
+        if (notes_) notes_->weaponHeader(line_);
         Nugget = false;
         PreAttackType = 0;
         PreAttackDelay = DelayBetweenShots = FiringDuration = ClipReloadTime = 0;
@@ -61,7 +62,10 @@ void Scanner::weaponBlocks() {
     }
     if (WarheadFlag && !weapon->Warhead.empty()) {
         TWarhead& warhead = weapon->Warhead.back();
-        if (blankFreeValue("WarheadTemplateName")) warhead.Name.assign(w_);
+        if (blankFreeValue("WarheadTemplateName")) {
+            warhead.Name.assign(w_);
+            noteReference(NoteRole::WarheadWeapon, NoteOwner::Weapon, w_);
+        }
         if (wordList("RequiredUpgradeNames"))
             for (std::string_view word : words_) warhead.Required.emplace_back(word);
         if (wordList("ForbiddenUpgradeNames"))
@@ -83,7 +87,7 @@ void Scanner::weaponBlocks() {
             if (w_ == "Yes") nugget.DamageAdd = true;
             else if (w_ == "No") nugget.DamageAdd = false;
         }
-        if (trimmedValue("Damage")) nugget.Damage = number(w_);
+        if (trimmedValue("Damage")) nugget.Damage = number(w_, NoteOwner::Weapon);
         if (wordList("RequiredUpgradeNames"))
             for (std::string_view word : words_) nugget.Required.emplace_back(word);
         if (wordList("ForbiddenUpgradeNames"))
@@ -94,21 +98,22 @@ void Scanner::weaponBlocks() {
 void Scanner::weaponTiming() {
     fresh();
     TWeapon* weapon = lastWeapon();
-    if (trimmedValue("AttackRange")) weapon->Range = number(w_);
-    if (blankFreeValue("DelayBetweenShots")) DelayBetweenShots = number(w_);
-    if (trimmedValue("FiringDuration")) FiringDuration = number(w_);
-    if (trimmedValue("PreAttackDelay")) PreAttackDelay = number(w_);
+    if (trimmedValue("AttackRange")) weapon->Range = number(w_, NoteOwner::Weapon);
+    if (blankFreeValue("DelayBetweenShots")) DelayBetweenShots = number(w_, NoteOwner::Weapon);
+    if (trimmedValue("FiringDuration")) FiringDuration = number(w_, NoteOwner::Weapon);
+    if (trimmedValue("PreAttackDelay")) PreAttackDelay = number(w_, NoteOwner::Weapon);
     if (blankFreeValue("ClipReloadTime")) {
         std::string_view v = w_;
         std::size_t min = v.find("Min:");
         if (min == std::string_view::npos) {
-            ClipReloadTime = number(v);
+            ClipReloadTime = number(v, NoteOwner::Weapon);
         } else {
             std::string_view range = v.substr(std::min<std::size_t>(4, v.size()));
             std::size_t max = range.find("Max:");
-            double low = number(range.substr(0, max));
+            double low = number(range.substr(0, max), NoteOwner::Weapon);
             double high = number(max == std::string_view::npos ? range.substr(std::min<std::size_t>(3, range.size()))
-                                                               : range.substr(max + 4));
+                                                               : range.substr(max + 4),
+                                 NoteOwner::Weapon);
             ClipReloadTime = (high + low) / 2;
         }
     }

@@ -1,0 +1,45 @@
+#pragma once
+// The window that lists the notes of the last load: a table of line, kind,
+// name and text that sorts by any column and narrows to the rows holding
+// what the user types. The line numbers are what the modder needs in the
+// editor, so they are copied with one click, Ctrl+C or a double click.
+
+#include <QWidget>
+
+#include <memory>
+
+class LoadNotes;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+class TNotesWindow : public QWidget {
+public:
+    explicit TNotesWindow(QWidget* parent = nullptr);
+    ~TNotesWindow() override;
+
+    void setNotes(std::shared_ptr<const LoadNotes> notes);
+
+    // Puts the line numbers of the selected rows (of the row under the
+    // cursor when none is selected) on the clipboard, one a line, in the
+    // order shown, and returns them.
+    QString copyLineNumbers();
+
+    QLabel* Heading = nullptr;
+    QLineEdit* Filter = nullptr;
+    QTableView* Table = nullptr;
+    QPushButton* CopyButton = nullptr;
+    QLabel* Status = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCount();
+
+    class Model;
+    Model* model_ = nullptr;
+    QSortFilterProxyModel* shown_ = nullptr;
+};

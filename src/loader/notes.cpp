@@ -1,0 +1,345 @@
+#include "loader/notes.h"
+
+#include <algorithm>
+
+#include "loader/resolve.h"
+#include "loader/text_file.h"
+#include "model/registries.h"
+
+namespace {
+
+// The macro names of non-numeric #define lines, which TargetNames may name.
+struct GroupName {
+    std::string_view operator()(const TExperienceObject& entry) const { return entry.Experience; }
+};
+
+// The position of the first record of each record's name, found along the
+// index's chains of equal names, without hashing a name again.
+std::vector<std::size_t> firstOfName(const NameIndex& index, std::size_t count) {
+    std::vector<std::size_t> first(count, NameIndex::npos);
+    for (std::size_t i = 0; i < count; ++i)
+        if (first[i] == NameIndex::npos)
+            for (std::size_t same = i; same != NameIndex::npos && same < count; same = index.next(same)) first[same] = i;
+    return first;
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+NoteKind kindOf(NoteRole role) {
+    switch (role) {
+        case NoteRole::WeaponSetWeapon:
+        case NoteRole::CrushWeapon:
+        case NoteRole::WarheadWeapon: return NoteKind::UnknownWeapon;
+        case NoteRole::ArmorSetArmor: return NoteKind::UnknownArmor;
+        case NoteRole::ObjectStance: return NoteKind::UnknownStance;
+        case NoteRole::ObjectCommandSet: return NoteKind::UnknownCommandSet;
+        case NoteRole::CommandSlotButton: return NoteKind::UnknownCommandButton;
+        case NoteRole::UpgradeModifierList:
+        case NoteRole::StanceModifierList:
+        case NoteRole::LevelModifierList: return NoteKind::UnknownModifierList;
+        case NoteRole::LevelTarget: return NoteKind::UnknownLevelTarget;
+        case NoteRole::DisplayName: return NoteKind::MissingText;
+        case NoteRole::HordePayload: return NoteKind::UnknownPayload;
+        case NoteRole::ValueReadAsZero:
+        case NoteRole::ValueNotTaken: break;
+    }
+    return NoteKind::UnknownValue;
+}
+
+// What a missing name means for the report, after the record's name.
+std::string missingText(NoteRole role, std::string_view name, int slot) {
+    const std::string n = quoted(name);
+    switch (role) {
+        case NoteRole::WeaponSetWeapon:
+            return "Der WeaponSet nennt die Waffe " + n + ", die es nicht gibt; der Satz bleibt ohne Schaden.";
+        case NoteRole::CrushWeapon:
+            return "Die \xC3\x9C" "berreit-Waffe " + n + " gibt es nicht; der \xC3\x9C" "berreitschaden bleibt leer.";
+        case NoteRole::WarheadWeapon:
+            return "WarheadTemplateName nennt die Waffe " + n + ", die es nicht gibt; der Sprengkopf bringt keinen Schaden.";
+        case NoteRole::ArmorSetArmor:
+            return "Der ArmorSet nennt die R\xC3\xBCstung " + n + ", die es nicht gibt; die R\xC3\xBCstungstabelle bleibt leer.";
+        case NoteRole::ObjectStance:
+            return "Das StanceTemplate " + n + " gibt es nicht; die Haltungen geben keinen Bonus.";
+        case NoteRole::ObjectCommandSet:
+            return "Das CommandSet " + n + " gibt es nicht; der Bericht zeigt keine Befehlskn\xC3\xB6pfe.";
+        case NoteRole::CommandSlotButton:
+            return "Platz " + std::to_string(slot) + " nennt den CommandButton " + n + ", den es nicht gibt.";
+        case NoteRole::UpgradeModifierList:
+            return "Das AttributeModifierUpgrade nennt die ModifierList " + n +
+                   ", die es nicht gibt; das Upgrade gibt keinen Bonus.";
+        case NoteRole::StanceModifierList: {
+            std::string text = "Die Haltung nennt die ModifierList " + n + ", die es nicht gibt.";
+            // The stance rule keeps an "=" as part of the name.
+            if (!name.empty() && name.front() == '=')
+                text += " In StanceTemplate-Bl\xC3\xB6" "cken steht der Name ohne \"=\": AttributeModifier Name.";
+            return text;
+        }
+        case NoteRole::LevelModifierList:
+            return "AttributeModifiers nennt die ModifierList " + n + ", die es nicht gibt; das Level gibt keinen Bonus.";
+        case NoteRole::LevelTarget:
+            return "TargetNames nennt " + n + ", doch weder ein Object noch eine Namensgruppe (#define) hei\xC3\x9Ft so.";
+        case NoteRole::DisplayName:
+            return "Zum DisplayName " + n +
+                   " gibt es keinen Eintrag in der String-Tabelle; Suche und Bericht kennen keinen Anzeigenamen.";
+        case NoteRole::HordePayload:
+            return "InitialPayload nennt " + n + ", doch ein solches Object gibt es nicht; die Horde findet ihre Einheit nicht.";
+        case NoteRole::ValueReadAsZero:
+        case NoteRole::ValueNotTaken: break;
+    }
+    return {};
+}
+
+std::string consequence(NoteRole role) {
+    return role == NoteRole::ValueNotTaken ? "der Wert wird nicht \xC3\xBC" "bernommen." : "es z\xC3\xA4hlt als 0.";
+}
+
+}  // namespace
+
+const char* noteKindText(NoteKind kind) {
+    switch (kind) {
+        case NoteKind::UnknownValue: return "Unbekannter Wert";
+        case NoteKind::MacroBelow: return "Makro erst weiter unten";
+        case NoteKind::UnknownWeapon: return "Unbekannte Waffe";
+        case NoteKind::UnknownArmor: return "Unbekannte R\xC3\xBCstung";
+        case NoteKind::MissingParent: return "Fehlendes Elternobjekt";
+        case NoteKind::UnknownStance: return "Unbekanntes StanceTemplate";
+        case NoteKind::UnknownCommandSet: return "Unbekanntes CommandSet";
+        case NoteKind::UnknownCommandButton: return "Unbekannter CommandButton";
+        case NoteKind::UnknownModifierList: return "Unbekannte ModifierList";
+        case NoteKind::UnknownLevelTarget: return "Unbekanntes Level-Ziel";
+        case NoteKind::MissingText: return "Fehlender Anzeigetext";
+        case NoteKind::UnknownPayload: return "Unbekannte Hordeneinheit";
+        case NoteKind::DuplicateName: return "Doppelter Name";
+    }
+    return "";
+}
+
+LoadNotes::LoadNotes(std::size_t capPerKind) : cap_(capPerKind) {}
+
+void LoadNotes::expectLines(std::size_t lineCount) {
+    // Files of the game's kind hold a reference every twenty lines or so,
+    // each name some twenty bytes long.
+    references_.reserve(lineCount / 16);
+    names_.reserve(lineCount + lineCount / 2);
+}
+
+bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
+    constexpr std::size_t kLimit = UINT32_MAX;
+    if (line > kLimit || s.size() > kLimit - names_.size()) return false;
+    text = {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(s.size())};
+    names_.append(s);
+    return true;
+}
+
+void LoadNotes::reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
+                          std::string_view name, int slot) {
+    // An empty name stands for "none" and refers to nothing.
+    Text text;
+    if (name.empty() || !keep(line, name, text)) return;
+    references_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex),
+                           static_cast<std::uint8_t>(slot), role, owner});
+}
+
+void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
+                             std::string_view name, std::string_view value) {
+    Text nameText, valueText;
+    if (!keep(line, name, nameText) || !keep(line, value, valueText)) return;
+    values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner},
+                       valueText});
+}
+
+void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text) {
+    const auto k = static_cast<std::size_t>(kind);
+    ++total_;
+    if (counts_[k]++ == cap_) firstLeftOut_[k] = line;
+    if (counts_[k] > cap_) return;
+    notes_.push_back({line, kind, std::string(name), std::move(text)});
+}
+
+std::string LoadNotes::ownerText(const Registries& data, NoteOwner owner, std::size_t index) const {
+    auto named = [index](const char* kind, const auto& list) {
+        return index < list.size() ? kind + list[index]->Name : std::string(kind);
+    };
+    switch (owner) {
+        case NoteOwner::Object: return named("Object ", data.ObjectList);
+        case NoteOwner::Weapon: return named("Weapon ", data.WeaponList);
+        case NoteOwner::Armor: return named("Armor ", data.ArmorList);
+        case NoteOwner::ModifierList: return named("ModifierList ", data.ModifierList);
+        case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
+        case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
+        case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
+    }
+    return {};
+}
+
+void LoadNotes::checkValues(const Registries& data) {
+    for (const PendingValue& v : values_) {
+        const Pending& p = v.pending;
+        const std::string_view name = kept(p.name);
+        const std::string_view value = kept(v.value);
+        std::string text = ownerText(data, p.owner, p.ownerIndex) + ": ";
+        if (value != name) text += "Im Wert " + quoted(value) + " ";
+        // Zahl0 found no macro of this name while the line was read; one
+        // that exists now is defined further down.
+        const bool expression = !name.empty() && name.front() == '#';
+        const TGame* macro = expression ? nullptr : data.findMacro(name);
+        if (macro) {
+            const auto position = static_cast<std::size_t>(macro - data.GameDataList.data());
+            const std::size_t definedAt = position < macroLines_.size() ? macroLines_[position] : 0;
+            text += (value != name ? "steht das Makro " + quoted(name) : "Das Makro " + quoted(name) + " steht") +
+                    " erst in Zeile " + std::to_string(definedAt) + "; hier ist es noch unbekannt, " +
+                    consequence(p.role);
+            add(p.line, NoteKind::MacroBelow, name, std::move(text));
+            continue;
+        }
+        // A field that takes no expressions must not suggest one.
+        const char* what = p.role == NoteRole::ValueNotTaken ? " weder Zahl noch Makro mit Zahlenwert; "
+                           : expression ? " kein Rechenausdruck, den der Loader kennt (#ADD, #SUBTRACT, #MULTIPLY "
+                                          "oder #DIVIDE mit Klammern); "
+                                        : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
+        text += value != name ? "ist " + quoted(name) + what : quoted(name) + " ist" + what;
+        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)));
+    }
+}
+
+void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& index) {
+    constexpr std::size_t npos = NameIndex::npos;
+    // Only the notes look these up.
+    const NameIndex armors(data.ArmorList, recordName);
+    const NameIndex groups(data.ExperienceObjectList, GroupName{});
+    for (const Pending& p : references_) {
+        const std::string_view target = kept(p.name);
+        bool found = true;
+        switch (p.role) {
+            case NoteRole::WeaponSetWeapon:
+            case NoteRole::CrushWeapon:
+            case NoteRole::WarheadWeapon: found = index.weapons.first(target) != npos; break;
+            case NoteRole::ArmorSetArmor: found = armors.first(target) != npos; break;
+            case NoteRole::ObjectStance: found = index.stances.first(target) != npos; break;
+            case NoteRole::ObjectCommandSet: found = index.commandSets.first(target) != npos; break;
+            case NoteRole::CommandSlotButton: found = index.buttons.first(target) != npos; break;
+            case NoteRole::UpgradeModifierList:
+            case NoteRole::StanceModifierList:
+            case NoteRole::LevelModifierList: found = index.modifierLists.first(target) != npos; break;
+            case NoteRole::LevelTarget:
+                found = index.objects.first(target) != npos || groups.first(target) != npos;
+                break;
+            case NoteRole::DisplayName: found = index.texts.first(target) != npos; break;
+            case NoteRole::HordePayload: found = index.objects.first(target) != npos; break;
+            case NoteRole::ValueReadAsZero:
+            case NoteRole::ValueNotTaken: break;
+        }
+        if (found) continue;
+        add(p.line, kindOf(p.role), target,
+            ownerText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
+    }
+}
+
+void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index) {
+    constexpr std::size_t npos = NameIndex::npos;
+    const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines_.size());
+    const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines_.size());
+    const std::vector<std::size_t> firstObject = firstOfName(index.objects, objectCount);
+    const std::vector<std::size_t> firstWeapon = firstOfName(index.weapons, weaponCount);
+
+    auto object = [&](std::size_t o) {
+        const TObjecte& record = *data.ObjectList[o];
+        const std::size_t line = objectLines_[o];
+        const std::size_t first = firstObject[o];
+        if (first != o)
+            add(line, NoteKind::DuplicateName, record.Name,
+                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines_[first]) +
+                    "; Bericht, Suche und Verweise nehmen das erste Object.");
+        // A plain object names itself, which is always found.
+        if (record.ChildObject.empty() || record.ChildObject == record.Name) return;
+        // The parent is looked for only among the objects up to this one.
+        const std::size_t parent = index.objects.first(record.ChildObject);
+        if (parent == npos)
+            add(line, NoteKind::MissingParent, record.ChildObject,
+                "Object " + record.Name + ": Ein Elternobjekt " + quoted(record.ChildObject) +
+                    " gibt es nicht; das ChildObject erbt nichts.");
+        else if (parent > o)
+            add(line, NoteKind::MissingParent, record.ChildObject,
+                "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
+                    std::to_string(objectLines_[parent]) + ", nach diesem ChildObject; es erbt nichts.");
+    };
+    auto weapon = [&](std::size_t w) {
+        const TWeapon& record = *data.WeaponList[w];
+        const std::size_t first = firstWeapon[w];
+        if (first != w)
+            add(weaponLines_[w], NoteKind::DuplicateName, record.Name,
+                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines_[first]) +
+                    "; WeaponSets und \xC3\x9C" "berreitschaden nehmen die erste Weapon, WarheadTemplateName alle "
+                    "gleichnamigen.");
+    };
+    // In line order, so that the cap keeps the first notes of the file.
+    std::size_t o = 0, w = 0;
+    while (o < objectCount || w < weaponCount) {
+        if (w == weaponCount || (o < objectCount && objectLines_[o] <= weaponLines_[w])) object(o++);
+        else weapon(w++);
+    }
+}
+
+void LoadNotes::finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead) {
+    dataFile_ = std::move(dataFile);
+    fileRead_ = std::move(fileRead);
+    // Each check adds the notes of its kinds in line order.
+    checkValues(data);
+    checkReferences(data, index);
+    checkObjectsAndWeapons(data, index);
+    std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
+    for (int k = 0; k < kNoteKindCount; ++k) {
+        if (counts_[k] <= cap_) continue;
+        const std::size_t more = counts_[k] - cap_;
+        notes_.push_back({firstLeftOut_[k], static_cast<NoteKind>(k), {},
+                          "\xE2\x80\xA6 und " + std::to_string(more) + " weitere Hinweise dieser Art ab Zeile " +
+                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt."});
+    }
+
+    objectLines_ = {};
+    weaponLines_ = {};
+    macroLines_ = {};
+    references_ = {};
+    values_ = {};
+    names_ = {};
+}
+
+std::string noteLine(const LoadNote& note) {
+    std::string line = std::to_string(note.line);
+    line.append("\t").append(noteKindText(note.kind));
+    line.append("\t").append(note.name);
+    line.append("\t").append(note.text);
+    return line;
+}
+
+std::string notesHeading(const LoadNotes& notes) {
+    std::string heading;
+    if (notes.total() == 0) heading = "Keine Hinweise";
+    else if (notes.total() == 1) heading = "1 Hinweis";
+    else heading = std::to_string(notes.total()) + " Hinweise";
+    heading += " zu \"" + notes.dataFile() + "\"";
+    if (notes.fromCopy())
+        heading += ", gelesen aus der optimierten Kopie \"" + notes.fileRead() + "\": die Zeilen sind die der Kopie";
+    return heading + ".";
+}
+
+void writeNotesFile(const std::string& path, const LoadNotes& notes) {
+    std::vector<std::string> lines;
+    lines.reserve(notes.notes().size() + 1);
+    lines.push_back("# " + notesHeading(notes));
+    for (const LoadNote& note : notes.notes()) lines.push_back(noteLine(note));
+    // Loading the same file again gives the same notes. Rewriting a file
+    // makes the file system put it on disk at once, which on a busy disk
+    // costs more than the notes themselves; a file that already says it
+    // all stays as it is.
+    if (fileExists(path)) {
+        std::string written;
+        for (const std::string& line : lines) written.append(line).append("\r\n");
+        try {
+            if (readWholeFile(path) == written) return;
+        } catch (const FileError&) {
+            // Not readable: writing it tells what is wrong.
+        }
+    }
+    writeTextLines(path, lines);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// Notes on the places of a data file that the loader reads without a
+// complaint but most likely not as the modder meant: a name that resolves
+// to nothing, a value that silently became 0, a name used twice. The load
+// itself forgives all of them and stays exactly as it is; the notes only
+// tell the modder where to look, by the line of the file that was read.
+//
+// A load fills the collector in two steps: the scan records what it stores
+// (names that refer to other records, values that name no macro, the lines
+// of headers), and `finish` checks the references against the complete
+// registries, since a block may refer to one that comes further down. It
+// uses the name indexes that the linking of the records builds anyway.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Registries;
+struct RegistryIndex;
+
+enum class NoteKind : std::uint8_t {
+    UnknownValue,
+    MacroBelow,
+    UnknownWeapon,
+    UnknownArmor,
+    MissingParent,
+    UnknownStance,
+    UnknownCommandSet,
+    UnknownCommandButton,
+    UnknownModifierList,
+    UnknownLevelTarget,
+    MissingText,
+    UnknownPayload,
+    DuplicateName,
+};
+inline constexpr int kNoteKindCount = 13;
+
+// The kind as the window and the notes file name it.
+const char* noteKindText(NoteKind kind);
+
+struct LoadNote {
+    std::size_t line = 0;  // 1-based line of the file read
+    NoteKind kind = NoteKind::UnknownValue;
+    std::string name;  // the name or value text involved
+    std::string text;  // what happened, beginning with the record it belongs to
+};
+
+// The record a note belongs to: the last one of its registry when the line
+// was read. Only its position is kept; the name is looked up when the note
+// is written.
+enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
+
+// Where a name stands in the data, which decides what it must name and
+// what the note says.
+enum class NoteRole : std::uint8_t {
+    WeaponSetWeapon,
+    CrushWeapon,
+    WarheadWeapon,
+    ArmorSetArmor,
+    ObjectStance,
+    ObjectCommandSet,
+    CommandSlotButton,
+    UpgradeModifierList,
+    StanceModifierList,
+    LevelModifierList,
+    LevelTarget,
+    DisplayName,
+    HordePayload,
+    ValueReadAsZero,      // a number field: the name counts as 0
+    ValueNotTaken,        // a text field that takes only numbers and macros: it keeps its value
+};
+
+class LoadNotes {
+public:
+    static constexpr std::size_t kDefaultCapPerKind = 10000;
+    explicit LoadNotes(std::size_t capPerKind = kDefaultCapPerKind);
+
+    // ---- recorded by the scan, with the 1-based line being read ----
+    // Room for what a file of this many lines will record, so that it is
+    // not copied again and again while it grows.
+    void expectLines(std::size_t lineCount);
+    void objectHeader(std::size_t line) { objectLines_.push_back(static_cast<Line>(line)); }
+    void weaponHeader(std::size_t line) { weaponLines_.push_back(static_cast<Line>(line)); }
+    void macroDefined(std::size_t line) { macroLines_.push_back(static_cast<Line>(line)); }
+    // A name stored into a record that must name another record.
+    void reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
+                   int slot = 0);
+    // A value text whose part `name` is neither a number, nor a known macro,
+    // nor an expression; `value` is the whole text as the field got it.
+    void unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
+                      std::string_view value);
+
+    // ---- after the scan ----
+    // Checks the recorded references against the loaded registries, adds the
+    // notes in line order and one closing note per kind that hit the cap.
+    // `fileRead` is the file whose lines were counted: the data file itself
+    // or its optimized copy.
+    void finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead);
+
+    const std::vector<LoadNote>& notes() const { return notes_; }
+    // Every note found, including those left out beyond the cap.
+    std::size_t total() const { return total_; }
+    const std::string& dataFile() const { return dataFile_; }
+    const std::string& fileRead() const { return fileRead_; }
+    bool fromCopy() const { return fileRead_ != dataFile_; }
+
+private:
+    // A large file holds tens of thousands of references; kept small, they
+    // cost the load little. Lines and texts beyond 32 bits are not noted.
+    using Line = std::uint32_t;
+    struct Text {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    struct Pending {
+        Line line;
+        Text name;
+        std::uint32_t ownerIndex;
+        std::uint8_t slot;
+        NoteRole role;
+        NoteOwner owner;
+    };
+    struct PendingValue {
+        Pending pending;
+        Text value;
+    };
+    std::string_view kept(Text text) const { return {names_.data() + text.offset, text.length}; }
+    // False when the line or the text cannot be kept in 32 bits.
+    bool keep(std::size_t line, std::string_view s, Text& text);
+    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text);
+    std::string ownerText(const Registries& data, NoteOwner owner, std::size_t index) const;
+    void checkValues(const Registries& data);
+    void checkReferences(const Registries& data, const RegistryIndex& index);
+    void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index);
+
+    std::size_t cap_;
+    std::vector<LoadNote> notes_;
+    std::size_t counts_[kNoteKindCount] = {};
+    std::size_t firstLeftOut_[kNoteKindCount] = {};
+    std::size_t total_ = 0;
+    std::string dataFile_;
+    std::string fileRead_;
+
+    // Scan records, dropped by finish.
+    std::vector<Line> objectLines_;
+    std::vector<Line> weaponLines_;
+    std::vector<Line> macroLines_;
+    std::vector<Pending> references_;
+    std::vector<PendingValue> values_;
+    std::string names_;  // the texts of all records, one after the other
+};
+
+// One note as a line of the notes file and of the check command: the line
+// number first, then kind, name and text, separated by TABs.
+std::string noteLine(const LoadNote& note);
+// What the notes file and the check command say first: the file whose
+// lines are counted, and how many notes there are.
+std::string notesHeading(const LoadNotes& notes);
+// "Variablen/Hinweise.txt": the heading as a "#" line, then every note.
+void writeNotesFile(const std::string& path, const LoadNotes& notes);

@@ -1,0 +1,263 @@
+// The notes of a load: each kind with its line, the loaded data unchanged
+// by collecting them, the cap per kind, the notes file, the sample data and
+// the check command of the command line.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "arith/numbers.h"
+#include "loader/check_command.h"
+#include "loader/data_file.h"
+#include "loader/load.h"
+#include "loader/text_file.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kFixtures = FIXTURE_DIR;
+
+std::vector<std::string> noteLines(const LoadNotes& notes) {
+    std::vector<std::string> lines;
+    for (const LoadNote& note : notes.notes()) lines.push_back(noteLine(note));
+    return lines;
+}
+
+struct NotedLoad {
+    std::unique_ptr<Registries> data;
+    LoadNotes notes;
+};
+
+NotedLoad loadWithNotes(const std::string& file, std::size_t cap = LoadNotes::kDefaultCapPerKind) {
+    NotedLoad load{nullptr, LoadNotes(cap)};
+    LoadOptions options{file};
+    options.notes = &load.notes;
+    load.data = loadData(options);
+    return load;
+}
+
+TEST(LoadNotes, EveryKindOnceWithItsLine) {
+    TempWorkDir dir;
+    const auto load = loadWithNotes(kFixtures + "/notes_every_kind.ini");
+    const std::vector<std::string> expected = {
+        "12\tUnbekanntes Level-Ziel\tGeist\tExperienceLevel KriegerLevel2: TargetNames nennt \"Geist\", doch weder ein "
+        "Object noch eine Namensgruppe (#define) heißt so.",
+        "18\tUnbekannte ModifierList\tWutbonus\tStanceTemplate KriegerHaltung: Die Haltung nennt die ModifierList "
+        "\"Wutbonus\", die es nicht gibt.",
+        "26\tUnbekannter CommandButton\tCommand_Fehlt\tCommandSet KriegerBefehle: Platz 2 nennt den CommandButton "
+        "\"Command_Fehlt\", den es nicht gibt.",
+        "31\tMakro erst weiter unten\tBAUZEIT\tObject Krieger: Das Makro \"BAUZEIT\" steht erst in Zeile 66; hier ist "
+        "es noch unbekannt, es zählt als 0.",
+        // The loader removes the blanks of a BuildCost-like value, so the
+        // two operands run together into one unknown name.
+        "32\tUnbekannter Wert\tKOSTENPUNKTE\tObject Krieger: Im Wert \"#ADD(KOSTENPUNKTE)\" ist \"KOSTENPUNKTE\" weder "
+        "Zahl noch Makro mit Zahlenwert noch Rechenausdruck; es zählt als 0.",
+        "47\tFehlender Anzeigetext\tOBJECT:KriegerElite\tObject KriegerElite: Zum DisplayName \"OBJECT:KriegerElite\" "
+        "gibt es keinen Eintrag in der String-Tabelle; Suche und Bericht kennen keinen Anzeigenamen.",
+        "49\tUnbekannte Rüstung\tBlech\tObject KriegerElite: Der ArmorSet nennt die Rüstung \"Blech\", die es nicht "
+        "gibt; die Rüstungstabelle bleibt leer.",
+        "52\tFehlendes Elternobjekt\tUnbekannt\tObject Waise: Ein Elternobjekt \"Unbekannt\" gibt es nicht; das "
+        "ChildObject erbt nichts.",
+        "53\tUnbekanntes CommandSet\tFehlendeBefehle\tObject Waise: Das CommandSet \"FehlendeBefehle\" gibt es nicht; "
+        "der Bericht zeigt keine Befehlsknöpfe.",
+        "55\tUnbekanntes StanceTemplate\tGelassen\tObject Waise: Das StanceTemplate \"Gelassen\" gibt es nicht; die "
+        "Haltungen geben keinen Bonus.",
+        "60\tUnbekannte Hordeneinheit\tFusssoldat\tObject KriegerHorde: InitialPayload nennt \"Fusssoldat\", doch ein "
+        "solches Object gibt es nicht; die Horde findet ihre Einheit nicht.",
+        "62\tUnbekannte Waffe\tTrampeln\tObject KriegerHorde: Die Überreit-Waffe \"Trampeln\" gibt es nicht; der "
+        "Überreitschaden bleibt leer.",
+        "64\tDoppelter Name\tKrieger\tObject Krieger: Der Name steht schon in Zeile 28; Bericht, Suche und Verweise "
+        "nehmen das erste Object.",
+    };
+    EXPECT_EQ(noteLines(load.notes), expected);
+    EXPECT_EQ(load.notes.total(), 13u);
+    // The weapon named by the WeaponSet comes further down: no note for it.
+    EXPECT_EQ(load.data->WeaponList.size(), 1u);
+}
+
+// Collecting notes must not change a single loaded value.
+TEST(LoadNotes, CollectingChangesNothingThatIsLoaded) {
+    TempWorkDir dir;
+    dir.write("Variablen/NuggetList.txt", "DamageNugget\r\nProjectileNugget\r\nMetaImpactNugget\r\n");
+    for (const char* fixture : {"/every_block.ini", "/notes_every_kind.ini"}) {
+        const auto noted = loadWithNotes(kFixtures + fixture);
+        const auto plain = loadData({kFixtures + fixture});
+        EXPECT_EQ(dumpRegistries(*noted.data), dumpRegistries(*plain)) << fixture;
+    }
+    std::ifstream golden(kFixtures + "/every_block.dump", std::ios::binary);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(dumpRegistries(*loadWithNotes(kFixtures + "/every_block.ini").data), expected.str());
+}
+
+TEST(LoadNotes, UnknownPartsOfAValueAreThoseZahl0ReadsAsZero) {
+    Registries data;
+    data.addMacro({"BASIS", "10"});
+    const struct {
+        const char* value;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"12.5", {}},
+        {"BASIS", {}},
+        {"#MULTIPLY( BASIS 50% )", {}},
+        {"FEHLT", {"FEHLT"}},
+        {"basis", {"basis"}},  // macro names are case-sensitive
+        {"#ADD( BASIS FEHLT )", {"FEHLT"}},
+        {"#ADD( FEHLT )", {"FEHLT"}},  // one operand, used twice, named once
+        {"#ADD( A B )", {"A", "B"}},
+        {"#MULTIPLY( 3 #ADD( 1 TIEF ) )", {"TIEF"}},
+        {"#MAX( 1 2 )", {"#MAX( 1 2 )"}},
+        {"#ADD 1 2", {"#ADD 1 2"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> parts;
+        forEachUnknownPart(c.value, data, [&](std::string_view part) { parts.emplace_back(part); });
+        EXPECT_EQ(parts, c.parts) << c.value;
+    }
+}
+
+TEST(LoadNotes, ValuesNameEachUnknownPartOnceAndTheMacrosDefinedBelow) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kopf", "Weapon Bogen", "  AttackRange = #ADD( WEIT WEIT )",
+                                 "  FiringDuration = #ADD( SPAETER 1 )", "#define SPAETER 5", "ExperienceLevel Stufe2",
+                                 "  RequiredExperience = FEHLT_XP", "End"}));
+    const auto load = loadWithNotes("daten.ini");
+    EXPECT_EQ(noteLines(load.notes),
+              (std::vector<std::string>{
+                  "3\tUnbekannter Wert\tWEIT\tWeapon Bogen: Im Wert \"#ADD( WEIT WEIT )\" ist \"WEIT\" weder Zahl noch "
+                  "Makro mit Zahlenwert noch Rechenausdruck; es zählt als 0.",
+                  "4\tMakro erst weiter unten\tSPAETER\tWeapon Bogen: Im Wert \"#ADD( SPAETER 1 )\" steht das Makro "
+                  "\"SPAETER\" erst in Zeile 5; hier ist es noch unbekannt, es zählt als 0.",
+                  // A field that keeps its text takes no expression and no 0.
+                  "7\tUnbekannter Wert\tFEHLT_XP\tExperienceLevel Stufe2: \"FEHLT_XP\" ist weder Zahl noch Makro mit "
+                  "Zahlenwert; der Wert wird nicht übernommen.",
+              }));
+}
+
+TEST(LoadNotes, CapKeepsTheFirstNotesOfAKindAndCountsTheRest) {
+    TempWorkDir dir;
+    std::vector<std::string> lines{"; Kopf", "Object A", "  DisplayName = OBJECT:A"};
+    for (int i = 1; i <= 5; ++i) lines.push_back("  BuildCost = FEHLT" + std::to_string(i));
+    dir.write("daten.ini", crlf(lines));
+    const auto load = loadWithNotes("daten.ini", 2);
+    const auto& notes = load.notes.notes();
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[0].line, 3u);  // another kind keeps its note
+    EXPECT_EQ(notes[0].kind, NoteKind::MissingText);
+    EXPECT_EQ(notes[1].name, "FEHLT1");
+    EXPECT_EQ(notes[2].name, "FEHLT2");
+    EXPECT_EQ(notes[3].kind, NoteKind::UnknownValue);
+    EXPECT_EQ(notes[3].line, 6u);
+    EXPECT_EQ(notes[3].text, "… und 3 weitere Hinweise dieser Art ab Zeile 6, nicht einzeln aufgeführt.");
+    EXPECT_EQ(load.notes.total(), 6u);
+}
+
+TEST(LoadNotes, EveryLoadWritesTheNotesFileAfterTheListFiles) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT", "Object B"}));
+    loadWithNotes("daten.ini");
+    EXPECT_EQ(dir.read("Variablen/Hinweise.txt"),
+              "# 1 Hinweis zu \"daten.ini\".\r\n"
+              "3\tUnbekannter Wert\tFEHLT\tObject A: \"FEHLT\" ist weder Zahl noch Makro mit Zahlenwert noch "
+              "Rechenausdruck; es zählt als 0.\r\n");
+    EXPECT_EQ(dir.read("Variablen/Alle.txt"), "A\r\nB\r\n");
+
+    dir.write("sauber.ini", crlf({"; Kopf", "Object A"}));
+    loadWithNotes("sauber.ini");
+    EXPECT_EQ(dir.read("Variablen/Hinweise.txt"), "# Keine Hinweise zu \"sauber.ini\".\r\n");
+
+    // A load that fails leaves the notes of the last complete one.
+    dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = 1.2.3"}));
+    EXPECT_THROW(loadWithNotes("kaputt.ini"), ConversionError);
+    EXPECT_EQ(dir.read("Variablen/Hinweise.txt"), "# Keine Hinweise zu \"sauber.ini\".\r\n");
+}
+
+TEST(LoadNotes, ALoadFromTheOptimizedCopyCountsTheLinesOfTheCopy) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kopf", "; Kommentar", "; noch einer", "Object A", "  BuildCost = FEHLT"}));
+    const std::string copy = copyPath("daten.ini");
+    dir.write(copy, crlf({"#define X 1", "Object A", "BuildCost = FEHLT"}));
+    const auto load = loadWithNotes("daten.ini");
+    ASSERT_EQ(load.notes.notes().size(), 1u);
+    EXPECT_EQ(load.notes.notes()[0].line, 3u);
+    EXPECT_TRUE(load.notes.fromCopy());
+    EXPECT_EQ(notesHeading(load.notes),
+              "1 Hinweis zu \"daten.ini\", gelesen aus der optimierten Kopie \"" + copy +
+                  "\": die Zeilen sind die der Kopie.");
+}
+
+// The sample data shows the tool working: a note there is either a mistake
+// or a deliberate example that its line (or the line above) explains in a
+// comment mentioning the note ("Hinweis").
+TEST(LoadNotes, SampleDataHasNoNotesItDoesNotExplain) {
+    TempWorkDir dir;
+    const std::string sample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+    dir.write("Variablen/NuggetList.txt", readWholeFile(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt"));
+    const auto load = loadWithNotes(sample);
+    const std::vector<std::string> lines = splitLines(readWholeFile(sample));
+    for (const LoadNote& note : load.notes.notes()) {
+        ASSERT_GE(note.line, 1u);
+        ASSERT_LE(note.line, lines.size());
+        const bool explained = lines[note.line - 1].find("Hinweis") != std::string::npos ||
+                               (note.line >= 2 && lines[note.line - 2].find("Hinweis") != std::string::npos);
+        EXPECT_TRUE(explained) << noteLine(note);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The check command
+
+int check(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    std::vector<const char*> argv{"brumlok-searcher"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream o, e;
+    const int code = Pruefen(static_cast<int>(argv.size()), argv.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+}
+
+TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
+    TempWorkDir dir;
+    dir.write("sauber.ini", crlf({"; Kopf", "#define K 5", "Object A", "  BuildCost = K"}));
+    dir.write("hinweis.ini", crlf({"; Kopf", "Object A", "  BuildCost = K"}));
+    dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = 5-"}));
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out;
+        std::string errStart;
+    } cases[] = {
+        {{"--pruefen", "sauber.ini"}, 0, "Keine Hinweise zu \"sauber.ini\".\n", ""},
+        {{"--pruefen", "hinweis.ini"},
+         1,
+         "1 Hinweis zu \"hinweis.ini\".\n3\tUnbekannter Wert\tK\tObject A: \"K\" ist weder Zahl noch Makro mit "
+         "Zahlenwert noch Rechenausdruck; es zählt als 0.\n",
+         ""},
+        {{"--pruefen", "fehlt.ini"}, 2, "", "Die Datei konnte nicht geladen werden. Die Datei \"fehlt.ini\""},
+        {{"--pruefen", "kaputt.ini"}, 2, "", "Fehler beim Laden von \"kaputt.ini\": \"5-\" is an invalid float"},
+        {{"--pruefen"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
+        {{"--pruefen", "sauber.ini", "mehr"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
+    };
+    for (const auto& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(check(c.args, out, err), c.code) << c.args.back();
+        EXPECT_EQ(out, c.out) << c.args.back();
+        EXPECT_EQ(err.substr(0, c.errStart.size()), c.errStart) << c.args.back();
+    }
+    // Like every load, the check writes the list files and the notes file.
+    EXPECT_EQ(dir.read("Variablen/Alle.txt"), "A\r\n");
+    EXPECT_NE(dir.read("Variablen/Hinweise.txt").find("1 Hinweis zu \"hinweis.ini\""), std::string::npos);
+}
+
+TEST(CheckCommand, OnlyTheOptionAsFirstArgumentStartsIt) {
+    const char* window[] = {"brumlok-searcher"};
+    const char* checkArgs[] = {"brumlok-searcher", "--pruefen", "x.ini"};
+    const char* other[] = {"brumlok-searcher", "x.ini", "--pruefen"};
+    EXPECT_FALSE(isCheckCommand(1, window));
+    EXPECT_TRUE(isCheckCommand(3, checkArgs));
+    EXPECT_FALSE(isCheckCommand(3, other));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The notes of a load in the window: the count on the button, the table
+// that sorts and filters, copying line numbers, and what later loads do.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "app/notes_window.h"
+#include "loader/notes.h"
+#include "model/registries.h"
+#include "test_support.h"
+
+namespace {
+
+// Message boxes are counted instead of shown.
+class QuietDialogs : public Dialogs {
+public:
+    QStringList errors;
+    void message(const QString&) override {}
+    void error(const QString& text) override { errors.append(text); }
+};
+
+class NotesWindowTest : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    QuietDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        setDialogs(&dialogs);
+        Data = Registries{};
+        form = std::make_unique<TForm1>();
+        form->Timer1->stop();
+    }
+    void TearDown() override {
+        form.reset();
+        setDialogs(nullptr);
+    }
+
+    void load(const std::string& file) {
+        Datei = file;
+        form->Analysieren();
+    }
+    std::vector<qulonglong> shownLines() const {
+        std::vector<qulonglong> lines;
+        const QAbstractItemModel* model = form->NotesWindow->Table->model();
+        for (int row = 0; row < model->rowCount(); ++row) lines.push_back(model->index(row, 0).data().toULongLong());
+        return lines;
+    }
+};
+
+TEST_F(NotesWindowTest, ButtonCountsTheNotesAndOpensTheirTable) {
+    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (0)"));
+    EXPECT_FALSE(form->Button14->isEnabled());
+    // It stands right above "Laden Optimieren", as wide as that button.
+    EXPECT_EQ(form->Button14->x(), form->Button12->x());
+    EXPECT_EQ(form->Button14->width(), form->Button12->width());
+    EXPECT_LT(form->Button14->geometry().bottom(), form->Button12->y());
+
+    load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
+    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (13)"));
+    ASSERT_TRUE(form->Button14->isEnabled());
+    EXPECT_NE(dir.read("Variablen/Hinweise.txt").find("# 13 Hinweise zu "), std::string::npos);
+
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    ASSERT_NE(form->NotesWindow, nullptr);
+    TNotesWindow& window = *form->NotesWindow;
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Heading->text().startsWith(QStringLiteral("13 Hinweise zu ")));
+    EXPECT_EQ(shownLines(), (std::vector<qulonglong>{12, 18, 26, 31, 32, 47, 49, 52, 53, 55, 60, 62, 64}));
+    const QAbstractItemModel* model = window.Table->model();
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Art"));
+    EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("Unbekanntes Level-Ziel"));
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("Geist"));
+
+    // A click on the line header turns the order round.
+    QHeaderView* header = window.Table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(shownLines().front(), 64u);
+    window.Table->sortByColumn(0, Qt::AscendingOrder);
+
+    // Typing narrows the table to the rows that hold the text, in any column.
+    QTest::keyClicks(window.Filter, QStringLiteral("object waise"));
+    EXPECT_EQ(shownLines(), (std::vector<qulonglong>{52, 53, 55}));
+    EXPECT_EQ(window.Status->text(), QStringLiteral("3 von 13 Einträgen"));
+    window.Filter->clear();
+    EXPECT_EQ(shownLines().size(), 13u);
+    EXPECT_EQ(window.Status->text(), QStringLiteral("13 Einträge"));
+}
+
+TEST_F(NotesWindowTest, LineNumbersOfTheSelectedRowsAreCopied) {
+    load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
+    form->Button14Click();
+    TNotesWindow& window = *form->NotesWindow;
+    window.Table->selectRow(3);
+    QTest::mouseClick(window.CopyButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("31"));
+    EXPECT_EQ(window.Status->text(), QStringLiteral("Zeile 31 kopiert."));
+
+    // Ctrl+C in the table copies every selected row, in the order shown.
+    window.Table->sortByColumn(0, Qt::DescendingOrder);
+    window.Table->selectRow(0);
+    window.Table->selectionModel()->select(window.Table->model()->index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.Table->setFocus();
+    QTest::keyClick(window.Table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("64\n60"));
+}
+
+TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
+    load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
+    form->Button14Click();
+
+    // A load that fails keeps the data in use, and so their notes.
+    dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT", "  MaxHealth = 1.2.3"}));
+    dir.write("Variablen/Einstellungen.txt", crlf({dir.path() + "/kaputt.ini"}));
+    form->Timer1Timer();
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (13)"));
+    EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 13);
+
+    // A clean load empties the open table and disables the button.
+    dir.write("sauber.ini", crlf({"; Kopf", "Object A"}));
+    load(dir.path() + "/sauber.ini");
+    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (0)"));
+    EXPECT_FALSE(form->Button14->isEnabled());
+    EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 0);
+    EXPECT_TRUE(form->NotesWindow->Heading->text().startsWith(QStringLiteral("Keine Hinweise zu ")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
