@@ -52,5 +52,6 @@ std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressF
     file.release();
     resolveReferences(*data);
     if (options.writeListFiles) writeListFiles(options.variablen, lists);
+    if (options.categoryLists) *options.categoryLists = std::move(lists);
     return data;
 }

@@ -21,6 +21,8 @@ public:
 inline const char* const kDataFileUnreadableMessage =
     "Die Datei konnte nicht geladen werden.\r\nBitte Schlie\xC3\x9F" "en Sie die Datei, falls diese im Moment ge\xC3\xB6" "ffnet ist.";
 
+struct CategoryLists;
+
 // Called with the new position (1 to 1000) at most 1000 times per load.
 using ProgressFn = std::function<void(int)>;
 
@@ -28,6 +30,9 @@ struct LoadOptions {
     std::string dataFile;            // Datei
     std::string variablen = kVariablen;  // folder of NuggetList.txt, the list files and Kopien/
     bool writeListFiles = true;
+    // When set, receives the category lists of this load (the content of
+    // the list files), whether or not they are written.
+    CategoryLists* categoryLists = nullptr;
 };
 
 // Throws DataFileError when the file cannot be read, FileError for the

@@ -238,9 +238,12 @@ void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags
 
 }  // namespace
 
-ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
-                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
-                     ReportState& state) {
+namespace {
+
+// The report of one object; the lines only when `panes` is given.
+ObjectReport report(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
+                    const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes* panes,
+                    ReportState& state) {
     ObjectReport report;
     const Ref<TObjecte> found = findObjectIgnoringCase(data, S);
     if (!found) {
@@ -291,18 +294,40 @@ ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFla
     v.WithoutUpgrades =
         computeValues(data, object, *weapon, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, damageType);
 
-    writeLines(object, *weapon, E, options, v, panes);
+    if (panes) writeLines(object, *weapon, E, options, v, *panes);
     return report;
+}
+
+std::vector<ObjectReport> evaluate(const Registries& data, const ColumnInput& column, const Categories& categories,
+                                   bool refill, const ReportOptions& options, CheckList& upgrades,
+                                   LevelSelector& levels, ColumnPanes* panes, ReportState& state,
+                                   const std::function<void(const std::string&)>& onMessage) {
+    std::vector<ObjectReport> reports;
+    for (const ReportCall& call : columnCalls(column, categories)) {
+        reports.push_back(report(data, call.Name, call.Flags, refill, options, upgrades, levels, panes, state));
+        if (onMessage && !reports.back().Message.empty()) onMessage(reports.back().Message);
+    }
+    return reports;
+}
+
+}  // namespace
+
+ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
+                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
+                     ReportState& state) {
+    return report(data, S, E, refill, options, upgrades, levels, &panes, state);
 }
 
 std::vector<ObjectReport> evaluateColumn(const Registries& data, const ColumnInput& column,
                                          const Categories& categories, bool refill, const ReportOptions& options,
                                          CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
                                          ReportState& state, const std::function<void(const std::string&)>& onMessage) {
-    std::vector<ObjectReport> reports;
-    for (const ReportCall& call : columnCalls(column, categories)) {
-        reports.push_back(Objecte(data, call.Name, call.Flags, refill, options, upgrades, levels, panes, state));
-        if (onMessage && !reports.back().Message.empty()) onMessage(reports.back().Message);
-    }
-    return reports;
+    return evaluate(data, column, categories, refill, options, upgrades, levels, &panes, state, onMessage);
+}
+
+std::vector<ObjectReport> evaluateColumnValues(const Registries& data, const ColumnInput& column, bool refill,
+                                               const ReportOptions& options, CheckList& upgrades,
+                                               LevelSelector& levels, ReportState& state) {
+    // The categories only choose lines; without lines any will do.
+    return evaluate(data, column, Categories::all(), refill, options, upgrades, levels, nullptr, state, {});
 }
