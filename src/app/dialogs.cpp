@@ -34,6 +34,10 @@ QString Dialogs::openFileName() {
     return QFileDialog::getOpenFileName(QApplication::activeWindow());
 }
 
+QString Dialogs::saveFileName(const QString& caption, const QString& proposed, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposed, filter);
+}
+
 Dialogs& dialogs() {
     return current ? *current : realDialogs();
 }

@@ -18,6 +18,9 @@ public:
     // The open-file dialog without title, filter or start folder of its
     // own; an empty text when the user cancels.
     virtual QString openFileName();
+    // The save-file dialog with its caption, a proposed file name and a
+    // filter; an empty text when the user cancels.
+    virtual QString saveFileName(const QString& caption, const QString& proposed, const QString& filter);
 };
 
 // The dialogs in use; the real ones unless a test has put others in place.

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include "report/export.h"
 #include "report/report.h"
 
 class QCheckBox;
@@ -243,4 +244,16 @@ private:
     // ---- the optimized copy and the tour (form1_tour.cpp) ----
 
     // ---- load notes (form1_notes.cpp) ----
+
+    // ---- export (form1_export.cpp) ----
+public:
+    QPushButton* Button15 = nullptr;  // "Exportieren"
+    void Button15Click();
+    // Writes the values of every unit, horde and hero as CSV to `path`, with
+    // the level, the stance and the upgrades checked in CheckListBox1; the
+    // same rows as "--export". Returns what it wrote.
+    ExportTable Exportieren(const QString& path);
+
+private:
+    void buildExport(QWidget* parent);
 };
