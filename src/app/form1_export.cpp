@@ -81,8 +81,8 @@ ExportTable TForm1::Exportieren(const QString& path) {
 
     const bool showProgress = names.size() >= kProgressFromObjects;
     if (showProgress) {
-        ProgressBar1->setValue(0);
         ProgressBar1->show();
+        ProgressBar1->setValue(0);
     }
     ExportTable table = exportObjects(Data, names, options, [this, showProgress](int position) {
         if (showProgress) ProgressBar1->setValue(position);
