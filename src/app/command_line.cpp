@@ -177,9 +177,10 @@ std::string runExport(const Command& c, std::ostream& err) {
     }
 }
 
-std::string runComparison(const Command& c) {
+std::string runComparison(const Command& c, std::ostream& err) {
     const Comparison comparison =
         compareDataFiles(loadOptions(c.files[0]), loadOptions(c.files[1]), c.category, exportOptions(c));
+    reportMessages(comparison.Messages, err);
     if (c.format.value_or(Format::Markdown) == Format::Csv) return writeComparisonCsv(comparison, c.csvStyle);
     ComparisonHeader header;
     header.Alt = c.files[0];
@@ -204,7 +205,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     }
     std::string text;
     try {
-        text = command.compare ? runComparison(command) : runExport(command, err);
+        text = command.compare ? runComparison(command, err) : runExport(command, err);
     } catch (const LoadFailure& e) {
         err << "Fehler beim Laden: " << e.what() << '\n';
         return kExitLoadFailed;

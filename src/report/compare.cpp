@@ -255,5 +255,8 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
     std::unique_ptr<Registries> newData = load(neu, newLists);
     const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
     Release releaseNew(std::move(newData));
-    return compareTables(before, after);
+    Comparison result = compareTables(before, after);
+    for (const auto& [file, table] : {std::pair{&alt, &before}, std::pair{&neu, &after}})
+        for (const std::string& message : table->Messages) result.Messages.push_back(file->dataFile + ": " + message);
+    return result;
 }

@@ -47,6 +47,8 @@ struct Comparison {
     std::vector<ListedObject> Neu;
     std::vector<ListedObject> Entfernt;
     std::vector<ChangedObject> Geaendert;
+    // The report's messages of either file, each after the file's name.
+    StringList Messages;
 };
 
 // Objects are matched by name only, never by display text or position.
