@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "loader/text_file.h"
 #include "test_support.h"
 
 namespace {
@@ -23,13 +24,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Runs the program with `args` (already quoted for the shell).
 Outcome run(const std::string& args) {
@@ -43,7 +37,7 @@ Outcome run(const std::string& args) {
     for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) result.out.append(buffer.data(), n);
     const int status = pclose(pipe);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.err = readFile("stderr.txt");
+    result.err = readWholeFile("stderr.txt");
     return result;
 }
 
@@ -91,7 +85,7 @@ TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
     const Outcome json = run("--export abc.ini --format json --upgrades 'Upgrade_A, Upgrade_B' --ausgabe aus.json");
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out, "");
-    EXPECT_EQ(readFile("aus.json"),
+    EXPECT_EQ(readWholeFile("aus.json"),
               "{\r\n"
               "  \"formatVersion\": 1,\r\n"
               "  \"programmVersion\": \"1.0.0\",\r\n"
@@ -110,13 +104,13 @@ TEST_F(CommandLine, ComparesTwoVersions) {
               std::string::npos)
         << same.out;
 
-    std::string changed = readFile("daten.ini");
+    std::string changed = readWholeFile("daten.ini");
     const std::string from = "#define HERO_COST 1800";
     changed.replace(changed.find(from), from.size(), "#define HERO_COST 2000");
     dir.write("neu.ini", changed);
     const Outcome csv = run("--vergleich daten.ini neu.ini --format csv --ausgabe notes.csv");
     ASSERT_EQ(csv.code, 0) << csv.err;
-    EXPECT_EQ(readFile("notes.csv"),
+    EXPECT_EQ(readWholeFile("notes.csv"),
               "\xEF\xBB\xBF"
               "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung\r\n"
               "Ge\xC3\xA4ndert;GondorCaptain;Feldherr Arandor;Baukosten;1800;2000;200;11,11;Verschlechterung\r\n");

@@ -21,13 +21,6 @@ namespace {
 
 const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
@@ -280,7 +273,7 @@ TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {
 // The sample data against a copy with a changed cost, a changed damage
 // macro, a removed hero, a new unit and a horde with another unit.
 TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
-    std::string text = readFile(kSample);
+    std::string text = readWholeFile(kSample);
     replaceOnce(text, "#define GONDOR_FIGHTER_HORDE_COST 300", "#define GONDOR_FIGHTER_HORDE_COST 350");
     replaceOnce(text, "#define GONDOR_SWORD_DAMAGE 60", "#define GONDOR_SWORD_DAMAGE 66");
     replaceOnce(text, "InitialPayload = GondorTowerGuard 12", "InitialPayload = GondorFighter 12");
@@ -297,7 +290,7 @@ TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
                  "    End\r\n"
                  "End\r\n\r\n");
     dir.write("neu.ini", text);
-    dir.write("alt.ini", readFile(kSample));
+    dir.write("alt.ini", readWholeFile(kSample));
 
     LoadOptions alt, neu;
     alt.dataFile = "alt.ini";
@@ -356,7 +349,7 @@ TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
 }
 
 TEST_F(ExportTest, AFileThatFailsToLoadIsNamed) {
-    dir.write("alt.ini", readFile(kSample));
+    dir.write("alt.ini", readWholeFile(kSample));
     LoadOptions alt, neu;
     alt.dataFile = "alt.ini";
     neu.dataFile = "fehlt.ini";

@@ -53,13 +53,6 @@ public:
     }
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // The fields of one CSV line with ";" between them and "" inside quotes.
 std::vector<std::string> csvFields(const std::string& line) {
     std::vector<std::string> fields(1);
@@ -191,7 +184,7 @@ protected:
     std::string exportThroughTheButton() {
         std::filesystem::remove(boxes.savePath.toStdString());
         QTest::mouseClick(form->Button15, Qt::LeftButton);
-        return readFile(boxes.savePath.toStdString());
+        return readWholeFile(boxes.savePath.toStdString());
     }
 };
 
