@@ -153,12 +153,7 @@ void reportMessages(const StringList& messages, std::ostream& err) {
 }
 
 std::string runExport(const Command& c, std::ostream& err) {
-    ExportTable table;
-    try {
-        table = exportDataFile(loadOptions(c.files[0]), c.category, exportOptions(c));
-    } catch (const LoadFailure& e) {
-        throw LoadFailure(c.files[0] + ": " + e.what());
-    }
+    const ExportTable table = exportDataFile(loadOptions(c.files[0]), c.category, exportOptions(c));
     reportMessages(table.Messages, err);
     switch (c.format.value_or(Format::Csv)) {
     case Format::Markdown: return writeMarkdown(table);

@@ -234,25 +234,15 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
 
 Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
                             const ExportOptions& options) {
-    auto load = [](const LoadOptions& file, CategoryLists& lists) {
-        LoadOptions quiet = file;
-        quiet.writeListFiles = false;
-        quiet.categoryLists = &lists;
-        try {
-            return loadData(quiet);
-        } catch (const std::exception& e) {
-            throw LoadFailure(file.dataFile + ": " + e.what());
-        }
-    };
     CategoryLists oldLists;
-    std::unique_ptr<Registries> oldData = load(alt, oldLists);
+    std::unique_ptr<Registries> oldData = loadForExport(alt, oldLists);
     const ExportTable before = exportObjects(*oldData, categoryObjects(oldLists, category), options);
     // Letting a load go takes a while; it is done beside the next step.
     // The two sets of registries are never both at a load's peak: the old
     // one shrinks while the new one grows.
     Release releaseOld(std::move(oldData));
     CategoryLists newLists;
-    std::unique_ptr<Registries> newData = load(neu, newLists);
+    std::unique_ptr<Registries> newData = loadForExport(neu, newLists);
     const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
     Release releaseNew(std::move(newData));
     Comparison result = compareTables(before, after);

@@ -370,16 +370,19 @@ ExportTable exportObjects(Registries& data, const StringList& names, const Expor
     return table;
 }
 
-ExportTable exportDataFile(LoadOptions load, std::string_view category, const ExportOptions& options) {
-    CategoryLists lists;
+std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists) {
     load.writeListFiles = false;
     load.categoryLists = &lists;
-    std::unique_ptr<Registries> data;
     try {
-        data = loadData(load);
+        return loadData(load);
     } catch (const std::exception& e) {
-        throw LoadFailure(e.what());
+        throw LoadFailure(load.dataFile + ": " + e.what());
     }
+}
+
+ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options) {
+    CategoryLists lists;
+    const std::unique_ptr<Registries> data = loadForExport(load, lists);
     return exportObjects(*data, categoryObjects(lists, category), options);
 }
 

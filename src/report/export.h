@@ -16,6 +16,7 @@
 //     const std::string csv = writeCsv(table, CsvStyle::German);
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -136,9 +137,12 @@ public:
 };
 
 // Loads `load.dataFile` without writing the list files (they belong to the
-// window's last load) and exports the category. Throws LoadFailure when the
-// load fails. The registries are gone when it returns.
-ExportTable exportDataFile(LoadOptions load, std::string_view category, const ExportOptions& options);
+// window's last load) and gives its category lists. Throws LoadFailure
+// whose text begins with the file's name.
+std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists);
+
+// Loads and exports the category; the registries are gone when it returns.
+ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options);
 
 // ---- writing ---------------------------------------------------------------------
 
