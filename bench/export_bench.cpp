@@ -92,8 +92,11 @@ int main(int argc, char** argv) {
             std::printf("ERGEBNIS\texport\t%.3f\t%.3f\t%.3f\t%.1f\t%zu\n", loaded, part.wallSeconds(),
                         part.cpuSeconds(), peakResidentMB(), table.Rows.size());
         } else {
+            // As the command line does it: the registries stay until the
+            // process ends.
+            static auto* const kept = new KeptRegistries;
             const Comparison changes =
-                compareDataFiles(quietLoad(first), quietLoad(second), kDefaultCategory, ExportOptions{});
+                compareDataFiles(quietLoad(first), quietLoad(second), kDefaultCategory, ExportOptions{}, kept);
             const std::string notes = writeComparisonMarkdown(changes, ComparisonHeader{});
             std::printf("ERGEBNIS\tvergleich\t%.3f\t%.3f\t%.1f\t%zu\t%zu\t%zu\n", whole.wallSeconds(),
                         whole.cpuSeconds(), peakResidentMB(), changes.Neu.size(), changes.Entfernt.size(),

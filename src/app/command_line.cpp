@@ -134,6 +134,16 @@ Command parse(const std::vector<std::string>& args) {
     return c;
 }
 
+// The registries of the command's loads. The process ends as soon as the
+// command is done; the system then takes their memory back at once, where
+// destroying them record by record would take longer than the export. The
+// holder is never destroyed, and stays reachable, so that leak checkers
+// do not count it.
+KeptRegistries& keptUntilExit() {
+    static auto* const kept = new KeptRegistries;
+    return *kept;
+}
+
 ExportOptions exportOptions(const Command& c) {
     ExportOptions options;
     options.Level = c.levelNumber - 1;
@@ -153,7 +163,7 @@ void reportMessages(const StringList& messages, std::ostream& err) {
 }
 
 std::string runExport(const Command& c, std::ostream& err) {
-    const ExportTable table = exportDataFile(loadOptions(c.files[0]), c.category, exportOptions(c));
+    const ExportTable table = exportDataFile(loadOptions(c.files[0]), c.category, exportOptions(c), &keptUntilExit());
     reportMessages(table.Messages, err);
     switch (c.format.value_or(Format::Csv)) {
     case Format::Markdown: return writeMarkdown(table);
@@ -174,7 +184,8 @@ std::string runExport(const Command& c, std::ostream& err) {
 
 std::string runComparison(const Command& c, std::ostream& err) {
     const Comparison comparison =
-        compareDataFiles(loadOptions(c.files[0]), loadOptions(c.files[1]), c.category, exportOptions(c));
+        compareDataFiles(loadOptions(c.files[0]), loadOptions(c.files[1]), c.category, exportOptions(c),
+                         &keptUntilExit());
     reportMessages(comparison.Messages, err);
     if (c.format.value_or(Format::Markdown) == Format::Csv) return writeComparisonCsv(comparison, c.csvStyle);
     ComparisonHeader header;

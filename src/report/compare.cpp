@@ -87,9 +87,10 @@ class Release {
 public:
     explicit Release(std::unique_ptr<Registries> data)
         : thread_([data = std::move(data)]() mutable { data.reset(); }) {}
-    ~Release() { thread_.join(); }
-    Release(const Release&) = delete;
-    Release& operator=(const Release&) = delete;
+    Release(Release&&) = default;
+    ~Release() {
+        if (thread_.joinable()) thread_.join();
+    }
 
 private:
     std::thread thread_;
@@ -233,18 +234,26 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
 }
 
 Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
-                            const ExportOptions& options) {
+                            const ExportOptions& options, KeptRegistries* keep) {
+    // Letting a load go takes a while; it is done beside the next step. The
+    // old registries are no longer touched, so the new load may grow while
+    // they shrink.
+    std::vector<Release> releases;
+    releases.reserve(2);
+    auto done = [&](std::unique_ptr<Registries> data) {
+        if (keep)
+            keep->push_back(std::move(data));
+        else
+            releases.emplace_back(std::move(data));
+    };
     CategoryLists oldLists;
     std::unique_ptr<Registries> oldData = loadForExport(alt, oldLists);
     const ExportTable before = exportObjects(*oldData, categoryObjects(oldLists, category), options);
-    // Letting a load go takes a while; it is done beside the next step.
-    // The two sets of registries are never both at a load's peak: the old
-    // one shrinks while the new one grows.
-    Release releaseOld(std::move(oldData));
+    done(std::move(oldData));
     CategoryLists newLists;
     std::unique_ptr<Registries> newData = loadForExport(neu, newLists);
     const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
-    Release releaseNew(std::move(newData));
+    done(std::move(newData));
     Comparison result = compareTables(before, after);
     for (const auto& [file, table] : {std::pair{&alt, &before}, std::pair{&neu, &after}})
         for (const std::string& message : table->Messages) result.Messages.push_back(file->dataFile + ": " + message);

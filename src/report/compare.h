@@ -69,7 +69,8 @@ std::string writeComparisonMarkdown(const Comparison& comparison, const Comparis
 std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style);
 
 // Loads and exports both files with the same options, one after the other,
-// so that the two sets of registries never both reach a load's peak.
-// Throws LoadFailure naming the file that failed.
+// so that the two sets of registries never both reach a load's peak. The
+// registries go to `keep` when given. Throws LoadFailure naming the file
+// that failed.
 Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
-                            const ExportOptions& options);
+                            const ExportOptions& options, KeptRegistries* keep = nullptr);

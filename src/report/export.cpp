@@ -380,10 +380,13 @@ std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists
     }
 }
 
-ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options) {
+ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
+                           KeptRegistries* keep) {
     CategoryLists lists;
-    const std::unique_ptr<Registries> data = loadForExport(load, lists);
-    return exportObjects(*data, categoryObjects(lists, category), options);
+    std::unique_ptr<Registries> data = loadForExport(load, lists);
+    ExportTable table = exportObjects(*data, categoryObjects(lists, category), options);
+    if (keep) keep->push_back(std::move(data));
+    return table;
 }
 
 // ---- writing ---------------------------------------------------------------------

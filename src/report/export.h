@@ -141,8 +141,16 @@ public:
 // whose text begins with the file's name.
 std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists);
 
-// Loads and exports the category; the registries are gone when it returns.
-ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options);
+// Registries a caller takes over instead of having them destroyed: a
+// command that ends the process right afterwards lets the system take the
+// memory back at once, where destroying a large load record by record takes
+// a good part of the load's own time.
+using KeptRegistries = std::vector<std::unique_ptr<Registries>>;
+
+// Loads and exports the category. The registries go to `keep` when given,
+// else they are gone when it returns.
+ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
+                           KeptRegistries* keep = nullptr);
 
 // ---- writing ---------------------------------------------------------------------
 

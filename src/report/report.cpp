@@ -277,7 +277,8 @@ ObjectReport report(const Registries& data, std::string_view S, const ReportFlag
         object.Stances = state.SpeicherStances ? state.SpeicherStances : emptyRecord<TStances>();
     const ModifierSets modifiers = gatherModifiers(object, v.LevelUsed, options.Stance, upgrades);
     object.Armor = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, upgrades);
-    v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != object.Armor->Name;
+    if (panes)
+        v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != object.Armor->Name;
 
     // Values.
     v.Name = object.Name;
@@ -289,10 +290,17 @@ ObjectReport report(const Registries& data, std::string_view S, const ReportFlag
     v.CrushString = object.CrushString;
     std::string& damageType = state.DamageType;
     v.Full = computeValues(data, object, *weapon, v.DamageTypes, modifiers.full, upgrades, damageType);
-    v.PreviousLevel = computeValues(data, object, *weapon, v.DamageTypes, modifiers.previousLevel, upgrades, damageType);
-    v.NormalStance = computeValues(data, object, *weapon, v.DamageTypes, modifiers.normalStance, upgrades, damageType);
-    v.WithoutUpgrades =
-        computeValues(data, object, *weapon, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, damageType);
+    if (panes) {
+        v.PreviousLevel =
+            computeValues(data, object, *weapon, v.DamageTypes, modifiers.previousLevel, upgrades, damageType);
+        v.NormalStance = computeValues(data, object, *weapon, v.DamageTypes, modifiers.normalStance, upgrades, damageType);
+        v.WithoutUpgrades =
+            computeValues(data, object, *weapon, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, damageType);
+    } else if (!v.DamageTypes.empty()) {
+        // The bonus sets only make lines; the object is left with the
+        // weapon the last of them would have chosen all the same.
+        object.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
+    }
 
     if (panes) writeLines(object, *weapon, E, options, v, *panes);
     return report;
