@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <unordered_map>
 
@@ -235,9 +236,7 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
 
 Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
                             const ExportOptions& options, KeptRegistries* keep) {
-    // Letting a load go takes a while; it is done beside the next step. The
-    // old registries are no longer touched, so the new load may grow while
-    // they shrink.
+    // Letting a load go takes a while; it is done beside the next step.
     std::vector<Release> releases;
     releases.reserve(2);
     auto done = [&](std::unique_ptr<Registries> data) {
@@ -248,14 +247,28 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
     };
     CategoryLists oldLists;
     std::unique_ptr<Registries> oldData = loadForExport(alt, oldLists);
-    const ExportTable before = exportObjects(*oldData, categoryObjects(oldLists, category), options);
-    done(std::move(oldData));
+    // The old version is exported on a second thread while the new one
+    // loads; each thread touches only its own registries. The old records
+    // stay until the new load is done, but the two loads never run at once:
+    // the peak holds the records of both and the file of one only.
+    auto exported = std::async(std::launch::async, [&] {
+        return exportObjects(*oldData, categoryObjects(oldLists, category), options);
+    });
     CategoryLists newLists;
-    std::unique_ptr<Registries> newData = loadForExport(neu, newLists);
+    std::unique_ptr<Registries> newData;
+    try {
+        newData = loadForExport(neu, newLists);
+    } catch (...) {
+        exported.wait();
+        throw;
+    }
+    const ExportTable before = exported.get();
+    done(std::move(oldData));
     const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
     done(std::move(newData));
     Comparison result = compareTables(before, after);
-    for (const auto& [file, table] : {std::pair{&alt, &before}, std::pair{&neu, &after}})
+    using Source = std::pair<const LoadOptions*, const ExportTable*>;
+    for (const auto& [file, table] : {Source{&alt, &before}, Source{&neu, &after}})
         for (const std::string& message : table->Messages) result.Messages.push_back(file->dataFile + ": " + message);
     return result;
 }

@@ -68,7 +68,8 @@ std::string writeComparisonMarkdown(const Comparison& comparison, const Comparis
 // Abschnitt, Objectname, Anzeigename, Wert, Alt, Neu, Differenz, Prozent, Bewertung.
 std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style);
 
-// Loads and exports both files with the same options, one after the other,
+// Loads and exports both files with the same options: the old one is
+// exported while the new one loads, and the two loads never run at once,
 // so that the two sets of registries never both reach a load's peak. The
 // registries go to `keep` when given. Throws LoadFailure naming the file
 // that failed.
