@@ -236,10 +236,6 @@ void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags
     differenceLines(bonus, v.Full, v.WithoutUpgrades, v.CrushString);
 }
 
-}  // namespace
-
-namespace {
-
 // The report of one object; the lines only when `panes` is given.
 ObjectReport report(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes* panes,
