@@ -40,6 +40,10 @@ bool Dialogs::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+QString Dialogs::saveFileName(const QString& caption, const QString& proposed, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposed, filter);
+}
+
 Dialogs& dialogs() {
     return current ? *current : realDialogs();
 }

@@ -21,6 +21,10 @@ public:
     virtual QString openFileName();
     // Opens a web address in the default browser; false when that failed.
     virtual bool openUrl(const QUrl& url);
+
+    // The save-file dialog with its caption, a proposed file name and a
+    // filter; an empty text when the user cancels.
+    virtual QString saveFileName(const QString& caption, const QString& proposed, const QString& filter);
 };
 
 // The dialogs in use; the real ones unless a test has put others in place.

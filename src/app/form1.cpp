@@ -256,6 +256,7 @@ void TForm1::buildWindow() {
     buildUpgradePages(central);
 
     buildReports(central);
+    buildExport(central);
 
     // In front of the middle column and the first report while a load runs.
     ProgressBar1 = new QProgressBar(central);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "report/export.h"
 #include "report/report.h"
 
 class QCheckBox;
@@ -264,4 +265,16 @@ public:
 private:
     void buildNotesButton(QWidget* parent);
     std::shared_ptr<const LoadNotes> notes_;
+
+    // ---- export (form1_export.cpp) ----
+public:
+    QPushButton* Button15 = nullptr;  // "Exportieren"
+    void Button15Click();
+    // Writes the values of every unit, horde and hero as CSV to `path`, with
+    // the level, the stance and the upgrades checked in CheckListBox1; the
+    // same rows as "--export". Returns what it wrote.
+    ExportTable Exportieren(const QString& path);
+
+private:
+    void buildExport(QWidget* parent);
 };

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_texts.h"
 #include "loader/check_command.h"
@@ -9,6 +10,9 @@
 int main(int argc, char* argv[]) {
     // The check runs in build scripts, where there may be no display.
     if (isCheckCommand(argc, argv)) return Pruefen(argc, argv, std::cout, std::cerr);
+    // The export and the comparison need no window, and so no display.
+    if (const std::optional<int> code = runCommandLine(argc, argv)) return *code;
+
     QApplication app(argc, argv);
     installGermanQtTexts(app);
     TForm1 form;

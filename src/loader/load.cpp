@@ -92,6 +92,7 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
             }
         }
     }
+    if (options.categoryLists) *options.categoryLists = std::move(lists);
     result.data = std::move(data);
     return result;
 }

@@ -22,6 +22,8 @@ public:
 inline const char* const kDataFileUnreadableMessage =
     "Die Datei konnte nicht geladen werden.\r\nBitte Schlie\xC3\x9F" "en Sie die Datei, falls diese im Moment ge\xC3\xB6" "ffnet ist.";
 
+struct CategoryLists;
+
 // Called with the new position (1 to 1000) at most 1000 times per load.
 using ProgressFn = std::function<void(int)>;
 
@@ -32,6 +34,9 @@ struct LoadOptions {
     // Collects the notes of the load and, with the list files, writes them
     // to "Hinweise.txt"; none are collected without it.
     LoadNotes* notes = nullptr;
+    // When set, receives the category lists of this load (the content of
+    // the list files), whether or not they are written.
+    CategoryLists* categoryLists = nullptr;
 };
 
 struct LoadResult {

@@ -236,11 +236,10 @@ void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags
     differenceLines(bonus, v.Full, v.WithoutUpgrades, v.CrushString);
 }
 
-}  // namespace
-
-ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
-                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
-                     ReportState& state) {
+// The report of one object; the lines only when `panes` is given.
+ObjectReport report(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
+                    const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes* panes,
+                    ReportState& state) {
     ObjectReport report;
     const Ref<TObjecte> found = findObjectIgnoringCase(data, S);
     if (!found) {
@@ -274,7 +273,8 @@ ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFla
         object.Stances = state.SpeicherStances ? state.SpeicherStances : emptyRecord<TStances>();
     const ModifierSets modifiers = gatherModifiers(object, v.LevelUsed, options.Stance, upgrades);
     object.Armor = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, upgrades);
-    v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != object.Armor->Name;
+    if (panes)
+        v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != object.Armor->Name;
 
     // Values.
     v.Name = object.Name;
@@ -286,23 +286,52 @@ ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFla
     v.CrushString = object.CrushString;
     std::string& damageType = state.DamageType;
     v.Full = computeValues(data, object, *weapon, v.DamageTypes, modifiers.full, upgrades, damageType);
-    v.PreviousLevel = computeValues(data, object, *weapon, v.DamageTypes, modifiers.previousLevel, upgrades, damageType);
-    v.NormalStance = computeValues(data, object, *weapon, v.DamageTypes, modifiers.normalStance, upgrades, damageType);
-    v.WithoutUpgrades =
-        computeValues(data, object, *weapon, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, damageType);
+    if (panes) {
+        v.PreviousLevel =
+            computeValues(data, object, *weapon, v.DamageTypes, modifiers.previousLevel, upgrades, damageType);
+        v.NormalStance = computeValues(data, object, *weapon, v.DamageTypes, modifiers.normalStance, upgrades, damageType);
+        v.WithoutUpgrades =
+            computeValues(data, object, *weapon, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, damageType);
+    } else if (!v.DamageTypes.empty()) {
+        // The bonus sets only make lines; the object is left with the
+        // weapon the last of them would have chosen all the same.
+        object.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
+    }
 
-    writeLines(object, *weapon, E, options, v, panes);
+    if (panes) writeLines(object, *weapon, E, options, v, *panes);
     return report;
+}
+
+std::vector<ObjectReport> evaluate(const Registries& data, const ColumnInput& column, const Categories& categories,
+                                   bool refill, const ReportOptions& options, CheckList& upgrades,
+                                   LevelSelector& levels, ColumnPanes* panes, ReportState& state,
+                                   const std::function<void(const std::string&)>& onMessage) {
+    std::vector<ObjectReport> reports;
+    for (const ReportCall& call : columnCalls(column, categories)) {
+        reports.push_back(report(data, call.Name, call.Flags, refill, options, upgrades, levels, panes, state));
+        if (onMessage && !reports.back().Message.empty()) onMessage(reports.back().Message);
+    }
+    return reports;
+}
+
+}  // namespace
+
+ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
+                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
+                     ReportState& state) {
+    return report(data, S, E, refill, options, upgrades, levels, &panes, state);
 }
 
 std::vector<ObjectReport> evaluateColumn(const Registries& data, const ColumnInput& column,
                                          const Categories& categories, bool refill, const ReportOptions& options,
                                          CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
                                          ReportState& state, const std::function<void(const std::string&)>& onMessage) {
-    std::vector<ObjectReport> reports;
-    for (const ReportCall& call : columnCalls(column, categories)) {
-        reports.push_back(Objecte(data, call.Name, call.Flags, refill, options, upgrades, levels, panes, state));
-        if (onMessage && !reports.back().Message.empty()) onMessage(reports.back().Message);
-    }
-    return reports;
+    return evaluate(data, column, categories, refill, options, upgrades, levels, &panes, state, onMessage);
+}
+
+std::vector<ObjectReport> evaluateColumnValues(const Registries& data, const ColumnInput& column, bool refill,
+                                               const ReportOptions& options, CheckList& upgrades,
+                                               LevelSelector& levels, ReportState& state) {
+    // The categories only choose lines; without lines any will do.
+    return evaluate(data, column, Categories::all(), refill, options, upgrades, levels, nullptr, state, {});
 }

@@ -169,3 +169,12 @@ std::vector<ObjectReport> evaluateColumn(const Registries& data, const ColumnInp
                                          CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
                                          ReportState& state,
                                          const std::function<void(const std::string&)>& onMessage = {});
+
+// The same calls without writing a line: the values with everything that
+// applies (`Full` and the plain values; the bonus sets and `ArmorChanged`,
+// which only make lines, stay empty) and the changes to the upgrade list,
+// the level selector, the state and the objects are exactly those of
+// evaluateColumn. For the values of many objects at once.
+std::vector<ObjectReport> evaluateColumnValues(const Registries& data, const ColumnInput& column, bool refill,
+                                               const ReportOptions& options, CheckList& upgrades,
+                                               LevelSelector& levels, ReportState& state);

@@ -1,0 +1,93 @@
+// "Exportieren": the values of every unit, horde and hero as a CSV file for
+// German spreadsheets, computed by the report exactly as the command line's
+// export does, with the options the window shows.
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QComboBox>
+
+#include <map>
+
+#include "app/check_list.h"
+#include "app/command_line.h"
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "app/guard.h"
+#include "loader/text_file.h"
+#include "report/export.h"
+
+namespace {
+
+// Below this many objects an export is over before a progress bar could
+// tell anything.
+constexpr std::size_t kProgressFromObjects = 1000;
+
+// Hints beyond this many would make the box taller than the screen.
+constexpr std::size_t kShownHints = 10;
+
+}  // namespace
+
+void TForm1::buildExport(QWidget* parent) {
+    Button15 = new QPushButton(QStringLiteral("Exportieren"), parent);
+    // Below the categories in the middle column, where nothing else lies.
+    Button15->setGeometry(552, 596, 184, 25);
+    Button15->setToolTip(QStringLiteral(
+        "Schreibt die Werte aller Einheiten, Horden und Helden mit dem gewählten Level, der Stance und den "
+        "angekreuzten Upgrades der ersten Einheit als CSV-Datei."));
+    connect(Button15, &QPushButton::clicked, this, &TForm1::Button15Click);
+}
+
+void TForm1::Button15Click() {
+    runGuarded(
+        [this] {
+            if (Data.ObjectList.empty()) {
+                dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die exportiert werden könnten."));
+                return;
+            }
+            const QString path = dialogs().saveFileName(QStringLiteral("Exportieren"), QStringLiteral("Export.csv"),
+                                                        QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
+            if (path.isEmpty()) return;
+            const ExportTable table = Exportieren(path);
+            QString text = QStringLiteral("Der Export wurde gespeichert:\r\n%1\r\n(%2 Objecte)")
+                               .arg(path)
+                               .arg(static_cast<qulonglong>(table.Rows.size()));
+            const StringList& hints = table.Messages;
+            if (!hints.empty()) text += QStringLiteral("\r\n\r\nHinweise:");
+            for (std::size_t i = 0; i < hints.size() && i < kShownHints; ++i)
+                text += QStringLiteral("\r\n") + QString::fromStdString(hints[i]);
+            if (hints.size() > kShownHints)
+                text += QStringLiteral("\r\n… und %1 weitere").arg(static_cast<qulonglong>(hints.size() - kShownHints));
+            dialogs().message(text);
+        },
+        [this] { hideProgressAfterError(); });
+}
+
+ExportTable TForm1::Exportieren(const QString& path) {
+    // The objects of the lists the last load wrote, as the name edits offer them.
+    std::map<std::string, StringList> lists;
+    const StringList names = categoryObjects(
+        [&lists](const std::string& name) -> const StringList& {
+            auto [at, added] = lists.try_emplace(name);
+            if (added) at->second = readTextLines(kVariablen + name + ".txt");
+            return at->second;
+        },
+        kDefaultCategory);
+
+    ExportOptions options;
+    options.Level = Level;
+    options.Stance = ComboBox6->currentIndex();
+    for (const CheckItem& item : readCheckList(CheckListBox1))
+        if (item.Checked && item.Enabled) options.Upgrades.push_back(item.Text);
+
+    const bool showProgress = names.size() >= kProgressFromObjects;
+    if (showProgress) {
+        ProgressBar1->show();
+        ProgressBar1->setValue(0);
+    }
+    ExportTable table = exportObjects(Data, names, options, [this, showProgress](int position) {
+        if (showProgress) ProgressBar1->setValue(position);
+    });
+    saveWholeFile(path, writeCsv(table, CsvStyle::German));
+    ProgressBar1->hide();
+    return table;
+}

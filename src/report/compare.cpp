@@ -1,0 +1,274 @@
+#include "report/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <thread>
+#include <unordered_map>
+
+#include "arith/numbers.h"
+#include "loader/scanner.h"
+
+namespace {
+
+// Smaller differences are noise of the arithmetic, not a change.
+constexpr double kNoChange = 1e-9;
+
+bool same(const ExportCell& a, const ExportCell& b) {
+    if (a.Type != b.Type) return false;
+    if (a.Type == ExportCell::Kind::Number) return std::fabs(a.Number - b.Number) < kNoChange;
+    return a.Text == b.Text;
+}
+
+bool bothNumbers(const ValueChange& c) {
+    return c.Old.Type == ExportCell::Kind::Number && c.New.Type == ExportCell::Kind::Number;
+}
+
+std::string shown(const ExportCell& cell) {
+    switch (cell.Type) {
+    case ExportCell::Kind::Number: return formatNumber(cell.Number);
+    case ExportCell::Kind::Text: return cell.Text;
+    default: return "\xE2\x80\x93";  // "–"
+    }
+}
+
+std::string signedNumber(double value) {
+    std::string text = value > 0 ? "+" : "";
+    return text.append(formatNumber(value));
+}
+
+// The change as a share of the old value, in percent to two decimals.
+double percentOf(const ValueChange& c) {
+    return std::nearbyint((c.New.Number - c.Old.Number) / std::fabs(c.Old.Number) * 100 * 100) / 100;
+}
+
+const char* verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Improvement: return "Verbesserung";
+    case Verdict::Weakening: return "Verschlechterung";
+    default: return "";
+    }
+}
+
+// Columns of both tables: the old order, with each column only the new
+// table has placed after its neighbour there.
+std::vector<ExportColumn> mergedColumns(const ExportTable& alt, const ExportTable& neu) {
+    std::vector<ExportColumn> merged = alt.Columns;
+    auto at = [&merged](const std::string& h) {
+        return std::find_if(merged.begin(), merged.end(), [&](const ExportColumn& c) { return c.Heading == h; });
+    };
+    for (std::size_t i = 0; i < neu.Columns.size(); ++i) {
+        if (at(neu.Columns[i].Heading) != merged.end()) continue;
+        auto before = i == 0 ? merged.begin() : at(neu.Columns[i - 1].Heading) + 1;
+        merged.insert(before, neu.Columns[i]);
+    }
+    return merged;
+}
+
+struct RowIndex {
+    std::unordered_map<std::string_view, std::size_t> rowOf;     // by object name, first row wins
+    std::unordered_map<std::string_view, std::size_t> columnOf;  // by heading
+
+    explicit RowIndex(const ExportTable& table) {
+        for (std::size_t c = 0; c < table.Columns.size(); ++c) columnOf.try_emplace(table.Columns[c].Heading, c);
+        for (std::size_t r = 0; r < table.Rows.size(); ++r) rowOf.try_emplace(table.Rows[r].front().Text, r);
+    }
+    ExportCell cell(const ExportTable& table, std::size_t row, const std::string& heading) const {
+        auto column = columnOf.find(heading);
+        return column == columnOf.end() ? ExportCell{} : table.Rows[row][column->second];
+    }
+};
+
+ListedObject listed(const ExportTable& table, const RowIndex& index, std::size_t row) {
+    return {table.Rows[row].front().Text, index.cell(table, row, heading::Anzeigename).Text};
+}
+
+// Destroys registries on a thread of its own; waits for it when it goes.
+class Release {
+public:
+    explicit Release(std::unique_ptr<Registries> data)
+        : thread_([data = std::move(data)]() mutable { data.reset(); }) {}
+    Release(Release&&) = default;
+    ~Release() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+template <class T>
+void byName(std::vector<T>& items) {
+    std::sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.Name < b.Name; });
+}
+
+std::string nameWithText(const std::string& name, const std::string& text) {
+    return text.empty() ? name : name + " (" + text + ")";
+}
+
+}  // namespace
+
+Verdict verdictOf(const ValueChange& c) {
+    if (!bothNumbers(c) || c.Direction == Better::None) return Verdict::None;
+    const double difference = c.New.Number - c.Old.Number;
+    if (std::fabs(difference) < kNoChange) return Verdict::None;
+    const bool more = difference > 0;
+    return more == (c.Direction == Better::More) ? Verdict::Improvement : Verdict::Weakening;
+}
+
+std::string changeLine(const ValueChange& c) {
+    std::string line = c.Heading + ": " + shown(c.Old) + " \xE2\x86\x92 " + shown(c.New);  // "→"
+    if (bothNumbers(c)) {
+        line += " (" + signedNumber(c.New.Number - c.Old.Number);
+        if (c.Old.Number != 0) line += "; " + signedNumber(percentOf(c)) + " %";
+        line += ")";
+    }
+    if (const Verdict verdict = verdictOf(c); verdict != Verdict::None)
+        line += std::string(" \xE2\x80\x93 ") + verdictText(verdict);
+    return line;
+}
+
+Comparison compareTables(const ExportTable& alt, const ExportTable& neu) {
+    const RowIndex oldIndex(alt);
+    const RowIndex newIndex(neu);
+    const std::vector<ExportColumn> columns = mergedColumns(alt, neu);
+    // Where each merged column stands in either table.
+    constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> oldColumn, newColumn;
+    for (const ExportColumn& column : columns) {
+        auto at = [&](const RowIndex& index) {
+            auto found = index.columnOf.find(column.Heading);
+            return found == index.columnOf.end() ? npos : found->second;
+        };
+        oldColumn.push_back(at(oldIndex));
+        newColumn.push_back(at(newIndex));
+    }
+    const ExportCell missing;
+    Comparison result;
+    for (const auto& [name, row] : newIndex.rowOf)
+        if (!oldIndex.rowOf.count(name)) result.Neu.push_back(listed(neu, newIndex, row));
+    for (const auto& [name, row] : oldIndex.rowOf) {
+        auto now = newIndex.rowOf.find(name);
+        if (now == newIndex.rowOf.end()) {
+            result.Entfernt.push_back(listed(alt, oldIndex, row));
+            continue;
+        }
+        ChangedObject changed{std::string(name), newIndex.cell(neu, now->second, heading::Anzeigename).Text, {}};
+        const auto& oldRow = alt.Rows[row];
+        const auto& newRow = neu.Rows[now->second];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].Heading == heading::Objectname) continue;
+            const ExportCell& before = oldColumn[c] == npos ? missing : oldRow[oldColumn[c]];
+            const ExportCell& after = newColumn[c] == npos ? missing : newRow[newColumn[c]];
+            if (!same(before, after)) changed.Changes.push_back({columns[c].Heading, before, after, columns[c].Direction});
+        }
+        if (!changed.Changes.empty()) result.Geaendert.push_back(std::move(changed));
+    }
+    byName(result.Neu);
+    byName(result.Entfernt);
+    byName(result.Geaendert);
+    return result;
+}
+
+std::string writeComparisonMarkdown(const Comparison& comparison, const ComparisonHeader& header) {
+    std::string out;
+    auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+    line("# Vergleich");
+    line("");
+    line("- Alt: " + header.Alt);
+    line("- Neu: " + header.Neu);
+    std::string upgrades;
+    for (const std::string& upgrade : header.Upgrades) upgrades += (upgrades.empty() ? "" : ", ") + upgrade;
+    line("- Objekte: " + header.Category + "; Level " + std::to_string(header.LevelNumber) + ", Haltung " +
+         header.StanceWord + ", Upgrades: " + (upgrades.empty() ? "keine" : upgrades));
+    auto section = [&](const char* title, const std::vector<ListedObject>& objects) {
+        line("");
+        line(std::string("## ") + title);
+        line("");
+        if (objects.empty()) line("Keine.");
+        for (const ListedObject& object : objects) line("- " + nameWithText(object.Name, object.DisplayText));
+    };
+    section("Neu", comparison.Neu);
+    section("Entfernt", comparison.Entfernt);
+    line("");
+    line("## Ge\xC3\xA4ndert");
+    if (comparison.Geaendert.empty()) {
+        line("");
+        line("Keine.");
+    }
+    for (const ChangedObject& object : comparison.Geaendert) {
+        line("");
+        line("### " + nameWithText(object.Name, object.DisplayText));
+        line("");
+        for (const ValueChange& change : object.Changes) line("- " + changeLine(change));
+    }
+    return out;
+}
+
+std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
+    ExportTable table;
+    for (const char* h : {"Abschnitt", "Objectname", "Anzeigename", "Wert", "Alt", "Neu", "Differenz", "Prozent",
+                          "Bewertung"})
+        table.Columns.push_back({h, Better::None, false});
+    auto text = [](const std::string& s) { return s.empty() ? ExportCell{} : ExportCell::text(s); };
+    auto object = [&](const char* section, const std::string& name, const std::string& display) {
+        std::vector<ExportCell> row{ExportCell::text(section), ExportCell::text(name), text(display)};
+        row.resize(table.Columns.size());
+        return row;
+    };
+    for (const ListedObject& o : comparison.Neu) table.Rows.push_back(object("Neu", o.Name, o.DisplayText));
+    for (const ListedObject& o : comparison.Entfernt) table.Rows.push_back(object("Entfernt", o.Name, o.DisplayText));
+    for (const ChangedObject& o : comparison.Geaendert)
+        for (const ValueChange& c : o.Changes) {
+            std::vector<ExportCell> row = object("Ge\xC3\xA4ndert", o.Name, o.DisplayText);
+            row[3] = ExportCell::text(c.Heading);
+            row[4] = c.Old;
+            row[5] = c.New;
+            if (bothNumbers(c)) {
+                row[6] = ExportCell::number(c.New.Number - c.Old.Number);
+                if (c.Old.Number != 0) row[7] = ExportCell::number(percentOf(c));
+            }
+            row[8] = text(verdictText(verdictOf(c)));
+            table.Rows.push_back(std::move(row));
+        }
+    return writeCsv(table, style);
+}
+
+Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
+                            const ExportOptions& options, KeptRegistries* keep) {
+    // Letting a load go takes a while; it is done beside the next step.
+    std::vector<Release> releases;
+    releases.reserve(2);
+    auto done = [&](std::unique_ptr<Registries> data) {
+        if (keep)
+            keep->push_back(std::move(data));
+        else
+            releases.emplace_back(std::move(data));
+    };
+    CategoryLists oldLists;
+    std::unique_ptr<Registries> oldData = loadForExport(alt, oldLists);
+    // The old version is exported on a second thread while the new one
+    // loads; each thread touches only its own registries. The old records
+    // stay until the new load is done, but the two loads never run at once:
+    // the peak holds the records of both and the file of one only.
+    auto exported = std::async(std::launch::async, [&] {
+        return exportObjects(*oldData, categoryObjects(oldLists, category), options);
+    });
+    CategoryLists newLists;
+    std::unique_ptr<Registries> newData;
+    try {
+        newData = loadForExport(neu, newLists);
+    } catch (...) {
+        exported.wait();
+        throw;
+    }
+    const ExportTable before = exported.get();
+    done(std::move(oldData));
+    const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
+    done(std::move(newData));
+    Comparison result = compareTables(before, after);
+    using Source = std::pair<const LoadOptions*, const ExportTable*>;
+    for (const auto& [file, table] : {Source{&alt, &before}, Source{&neu, &after}})
+        for (const std::string& message : table->Messages) result.Messages.push_back(file->dataFile + ": " + message);
+    return result;
+}

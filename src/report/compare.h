@@ -1,0 +1,77 @@
+#pragma once
+// What changed between two versions of a data file, as patch notes: the
+// export tables of both versions matched by object name.
+//
+//     const Comparison changes = compareTables(exportDataFile(alt, ...), exportDataFile(neu, ...));
+//     std::string notes = writeComparisonMarkdown(changes, header);
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/export.h"
+
+// One value that differs: numbers by at least 1e-9, texts at all, or a
+// value present on one side only.
+struct ValueChange {
+    std::string Heading;
+    ExportCell Old;
+    ExportCell New;
+    Better Direction = Better::None;
+};
+
+enum class Verdict { None, Improvement, Weakening };
+
+// Improvement or weakening by the direction of the value; none for texts
+// and for a value missing on one side.
+Verdict verdictOf(const ValueChange& change);
+
+// "Bauzeit: 20 → 25 (+5; +25 %) – Verschlechterung"; without the share when
+// the old value is 0, without the difference when a side is no number
+// ("–" stands for a missing value), without the verdict when there is none.
+std::string changeLine(const ValueChange& change);
+
+struct ListedObject {
+    std::string Name;
+    std::string DisplayText;
+};
+
+struct ChangedObject {
+    std::string Name;
+    std::string DisplayText;  // the new one
+    std::vector<ValueChange> Changes;  // in column order
+};
+
+// Each section ordered by object name (byte order).
+struct Comparison {
+    std::vector<ListedObject> Neu;
+    std::vector<ListedObject> Entfernt;
+    std::vector<ChangedObject> Geaendert;
+    // The report's messages of either file, each after the file's name.
+    StringList Messages;
+};
+
+// Objects are matched by name only, never by display text or position.
+Comparison compareTables(const ExportTable& alt, const ExportTable& neu);
+
+struct ComparisonHeader {
+    std::string Alt;  // the files as given
+    std::string Neu;
+    std::string Category;
+    int LevelNumber = 1;
+    std::string StanceWord;
+    StringList Upgrades;
+};
+
+std::string writeComparisonMarkdown(const Comparison& comparison, const ComparisonHeader& header);
+// One line per new or removed object and per changed value:
+// Abschnitt, Objectname, Anzeigename, Wert, Alt, Neu, Differenz, Prozent, Bewertung.
+std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style);
+
+// Loads and exports both files with the same options: the old one is
+// exported while the new one loads, and the two loads never run at once,
+// so that the two sets of registries never both reach a load's peak. The
+// registries go to `keep` when given. Throws LoadFailure naming the file
+// that failed.
+Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
+                            const ExportOptions& options, KeptRegistries* keep = nullptr);

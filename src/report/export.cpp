@@ -1,0 +1,525 @@
+#include "report/export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "arith/numbers.h"
+#include "loader/scanner.h"
+#include "report/report.h"
+
+const char* const kCategoryNames[8] = {
+    "Alle", "Ohne Eggs", "Geb\xC3\xA4" "ude", "Einheiten", "Horden", "Helden", "Eggs", "Sonstige",
+};
+
+std::string damageHeading(const std::string& type) {
+    return type.empty() ? heading::Schaden : heading::Schaden + " " + type;
+}
+
+std::string damagePerSecondHeading(const std::string& type) {
+    return type.empty() ? heading::SchadenProSekunde : heading::SchadenProSekunde + " " + type;
+}
+
+Better directionOf(std::string_view h) {
+    struct Entry {
+        const std::string& heading;
+        Better better;
+    };
+    // Paying less, waiting less and striking more often are the gains;
+    // everything else is better when there is more of it.
+    static const Entry table[] = {
+        {heading::Objectname, Better::None},
+        {heading::Anzeigename, Better::None},
+        {heading::Einheit, Better::None},
+        {heading::Armor, Better::None},
+        {heading::Anzahl, Better::More},
+        {heading::Baukosten, Better::Less},
+        {heading::Bauzeit, Better::Less},
+        {heading::CP, Better::Less},
+        {heading::Leben, Better::More},
+        {heading::Geschwindigkeit, Better::More},
+        {heading::Angriffsdauer, Better::Less},
+        {heading::Angriffsreichweite, Better::More},
+        {heading::Ueberreitschaden, Better::More},
+        {heading::Antiueberreitschaden, Better::More},
+        {heading::Schaden, Better::More},
+        {heading::SchadenProSekunde, Better::More},
+    };
+    for (const Entry& entry : table)
+        if (h == entry.heading) return entry.better;
+    for (const std::string& prefix : {heading::SchadenProSekunde, heading::Schaden})
+        if (h.size() > prefix.size() && h.substr(0, prefix.size()) == prefix && h[prefix.size()] == ' ')
+            return Better::More;
+    throw std::invalid_argument("Unbekannter Wert: " + std::string(h));
+}
+
+// ---- which objects -------------------------------------------------------------
+
+std::optional<std::string> categoryNamed(std::string_view text) {
+    auto fold = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out) c = lowerAscii(c);
+        return out;
+    };
+    const std::string wanted = fold(text);
+    for (const char* name : kCategoryNames)
+        if (fold(name) == wanted) return std::string(name);
+    if (wanted == fold(kDefaultCategory)) return kDefaultCategory;
+    return std::nullopt;
+}
+
+StringList categoryObjects(const std::function<const StringList&(const std::string&)>& listOf,
+                           std::string_view category) {
+    auto once = [](const StringList& names, auto&& wanted) {
+        StringList out;
+        std::unordered_set<std::string_view> seen;
+        for (const std::string& name : names)
+            if (wanted(name) && seen.insert(name).second) out.push_back(name);
+        return out;
+    };
+    if (category == kDefaultCategory) {
+        std::unordered_set<std::string_view> wanted;
+        for (const char* list : {"Einheiten", "Horden", "Helden"})
+            for (const std::string& name : listOf(list)) wanted.insert(name);
+        return once(listOf("Alle"), [&](const std::string& name) { return wanted.count(name) > 0; });
+    }
+    for (const char* name : kCategoryNames)
+        if (category == name) return once(listOf(name), [](const std::string&) { return true; });
+    throw std::invalid_argument("Unbekannte Kategorie: " + std::string(category));
+}
+
+StringList categoryObjects(const CategoryLists& lists, std::string_view category) {
+    return categoryObjects(
+        [&lists](const std::string& name) -> const StringList& {
+            if (name == "Alle") return lists.ObjectText;
+            if (name == "Ohne Eggs") return lists.OhneEggs;
+            if (name == kCategoryNames[2]) return lists.Structure;
+            if (name == "Einheiten") return lists.Einheiten;
+            if (name == "Horden") return lists.Horden;
+            if (name == "Helden") return lists.Helden;
+            if (name == "Eggs") return lists.Eggs;
+            return lists.Sonstiges;
+        },
+        category);
+}
+
+// ---- the rows ------------------------------------------------------------------
+
+namespace {
+
+// What one row holds before the columns are known.
+struct RowValues {
+    std::string name;
+    std::string displayText;
+    std::string unit;
+    bool primaryFound = false;
+    bool unitFound = false;
+    double anzahl = 0;
+    double cost = 0;
+    double time = 0;
+    double cp = 0;
+    double speed = 0;
+    double health = 0;
+    std::string armor;
+    std::vector<std::pair<std::string, double>> damage;  // only the types the window shows
+    double duration = 0;
+    double range = 0;
+    double crush = 0;
+    bool revenge = false;  // the crush damage is that of a crush revenge weapon
+};
+
+// Sets an object's three report-written fields to what the load left in
+// them, and puts the values it found back when it goes.
+class FreshObject {
+public:
+    FreshObject(TObjecte* object, const Ref<const TStances>& loadedStances) : object_(object) {
+        if (!object_) return;
+        weapon_ = object_->Weapon;
+        armor_ = object_->Armor;
+        stances_ = object_->Stances;
+        object_->Weapon = emptyRecord<TWeapon>();
+        object_->Armor = emptyRecord<TArmor>();
+        object_->Stances = loadedStances;
+    }
+    ~FreshObject() {
+        if (!object_) return;
+        object_->Weapon = weapon_;
+        object_->Armor = armor_;
+        object_->Stances = stances_;
+    }
+    FreshObject(const FreshObject&) = delete;
+    FreshObject& operator=(const FreshObject&) = delete;
+
+private:
+    TObjecte* object_;
+    Ref<const TWeapon> weapon_;
+    Ref<const TArmor> armor_;
+    Ref<const TStances> stances_;
+};
+
+class RowMaker {
+public:
+    RowMaker(Registries& data, const ExportOptions& options) : data_(data), options_(options) {
+        // The load links an object to the first stance template of its
+        // name and leaves the empty record where there is none.
+        stancesByName_.build(data.Stances.size(), stanceName(), false);
+        textByLabel_.build(data.LotrList.size(), label(), false);
+        wanted_.insert(options.Upgrades.begin(), options.Upgrades.end());
+    }
+
+    RowValues make(const std::string& name, StringList& messages) {
+        RowValues row;
+        row.name = name;
+        const Ref<TObjecte> primary = findObjectIgnoringCase(data_, name);
+        if (!primary) {
+            messages.push_back("Das Object " + name + " konnte nicht gefunden werden.");
+            return row;
+        }
+        row.primaryFound = true;
+        if (std::size_t text = textByLabel_.find(primary->DisplayName, label()); text != FirstMatchIndex::npos)
+            row.displayText = data_.LotrList[text].Wert;
+        const bool horde = !primary->Einheit.empty();
+        row.unit = primary->Einheit;
+
+        const Ref<TObjecte> unit = horde ? findObjectIgnoringCase(data_, row.unit) : primary;
+        FreshObject freshPrimary(primary.get(), loadedStances(*primary));
+        FreshObject freshUnit(unit && unit != primary ? unit.get() : nullptr, unit ? loadedStances(*unit) : nullptr);
+
+        // The report's own calls, without its lines.
+        const ColumnInput column{horde ? row.unit : name, name, horde};
+        CheckList upgrades;
+        LevelSelector levels;
+        ReportState state;
+        // "Auswerten" after a fresh start: the first level, the normal stance.
+        std::vector<ObjectReport> reports =
+            evaluateColumnValues(data_, column, true, ReportOptions{0, 1}, upgrades, levels, state);
+        // Then the user's choices, each of which evaluates again without
+        // refilling the upgrade list.
+        bool chosen = options_.Level != 0 || options_.Stance != 1;
+        for (CheckItem& item : upgrades)
+            if (item.Enabled && !item.Checked && wanted_.count(item.Text)) chosen = item.Checked = true;
+        if (chosen)
+            reports = evaluateColumnValues(data_, column, false, ReportOptions{options_.Level, options_.Stance},
+                                           upgrades, levels, state);
+        for (const ObjectReport& report : reports)
+            if (!report.Message.empty()) messages.push_back(report.Message);
+
+        const ObjectValues& p = reports.front().Values;
+        row.anzahl = p.Anzahl;
+        row.cost = p.BuildCost;
+        row.time = p.BuildTime;
+        row.cp = p.CP;
+        row.speed = p.Full.Speed;
+        const ObjectReport& fighter = reports.back();
+        row.unitFound = fighter.Found;
+        if (fighter.Found) {
+            const ObjectValues& u = fighter.Values;
+            row.health = u.Full.Health;
+            row.armor = u.ArmorName;
+            for (std::size_t i = 0; i < u.DamageTypes.size(); ++i)
+                if (u.Full.Damage[i] > 0) row.damage.emplace_back(u.DamageTypes[i], u.Full.Damage[i]);
+            row.duration = u.Full.Duration;
+            row.range = u.Full.Range;
+            row.crush = u.Full.Crush;
+            row.revenge = u.CrushString == heading::Antiueberreitschaden;
+        }
+        return row;
+    }
+
+    // Damage types in the order the weapons of the data file first use them.
+    std::vector<std::string> orderTypes(const std::vector<RowValues>& rows) const {
+        std::vector<std::string> types;
+        for (const RowValues& row : rows)
+            for (const auto& [type, damage] : row.damage)
+                if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+        // A handful of types: a walk that stops once each has been met.
+        std::vector<std::size_t> firstUse(types.size(), static_cast<std::size_t>(-1));
+        std::size_t unmet = types.size();
+        std::size_t use = 0;
+        for (const Ref<TWeapon>& weapon : data_.WeaponList) {
+            if (unmet == 0) break;
+            for (const TDamageNugget& nugget : weapon->DamageNugget) {
+                ++use;
+                const auto at = std::find(types.begin(), types.end(), nugget.DamageType);
+                if (at == types.end()) continue;
+                std::size_t& first = firstUse[static_cast<std::size_t>(at - types.begin())];
+                if (first == static_cast<std::size_t>(-1)) {
+                    first = use;
+                    --unmet;
+                }
+            }
+        }
+        std::vector<std::size_t> order(types.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return firstUse[a] < firstUse[b]; });
+        std::vector<std::string> ordered;
+        for (std::size_t i : order) ordered.push_back(types[i]);
+        return ordered;
+    }
+
+private:
+    Ref<const TStances> loadedStances(const TObjecte& object) const {
+        const std::size_t found = stancesByName_.find(object.StancesName, stanceName());
+        return found == FirstMatchIndex::npos ? emptyRecord<TStances>() : data_.Stances[found];
+    }
+    struct StanceName {
+        const Registries* data;
+        std::string_view operator()(std::size_t i) const { return data->Stances[i]->Name; }
+    };
+    struct Label {
+        const Registries* data;
+        std::string_view operator()(std::size_t i) const { return data->LotrList[i].Name; }
+    };
+    StanceName stanceName() const { return {&data_}; }
+    Label label() const { return {&data_}; }
+
+    Registries& data_;
+    const ExportOptions& options_;
+    // First match by name, as the load links stances and the search reads
+    // display texts.
+    FirstMatchIndex stancesByName_;
+    FirstMatchIndex textByLabel_;
+    std::unordered_set<std::string> wanted_;
+};
+
+ExportColumn column(const std::string& h, bool numeric) { return {h, directionOf(h), numeric}; }
+
+// Damage per second: the attack duration is given in milliseconds.
+std::optional<double> perSecond(double damage, double duration) {
+    if (duration == 0) return std::nullopt;
+    return Runden(damage * 1000 / duration);
+}
+
+ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::string>& types) {
+    ExportTable table;
+    auto& c = table.Columns;
+    c = {column(heading::Objectname, false), column(heading::Anzeigename, false), column(heading::Einheit, false),
+         column(heading::Anzahl, true),      column(heading::Baukosten, true),    column(heading::Bauzeit, true),
+         column(heading::CP, true),          column(heading::Leben, true),        column(heading::Armor, false),
+         column(heading::Geschwindigkeit, true)};
+    for (const std::string& type : types) c.push_back(column(damageHeading(type), true));
+    for (const std::string* h : {&heading::Angriffsdauer, &heading::Angriffsreichweite, &heading::Ueberreitschaden,
+                                 &heading::Antiueberreitschaden})
+        c.push_back(column(*h, true));
+    for (const std::string& type : types) c.push_back(column(damagePerSecondHeading(type), true));
+
+    auto text = [](std::string& s) { return s.empty() ? ExportCell{} : ExportCell::text(std::move(s)); };
+    table.Rows.reserve(rows.size());
+    for (RowValues& row : rows) {
+        std::vector<ExportCell> cells;
+        cells.reserve(c.size());
+        cells.push_back(ExportCell::text(std::move(row.name)));
+        cells.push_back(text(row.displayText));
+        cells.push_back(text(row.unit));
+        if (!row.primaryFound) {
+            cells.resize(c.size());
+            table.Rows.push_back(std::move(cells));
+            continue;
+        }
+        // The window shows the member slots only where there are some.
+        cells.push_back(row.anzahl > 0 ? ExportCell::number(row.anzahl) : ExportCell{});
+        cells.push_back(ExportCell::number(row.cost));
+        cells.push_back(ExportCell::number(row.time));
+        cells.push_back(ExportCell::number(row.cp));
+        const bool fights = row.unitFound;
+        auto fighting = [fights](double value) { return fights ? ExportCell::number(value) : ExportCell{}; };
+        cells.push_back(fighting(row.health));
+        cells.push_back(fights ? ExportCell::text(std::move(row.armor)) : ExportCell{});
+        cells.push_back(ExportCell::number(row.speed));
+        auto damageOf = [&row](const std::string& type) -> std::optional<double> {
+            for (const auto& [t, damage] : row.damage)
+                if (t == type) return damage;
+            return std::nullopt;
+        };
+        for (const std::string& type : types) {
+            const auto damage = damageOf(type);
+            cells.push_back(damage ? ExportCell::number(*damage) : ExportCell{});
+        }
+        cells.push_back(fighting(row.duration));
+        cells.push_back(fighting(row.range));
+        cells.push_back(row.revenge ? ExportCell{} : fighting(row.crush));
+        cells.push_back(row.revenge ? fighting(row.crush) : ExportCell{});
+        for (const std::string& type : types) {
+            const auto damage = damageOf(type);
+            const auto dps = damage ? perSecond(*damage, row.duration) : std::nullopt;
+            cells.push_back(dps ? ExportCell::number(*dps) : ExportCell{});
+        }
+        table.Rows.push_back(std::move(cells));
+    }
+    return table;
+}
+
+}  // namespace
+
+ExportTable exportObjects(Registries& data, const StringList& names, const ExportOptions& options,
+                          const ExportProgress& progress) {
+    RowMaker maker(data, options);
+    std::vector<RowValues> rows;
+    rows.reserve(names.size());
+    StringList messages;
+    int position = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        rows.push_back(maker.make(names[i], messages));
+        const int reached = static_cast<int>((i + 1) * 1000 / names.size());
+        if (progress && reached > position) progress(position = reached);
+    }
+    const std::vector<std::string> types = maker.orderTypes(rows);
+    ExportTable table = tabulate(std::move(rows), types);
+    table.Messages = std::move(messages);
+    return table;
+}
+
+std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists) {
+    load.writeListFiles = false;
+    load.categoryLists = &lists;
+    try {
+        return loadData(load);
+    } catch (const std::exception& e) {
+        throw LoadFailure(load.dataFile + ": " + e.what());
+    }
+}
+
+ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
+                           KeptRegistries* keep) {
+    CategoryLists lists;
+    std::unique_ptr<Registries> data = loadForExport(load, lists);
+    ExportTable table = exportObjects(*data, categoryObjects(lists, category), options);
+    if (keep) keep->push_back(std::move(data));
+    return table;
+}
+
+// ---- writing ---------------------------------------------------------------------
+
+std::string formatNumber(double value, char decimal) {
+    std::string text = FloatToStr(value);
+    if (decimal != ',') std::replace(text.begin(), text.end(), ',', decimal);
+    return text;
+}
+
+namespace {
+
+// A spreadsheet would run such a text as a formula; the apostrophe makes
+// it plain text there and shows what it is in any other reader.
+bool looksLikeFormula(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string csvField(const ExportCell& cell, char separator, char decimal) {
+    if (cell.Type == ExportCell::Kind::Empty) return {};
+    if (cell.Type == ExportCell::Kind::Number) return formatNumber(cell.Number, decimal);
+    std::string text = looksLikeFormula(cell.Text) ? "'" + cell.Text : cell.Text;
+    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string markdownField(const ExportCell& cell) {
+    if (cell.Type == ExportCell::Kind::Number) return formatNumber(cell.Number);
+    std::string out;
+    for (char c : cell.Text) {
+        if (c == '|' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string writeCsv(const ExportTable& table, CsvStyle style) {
+    const char separator = style == CsvStyle::German ? ';' : ',';
+    const char decimal = style == CsvStyle::German ? ',' : '.';
+    std::string out = "\xEF\xBB\xBF";
+    auto line = [&](const std::vector<ExportCell>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) out += separator;
+            out += csvField(cells[i], separator, decimal);
+        }
+        out += "\r\n";
+    };
+    std::vector<ExportCell> headings;
+    for (const ExportColumn& column : table.Columns) headings.push_back(ExportCell::text(column.Heading));
+    line(headings);
+    for (const auto& row : table.Rows) line(row);
+    return out;
+}
+
+std::string writeMarkdown(const ExportTable& table) {
+    std::string out;
+    auto line = [&out](const std::vector<std::string>& fields) {
+        out += "|";
+        for (const std::string& field : fields) out += " " + field + " |";
+        out += "\r\n";
+    };
+    std::vector<std::string> fields;
+    for (const ExportColumn& column : table.Columns) fields.push_back(markdownField(ExportCell::text(column.Heading)));
+    line(fields);
+    fields.clear();
+    for (const ExportColumn& column : table.Columns) fields.push_back(column.Numeric ? "---:" : "---");
+    line(fields);
+    for (const auto& row : table.Rows) {
+        fields.clear();
+        for (const ExportCell& cell : row) fields.push_back(markdownField(cell));
+        line(fields);
+    }
+    return out;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+std::string jsonValue(const ExportCell& cell) {
+    if (cell.Type == ExportCell::Kind::Text) return jsonString(cell.Text);
+    if (cell.Type == ExportCell::Kind::Number && std::isfinite(cell.Number)) return formatNumber(cell.Number, '.');
+    return "null";
+}
+
+}  // namespace
+
+std::string writeJson(const ExportTable& table, const ExportHeader& header) {
+    std::string out = "{\r\n";
+    out += "  \"formatVersion\": " + std::to_string(kExportFormatVersion) + ",\r\n";
+    out += "  \"programmVersion\": " + jsonString(header.ProgramVersion) + ",\r\n";
+    out += "  \"datei\": {\"name\": " + jsonString(header.DataFile) + ", \"sha256\": " + jsonString(header.Sha256) +
+           "},\r\n";
+    out += "  \"optionen\": {\"kategorie\": " + jsonString(header.Category) +
+           ", \"level\": " + std::to_string(header.LevelNumber) + ", \"haltung\": " + jsonString(header.StanceWord) +
+           ", \"upgrades\": [";
+    for (std::size_t i = 0; i < header.Upgrades.size(); ++i) out += (i ? ", " : "") + jsonString(header.Upgrades[i]);
+    out += "]},\r\n  \"objekte\": [";
+    for (std::size_t r = 0; r < table.Rows.size(); ++r) {
+        out += r ? ",\r\n    {" : "\r\n    {";
+        const auto& row = table.Rows[r];
+        for (std::size_t i = 0; i < row.size(); ++i)
+            out += (i ? ", " : "") + jsonString(table.Columns[i].Heading) + ": " + jsonValue(row[i]);
+        out += "}";
+    }
+    out += table.Rows.empty() ? "]\r\n}\r\n" : "\r\n  ]\r\n}\r\n";
+    return out;
+}

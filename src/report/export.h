@@ -1,0 +1,189 @@
+#pragma once
+// The report's values of many objects at once, one row per object, and the
+// table written as CSV, Markdown or JSON.
+//
+// Every row is computed by the report itself (report.h), the way the window
+// shows that object after a fresh start: the object entered (a horde with
+// its unit), "Auswerten" pressed, then the level and stance chosen and the
+// upgrades checked. Rows do not depend on each other or on what the window
+// evaluated before: the three fields a report changes (`Weapon`, `Armor`,
+// `Stances`) are set to what a load leaves in them for the row and put
+// back afterwards.
+//
+//     ExportOptions options;                        // level 1, normal stance
+//     const StringList names = categoryObjects(lists, kDefaultCategory);
+//     const ExportTable table = exportObjects(data, names, options);
+//     const std::string csv = writeCsv(table, CsvStyle::German);
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/load.h"
+#include "model/registries.h"
+
+// Whether more of a value is better. Texts have no direction.
+enum class Better { More, Less, None };
+
+struct ExportColumn {
+    std::string Heading;
+    Better Direction = Better::None;
+    bool Numeric = false;
+};
+
+// A value of a row: a number, a text or nothing (where the window shows no
+// line for it).
+struct ExportCell {
+    enum class Kind { Empty, Number, Text };
+    Kind Type = Kind::Empty;
+    double Number = 0;
+    std::string Text;
+
+    static ExportCell number(double value) { return {Kind::Number, value, {}}; }
+    static ExportCell text(std::string value) { return {Kind::Text, 0, std::move(value)}; }
+    bool empty() const { return Type == Kind::Empty; }
+};
+
+// Columns, then one row per object with one cell per column. The first
+// column is the object name.
+struct ExportTable {
+    std::vector<ExportColumn> Columns;
+    std::vector<std::vector<ExportCell>> Rows;
+    // The report's messages (an object that could not be found), in row order.
+    StringList Messages;
+};
+
+// Headings of the fixed columns.
+namespace heading {
+inline const std::string Objectname = "Objectname";
+inline const std::string Anzeigename = "Anzeigename";
+inline const std::string Einheit = "Einheit";
+inline const std::string Anzahl = "Anzahl";
+inline const std::string Baukosten = "Baukosten";
+inline const std::string Bauzeit = "Bauzeit";
+inline const std::string CP = "CP";
+inline const std::string Leben = "Leben";
+inline const std::string Armor = "Armor";
+inline const std::string Geschwindigkeit = "Geschwindigkeit";
+inline const std::string Angriffsdauer = "Angriffsdauer";
+inline const std::string Angriffsreichweite = "Angriffsreichweite";
+// The crush damage goes under the name the report gives it: a crush
+// weapon's or a crush revenge weapon's.
+inline const std::string Ueberreitschaden = "\xC3\x9C" "berreitschaden";
+inline const std::string Antiueberreitschaden = "Anti\xC3\xBC" "berreitschaden";
+// Followed by a blank and the damage type; a nugget without a type gives
+// the bare word.
+inline const std::string Schaden = "Schaden";
+inline const std::string SchadenProSekunde = "Schaden/s";
+}  // namespace heading
+
+// "Schaden SLASH", "Schaden/s SLASH"; the bare word for the empty type.
+std::string damageHeading(const std::string& type);
+std::string damagePerSecondHeading(const std::string& type);
+
+// Whether more of the value under `heading` is better: cost, build time,
+// command points and attack duration are better when less; every other
+// number when more; texts have no direction. Throws std::invalid_argument
+// for a heading no export writes.
+Better directionOf(std::string_view heading);
+
+// ---- which objects -------------------------------------------------------------
+
+// The names of the category lists, as the list files and the window's
+// category boxes call them.
+extern const char* const kCategoryNames[8];
+// Units, hordes and heroes.
+inline const std::string kDefaultCategory = "Einheiten, Horden, Helden";
+
+// The category list name that `text` names, ignoring the case of A to Z
+// ("gebäude" names "Gebäude"); nothing when it names none.
+std::optional<std::string> categoryNamed(std::string_view text);
+
+// The objects of a category, each name once, in the order of its list:
+// one of kCategoryNames, or kDefaultCategory for the units, hordes and
+// heroes in the order of "Alle". `listOf` gives the content of a list by
+// its name; the list must stay until the call returns. Throws
+// std::invalid_argument for any other category.
+StringList categoryObjects(const std::function<const StringList&(const std::string&)>& listOf,
+                           std::string_view category);
+// The same for the lists of one load.
+StringList categoryObjects(const CategoryLists& lists, std::string_view category);
+
+// ---- the rows ------------------------------------------------------------------
+
+struct ExportOptions {
+    int Level = 0;   // index of the level, 0 for the first (the window's `Level`)
+    int Stance = 1;  // 0 offensive, 1 normal, 2 defensive (ComboBox6)
+    // The upgrades to check wherever an object's upgrade list offers them.
+    StringList Upgrades;
+};
+
+// Called with the new position (1 to 1000) at most 1000 times.
+using ExportProgress = std::function<void(int)>;
+
+// One row per name, in order. A name that finds no object still gives a
+// row (its name only) and a message; so does the unit of a horde. The
+// objects' `Weapon`, `Armor` and `Stances` are as before when it returns.
+ExportTable exportObjects(Registries& data, const StringList& names, const ExportOptions& options,
+                          const ExportProgress& progress = {});
+
+// A data file that could not be loaded; the text is the load's error.
+class LoadFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Loads `load.dataFile` without writing the list files (they belong to the
+// window's last load) and gives its category lists. Throws LoadFailure
+// whose text begins with the file's name.
+std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists);
+
+// Registries a caller takes over instead of having them destroyed: a
+// command that ends the process right afterwards lets the system take the
+// memory back at once, where destroying a large load record by record takes
+// a good part of the load's own time.
+using KeptRegistries = std::vector<std::unique_ptr<Registries>>;
+
+// Loads and exports the category. The registries go to `keep` when given,
+// else they are gone when it returns.
+ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
+                           KeptRegistries* keep = nullptr);
+
+// ---- writing ---------------------------------------------------------------------
+
+enum class CsvStyle {
+    German,  // byte-order mark, ";" between values, "," in numbers
+    Script,  // byte-order mark, "," between values, "." in numbers
+};
+
+// Numbers in the program's general format (up to 15 significant digits);
+// `decimal` replaces the ",".
+std::string formatNumber(double value, char decimal = ',');
+
+// Every line ends with CR LF. Text values that a spreadsheet would take as
+// a formula (beginning with =, +, -, @, a tab or CR) get a leading "'".
+std::string writeCsv(const ExportTable& table, CsvStyle style);
+std::string writeMarkdown(const ExportTable& table);
+
+// What the JSON header names besides the rows.
+struct ExportHeader {
+    std::string ProgramVersion;
+    std::string DataFile;  // as given
+    std::string Sha256;    // of the data file, lower-case hex
+    std::string Category;
+    std::string StanceWord;  // "offensiv", "normal", "defensiv"
+    int LevelNumber = 1;     // as given, 1 for the first level
+    StringList Upgrades;
+};
+
+inline constexpr int kExportFormatVersion = 1;
+
+// {"formatVersion": 1, ..., "objekte": [{heading: value, ...}, ...]}; an
+// empty value is null.
+std::string writeJson(const ExportTable& table, const ExportHeader& header);
+
+// The text of a JSON string literal, quotes included.
+std::string jsonString(std::string_view text);

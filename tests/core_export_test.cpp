@@ -1,0 +1,364 @@
+// The export of many objects and the comparison of two data files, without
+// a window: which objects, rows independent of each other, the three
+// formats, the direction of every value and the patch notes of a changed
+// copy of the sample data.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "loader/load.h"
+#include "loader/scanner.h"
+#include "loader/text_file.h"
+#include "report/compare.h"
+#include "report/export.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+
+void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// A working folder with the installation's nugget list.
+class ExportTest : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    void SetUp() override {
+        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
+                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+    }
+
+    std::unique_ptr<Registries> load(const std::string& file, CategoryLists* lists = nullptr, bool listFiles = false) {
+        LoadOptions options;
+        options.dataFile = file;
+        options.writeListFiles = listFiles;
+        options.categoryLists = lists;
+        return loadData(options);
+    }
+
+    static std::size_t columnOf(const ExportTable& table, const std::string& heading) {
+        for (std::size_t i = 0; i < table.Columns.size(); ++i)
+            if (table.Columns[i].Heading == heading) return i;
+        ADD_FAILURE() << "no column " << heading;
+        return 0;
+    }
+    // The cells of a row by heading, numbers as the program prints them.
+    static std::map<std::string, std::string> rowOf(const ExportTable& table, const std::string& name) {
+        for (const auto& row : table.Rows) {
+            if (row.front().Text != name) continue;
+            std::map<std::string, std::string> cells;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (row[i].empty()) continue;
+                cells[table.Columns[i].Heading] =
+                    row[i].Type == ExportCell::Kind::Number ? formatNumber(row[i].Number) : row[i].Text;
+            }
+            return cells;
+        }
+        ADD_FAILURE() << "no row " << name;
+        return {};
+    }
+};
+
+TEST_F(ExportTest, EachCategoryHoldsTheObjectsOfItsListFile) {
+    CategoryLists lists;
+    auto data = load(kSample, &lists, /*listFiles=*/true);
+    for (const char* category : kCategoryNames) {
+        const StringList names = categoryObjects(lists, category);
+        const StringList file = readTextLines(std::string("Variablen/") + category + ".txt");
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), std::set<std::string>(file.begin(), file.end()))
+            << category;
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << category << ": twice";
+    }
+    // Units, hordes and heroes, in file order.
+    EXPECT_EQ(categoryObjects(lists, kDefaultCategory),
+              (StringList{"GondorFighterHorde", "GondorFighter", "GondorTowerGuard", "GondorTowerGuardHorde",
+                          "GondorArcherHorde", "GondorArcher", "GondorKnightHorde", "GondorKnight", "GondorCaptain",
+                          "IsengardFighterHorde", "IsengardFighter", "IsengardOverseer"}));
+    EXPECT_THROW(categoryObjects(lists, "Truppen"), std::invalid_argument);
+    EXPECT_EQ(categoryNamed("horden"), "Horden");
+    EXPECT_EQ(categoryNamed("OHNE EGGS"), "Ohne Eggs");
+    EXPECT_EQ(categoryNamed("Geb\xC3\xA4ude"), "Geb\xC3\xA4ude");
+    EXPECT_FALSE(categoryNamed("Truppen"));
+}
+
+TEST_F(ExportTest, RowsDoNotDependOnEachOtherAndLeaveTheObjectsAsTheyWere) {
+    CategoryLists lists;
+    auto data = load(kSample, &lists);
+    ExportOptions offensive;
+    offensive.Stance = 0;
+    offensive.Level = 1;
+    offensive.Upgrades = {"Upgrade_GondorHeavyArmor"};
+
+    // The horde hands its stances to its unit; alone the unit has its own.
+    const ExportTable both = exportObjects(*data, {"GondorFighterHorde", "GondorFighter"}, offensive);
+    const ExportTable alone = exportObjects(*data, {"GondorFighter"}, offensive);
+    EXPECT_EQ(rowOf(both, "GondorFighter"), rowOf(alone, "GondorFighter"));
+    EXPECT_NE(rowOf(both, "GondorFighterHorde")[damageHeading("SLASH")],
+              rowOf(both, "GondorFighter")[damageHeading("SLASH")]);
+
+    // What the window had reported before counts for nothing, and stays.
+    TObjecte& fighter = *data->ObjectList[1];
+    ASSERT_EQ(fighter.Name, "GondorFighter");
+    fighter.Stances = data->ObjectList[0]->Stances;
+    const auto weapon = fighter.Weapon = data->WeaponList.front();
+    const auto stances = fighter.Stances;
+    EXPECT_EQ(rowOf(exportObjects(*data, {"GondorFighter"}, offensive), "GondorFighter"), rowOf(alone, "GondorFighter"));
+    EXPECT_EQ(fighter.Weapon, weapon);
+    EXPECT_EQ(fighter.Stances, stances);
+}
+
+TEST_F(ExportTest, RowsOfTheSampleData) {
+    CategoryLists lists;
+    auto data = load(kSample, &lists);
+    const ExportTable table = exportObjects(*data, categoryObjects(lists, kDefaultCategory), ExportOptions{});
+    EXPECT_TRUE(table.Messages.empty());
+
+    // A horde: its own cost, slots and speed, its unit's fighting values.
+    EXPECT_EQ(rowOf(table, "GondorTowerGuardHorde"),
+              (std::map<std::string, std::string>{
+                  {"Objectname", "GondorTowerGuardHorde"}, {"Anzeigename", "Turmwachen von Gondor"},
+                  {"Einheit", "GondorTowerGuard"}, {"Anzahl", "12"}, {"Baukosten", "450"}, {"Bauzeit", "25"},
+                  {"CP", "60"}, {"Leben", "260"}, {"Armor", "GondorTowerGuardArmor"}, {"Geschwindigkeit", "50"},
+                  {"Schaden PIERCE", "55"}, {"Angriffsdauer", "1300"}, {"Angriffsreichweite", "35"},
+                  {heading::Antiueberreitschaden, "60"}, {"Schaden/s PIERCE", "42,31"}}));
+    // Two damage types; per second from milliseconds.
+    const auto captain = rowOf(table, "GondorCaptain");
+    EXPECT_EQ(captain.at("Schaden SLASH"), "40");
+    EXPECT_EQ(captain.at("Schaden HERO"), "150");
+    EXPECT_EQ(captain.at("Schaden/s HERO"), "62,5");
+    EXPECT_EQ(captain.count("Einheit"), 0u);
+    EXPECT_EQ(captain.count("Anzahl"), 0u);
+
+    // Damage columns in the order the weapons first use the types.
+    StringList damage;
+    for (const ExportColumn& c : table.Columns)
+        if (c.Heading.rfind("Schaden ", 0) == 0) damage.push_back(c.Heading);
+    EXPECT_EQ(damage, (StringList{"Schaden SLASH", "Schaden PIERCE", "Schaden HERO"}));
+}
+
+TEST_F(ExportTest, ANameWithoutObjectAndAHordeWithoutItsUnitKeepTheirRow) {
+    dir.write("daten.ini", crlf({"; Kopf", "Object Band", "    KindOf = INFANTRY HORDE", "    BuildCost = 100",
+                                 "    Behavior = HordeContain ModuleTag_X", "        Slots = 5",
+                                 "        InitialPayload = Ghost 5", "    End", "End"}));
+    auto data = load("daten.ini");
+    const ExportTable table = exportObjects(*data, {"Band", "Nobody"}, ExportOptions{});
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(rowOf(table, "Band"), (std::map<std::string, std::string>{{"Objectname", "Band"},
+                                                                        {"Einheit", "Ghost"},
+                                                                        {"Anzahl", "5"},
+                                                                        {"Baukosten", "100"},
+                                                                        {"Bauzeit", "0"},
+                                                                        {"CP", "0"},
+                                                                        {"Geschwindigkeit", "0"}}));
+    EXPECT_EQ(rowOf(table, "Nobody"), (std::map<std::string, std::string>{{"Objectname", "Nobody"}}));
+    EXPECT_EQ(table.Messages, (StringList{"Das Object Ghost konnte nicht gefunden werden.",
+                                          "Das Object Nobody konnte nicht gefunden werden."}));
+}
+
+ExportTable smallTable() {
+    ExportTable table;
+    for (const char* h : {"Objectname", "Anzeigename", "Leben", "Geschwindigkeit"})
+        table.Columns.push_back({h, directionOf(h), std::string(h) == "Leben" || std::string(h) == "Geschwindigkeit"});
+    table.Rows.push_back({ExportCell::text("Elite"), ExportCell::text("Gondors \"beste\"; Wache, stolz"),
+                          ExportCell::number(200), ExportCell::number(52.5)});
+    table.Rows.push_back({ExportCell::text("=Formel"), ExportCell{}, ExportCell::number(-0.25), ExportCell{}});
+    return table;
+}
+
+TEST(ExportFormats, CsvOpensInAGermanSpreadsheetAndInScripts) {
+    const ExportTable table = smallTable();
+    EXPECT_EQ(writeCsv(table, CsvStyle::German),
+              "\xEF\xBB\xBF"
+              "Objectname;Anzeigename;Leben;Geschwindigkeit\r\n"
+              "Elite;\"Gondors \"\"beste\"\"; Wache, stolz\";200;52,5\r\n"
+              "'=Formel;;-0,25;\r\n");
+    EXPECT_EQ(writeCsv(table, CsvStyle::Script),
+              "\xEF\xBB\xBF"
+              "Objectname,Anzeigename,Leben,Geschwindigkeit\r\n"
+              "Elite,\"Gondors \"\"beste\"\"; Wache, stolz\",200,52.5\r\n"
+              "'=Formel,,-0.25,\r\n");
+}
+
+TEST(ExportFormats, MarkdownAndJson) {
+    ExportTable table = smallTable();
+    table.Rows[0][1] = ExportCell::text("A|B");
+    EXPECT_EQ(writeMarkdown(table),
+              "| Objectname | Anzeigename | Leben | Geschwindigkeit |\r\n"
+              "| --- | --- | ---: | ---: |\r\n"
+              "| Elite | A\\|B | 200 | 52,5 |\r\n"
+              "| =Formel |  | -0,25 |  |\r\n");
+
+    table.Rows[0][1] = ExportCell::text("Gondors \"beste\"\\\n");
+    ExportHeader header{"1.0.0", "daten.ini", "ab12", "Helden", "offensiv", 2, {"Upgrade_A", "Upgrade_B"}};
+    EXPECT_EQ(writeJson(table, header),
+              "{\r\n"
+              "  \"formatVersion\": 1,\r\n"
+              "  \"programmVersion\": \"1.0.0\",\r\n"
+              "  \"datei\": {\"name\": \"daten.ini\", \"sha256\": \"ab12\"},\r\n"
+              "  \"optionen\": {\"kategorie\": \"Helden\", \"level\": 2, \"haltung\": \"offensiv\", "
+              "\"upgrades\": [\"Upgrade_A\", \"Upgrade_B\"]},\r\n"
+              "  \"objekte\": [\r\n"
+              "    {\"Objectname\": \"Elite\", \"Anzeigename\": \"Gondors \\\"beste\\\"\\\\\\n\", \"Leben\": 200, "
+              "\"Geschwindigkeit\": 52.5},\r\n"
+              "    {\"Objectname\": \"=Formel\", \"Anzeigename\": null, \"Leben\": -0.25, \"Geschwindigkeit\": null}\r\n"
+              "  ]\r\n"
+              "}\r\n");
+}
+
+// ---- directions and change lines ---------------------------------------------------
+
+TEST_F(ExportTest, EveryExportedValueHasADirection) {
+    CategoryLists lists;
+    auto data = load(kSample, &lists);
+    const ExportTable table = exportObjects(*data, categoryObjects(lists, "Alle"), ExportOptions{});
+    for (const ExportColumn& column : table.Columns) {
+        EXPECT_EQ(directionOf(column.Heading), column.Direction) << column.Heading;
+        // Numbers say which way is better; texts have no way.
+        EXPECT_EQ(column.Direction == Better::None, !column.Numeric) << column.Heading;
+    }
+    const std::set<std::string> less{"Baukosten", "Bauzeit", "CP", "Angriffsdauer"};
+    for (const ExportColumn& column : table.Columns)
+        if (column.Numeric) EXPECT_EQ(column.Direction, less.count(column.Heading) ? Better::Less : Better::More)
+                                << column.Heading;
+    EXPECT_THROW(directionOf("Moral"), std::invalid_argument);
+}
+
+TEST(ChangeLines, MarksFollowTheDirection) {
+    auto n = [](double v) { return ExportCell::number(v); };
+    struct Case {
+        const char* heading;
+        ExportCell before, after;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Bauzeit", n(20), n(25), "Bauzeit: 20 \xE2\x86\x92 25 (+5; +25 %) \xE2\x80\x93 Verschlechterung"},
+        {"Baukosten", n(300), n(250), "Baukosten: 300 \xE2\x86\x92 250 (-50; -16,67 %) \xE2\x80\x93 Verbesserung"},
+        {"CP", n(60), n(61), "CP: 60 \xE2\x86\x92 61 (+1; +1,67 %) \xE2\x80\x93 Verschlechterung"},
+        {"Angriffsdauer", n(1500), n(1200), "Angriffsdauer: 1500 \xE2\x86\x92 1200 (-300; -20 %) \xE2\x80\x93 Verbesserung"},
+        {"Leben", n(200), n(220), "Leben: 200 \xE2\x86\x92 220 (+20; +10 %) \xE2\x80\x93 Verbesserung"},
+        {"Schaden SLASH", n(60), n(52.5), "Schaden SLASH: 60 \xE2\x86\x92 52,5 (-7,5; -12,5 %) \xE2\x80\x93 Verschlechterung"},
+        {"Schaden/s SLASH", n(-2), n(2), "Schaden/s SLASH: -2 \xE2\x86\x92 2 (+4; +200 %) \xE2\x80\x93 Verbesserung"},
+        // No share of an old 0.
+        {"Angriffsreichweite", n(0), n(25), "Angriffsreichweite: 0 \xE2\x86\x92 25 (+25) \xE2\x80\x93 Verbesserung"},
+        // Texts and missing values: no difference, no mark.
+        {"Armor", ExportCell::text("Leicht"), ExportCell::text("Schwer"), "Armor: Leicht \xE2\x86\x92 Schwer"},
+        {"Schaden FLAME", ExportCell{}, n(10), "Schaden FLAME: \xE2\x80\x93 \xE2\x86\x92 10"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(changeLine({c.heading, c.before, c.after, directionOf(c.heading)}), c.line) << c.heading;
+}
+
+TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {
+    ExportTable alt;
+    alt.Columns = {{"Objectname", Better::None, false}, {"Leben", Better::More, true}};
+    alt.Rows = {{ExportCell::text("A"), ExportCell::number(0.3)}, {ExportCell::text("B"), ExportCell::number(1)}};
+    ExportTable neu = alt;
+    neu.Rows[0][1].Number = 0.1 + 0.2;     // 0.30000000000000004
+    neu.Rows[1][1].Number = 1 + 2e-9;
+    const Comparison c = compareTables(alt, neu);
+    ASSERT_EQ(c.Geaendert.size(), 1u);
+    EXPECT_EQ(c.Geaendert[0].Name, "B");
+    EXPECT_TRUE(c.Neu.empty());
+    EXPECT_TRUE(c.Entfernt.empty());
+}
+
+// The sample data against a copy with a changed cost, a changed damage
+// macro, a removed hero, a new unit and a horde with another unit.
+TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
+    std::string text = readWholeFile(kSample);
+    replaceOnce(text, "#define GONDOR_FIGHTER_HORDE_COST 300", "#define GONDOR_FIGHTER_HORDE_COST 350");
+    replaceOnce(text, "#define GONDOR_SWORD_DAMAGE 60", "#define GONDOR_SWORD_DAMAGE 66");
+    replaceOnce(text, "InitialPayload = GondorTowerGuard 12", "InitialPayload = GondorFighter 12");
+    const std::size_t from = text.find("Object IsengardOverseer");
+    const std::size_t to = text.find("Object IsengardFurnace");
+    ASSERT_LT(from, to);
+    text.replace(from, to - from,
+                 "Object IsengardScout\r\n"
+                 "    DisplayName = OBJECT:IsengardFighter\r\n"
+                 "    KindOf = PRELOAD SELECTABLE CAN_ATTACK INFANTRY SCORE\r\n"
+                 "    BuildCost = 15\r\n"
+                 "    Body = ActiveBody ModuleTag_Body\r\n"
+                 "        MaxHealth = 90\r\n"
+                 "    End\r\n"
+                 "End\r\n\r\n");
+    dir.write("neu.ini", text);
+    dir.write("alt.ini", readWholeFile(kSample));
+
+    LoadOptions alt, neu;
+    alt.dataFile = "alt.ini";
+    neu.dataFile = "neu.ini";
+    const Comparison changes = compareDataFiles(alt, neu, kDefaultCategory, ExportOptions{});
+    ComparisonHeader header{"alt.ini", "neu.ini", kDefaultCategory, 1, "normal", {}};
+    EXPECT_EQ(writeComparisonMarkdown(changes, header),
+              "# Vergleich\r\n"
+              "\r\n"
+              "- Alt: alt.ini\r\n"
+              "- Neu: neu.ini\r\n"
+              "- Objekte: Einheiten, Horden, Helden; Level 1, Haltung normal, Upgrades: keine\r\n"
+              "\r\n"
+              "## Neu\r\n"
+              "\r\n"
+              "- IsengardScout (Uruk-hai-Krieger)\r\n"
+              "\r\n"
+              "## Entfernt\r\n"
+              "\r\n"
+              "- IsengardOverseer (Aufseher Gorbrak)\r\n"
+              "\r\n"
+              "## Ge\xC3\xA4ndert\r\n"
+              "\r\n"
+              "### GondorFighter (Gondor-Soldaten)\r\n"
+              "\r\n"
+              "- Schaden SLASH: 60 \xE2\x86\x92 66 (+6; +10 %) \xE2\x80\x93 Verbesserung\r\n"
+              "- Schaden/s SLASH: 40 \xE2\x86\x92 44 (+4; +10 %) \xE2\x80\x93 Verbesserung\r\n"
+              "\r\n"
+              "### GondorFighterHorde (Gondor-Soldaten)\r\n"
+              "\r\n"
+              "- Baukosten: 300 \xE2\x86\x92 350 (+50; +16,67 %) \xE2\x80\x93 Verschlechterung\r\n"
+              "- Schaden SLASH: 60 \xE2\x86\x92 66 (+6; +10 %) \xE2\x80\x93 Verbesserung\r\n"
+              "- Schaden/s SLASH: 40 \xE2\x86\x92 44 (+4; +10 %) \xE2\x80\x93 Verbesserung\r\n"
+              "\r\n"
+              "### GondorTowerGuardHorde (Turmwachen von Gondor)\r\n"
+              "\r\n"
+              "- Einheit: GondorTowerGuard \xE2\x86\x92 GondorFighter\r\n"
+              "- Leben: 260 \xE2\x86\x92 200 (-60; -23,08 %) \xE2\x80\x93 Verschlechterung\r\n"
+              "- Armor: GondorTowerGuardArmor \xE2\x86\x92 GondorFighterArmor\r\n"
+              "- Schaden SLASH: \xE2\x80\x93 \xE2\x86\x92 66\r\n"
+              "- Schaden PIERCE: 55 \xE2\x86\x92 \xE2\x80\x93\r\n"
+              "- Angriffsdauer: 1300 \xE2\x86\x92 1500 (+200; +15,38 %) \xE2\x80\x93 Verschlechterung\r\n"
+              "- Angriffsreichweite: 35 \xE2\x86\x92 25 (-10; -28,57 %) \xE2\x80\x93 Verschlechterung\r\n"
+              "- \xC3\x9C" "berreitschaden: \xE2\x80\x93 \xE2\x86\x92 0\r\n"
+              "- Anti\xC3\xBC" "berreitschaden: 60 \xE2\x86\x92 \xE2\x80\x93\r\n"
+              "- Schaden/s SLASH: \xE2\x80\x93 \xE2\x86\x92 44\r\n"
+              "- Schaden/s PIERCE: 42,31 \xE2\x86\x92 \xE2\x80\x93\r\n");
+
+    const std::string csvStart =
+              "\xEF\xBB\xBF"
+              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung\r\n"
+              "Neu;IsengardScout;Uruk-hai-Krieger;;;;;;\r\n"
+              "Entfernt;IsengardOverseer;Aufseher Gorbrak;;;;;;\r\n"
+              "Ge\xC3\xA4ndert;GondorFighter;Gondor-Soldaten;Schaden SLASH;60;66;6;10;Verbesserung\r\n";
+    EXPECT_EQ(writeComparisonCsv(changes, CsvStyle::German).substr(0, csvStart.size()), csvStart);
+}
+
+TEST_F(ExportTest, AFileThatFailsToLoadIsNamed) {
+    dir.write("alt.ini", readWholeFile(kSample));
+    LoadOptions alt, neu;
+    alt.dataFile = "alt.ini";
+    neu.dataFile = "fehlt.ini";
+    try {
+        compareDataFiles(alt, neu, kDefaultCategory, ExportOptions{});
+        FAIL() << "no error";
+    } catch (const LoadFailure& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("fehlt.ini: ", 0), 0u) << e.what();
+    }
+}
+
+}  // namespace
