@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
@@ -346,6 +347,19 @@ TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
               "Entfernt;IsengardOverseer;Aufseher Gorbrak;;;;;;\r\n"
               "Ge\xC3\xA4ndert;GondorFighter;Gondor-Soldaten;Schaden SLASH;60;66;6;10;Verbesserung\r\n";
     EXPECT_EQ(writeComparisonCsv(changes, CsvStyle::German).substr(0, csvStart.size()), csvStart);
+}
+
+// An optimized copy is named after the time a file was last read, so two
+// data files can meet the same copy; the export reads the file itself.
+TEST_F(ExportTest, AStaleCopyAtTheCopyPathDoesNotStandInForTheFile) {
+    dir.write("alt.ini", readWholeFile(kSample));
+    std::filesystem::create_directories("Variablen/Kopien");
+    // The copy of some other, empty file.
+    dir.write(copyPathIn("Variablen/", "alt.ini"), "#define LEER 1\r\n");
+    LoadOptions load;
+    load.dataFile = "alt.ini";
+    const ExportTable table = exportDataFile(load, kDefaultCategory, ExportOptions{});
+    EXPECT_EQ(rowOf(table, "GondorTowerGuardHorde").at("Baukosten"), "450");
 }
 
 TEST_F(ExportTest, AFileThatFailsToLoadIsNamed) {

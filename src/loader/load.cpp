@@ -52,7 +52,7 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
         if (!keyword.empty()) nuggetList.push_back(std::move(keyword));
 
     const std::string copy = copyPathIn(options.variablen, options.dataFile);
-    const bool readingCopy = fileExists(copy);
+    const bool readingCopy = options.useCopy && fileExists(copy);
     const std::string& source = readingCopy ? copy : options.dataFile;
     FileBuffer file;
     try {

@@ -31,6 +31,8 @@ struct LoadOptions {
     std::string dataFile;            // Datei
     std::string variablen = kVariablen;  // folder of NuggetList.txt, the list files and Kopien/
     bool writeListFiles = true;
+    // Whether an optimized copy at the copy path stands in for the file.
+    bool useCopy = true;
     // Collects the notes of the load and, with the list files, writes them
     // to "Hinweise.txt"; none are collected without it.
     LoadNotes* notes = nullptr;

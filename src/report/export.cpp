@@ -372,6 +372,9 @@ ExportTable exportObjects(Registries& data, const StringList& names, const Expor
 
 std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists) {
     load.writeListFiles = false;
+    // A copy's name tells only when some file was last read, so two data
+    // files may meet the same copy; a comparison would then find no change.
+    load.useCopy = false;
     load.categoryLists = &lists;
     try {
         return loadData(load);
