@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "model/registries.h"
 
@@ -110,6 +111,23 @@ double plainValue(std::string_view a, const Registries& data) {
     return IsStrANumber(a) ? Zahl(a) : Zahl1(a, data);
 }
 
+// "#OP( x y )" cut into its operands, in place: up to the first "(" off,
+// the first ")" dropped, split at the first blank; a single operand stands
+// for both (the same span twice).
+std::pair<Span, Span> splitOperands(Span a) {
+    const std::size_t open = a.view().find('(');
+    if (open != std::string_view::npos) a = a.sub(open + 1, a.size - open - 1);
+    const std::size_t close = a.view().find(')');
+    if (close != std::string_view::npos) {
+        std::memmove(a.data + close, a.data + close + 1, a.size - close - 1);
+        --a.size;
+    }
+    a = trimBlanks(a);
+    const std::size_t blank = a.view().find(' ');
+    if (blank == std::string_view::npos) return {a, a};
+    return {trimBlanks(a.sub(0, blank)), trimBlanks(a.sub(blank + 1, a.size - blank - 1))};
+}
+
 double rechnen(Span a, int e, const Registries& data);
 
 double zahl0(Span a, const Registries& data) {
@@ -121,8 +139,7 @@ double zahl0(Span a, const Registries& data) {
     return rechnen(a, code, data);
 }
 
-// "#OP( x y )" evaluated: cut up to the first "(", drop the first ")",
-// split at the first blank; a single operand stands for both.
+// "#OP( x y )" evaluated.
 double rechnen(Span a, int e, const Registries& data) {
     // Real data nests a few levels; a runaway nesting must not exhaust the stack.
     static thread_local int depth = 0;
@@ -133,17 +150,7 @@ double rechnen(Span a, int e, const Registries& data) {
     if (depth > kMaxNesting)
         throw ConversionError("Der Ausdruck ist zu tief verschachtelt: \"" + std::string(a.view().substr(0, 80)) + "...\"");
 
-    const std::size_t open = a.view().find('(');
-    if (open != std::string_view::npos) a = a.sub(open + 1, a.size - open - 1);
-    const std::size_t close = a.view().find(')');
-    if (close != std::string_view::npos) {
-        std::memmove(a.data + close, a.data + close + 1, a.size - close - 1);
-        --a.size;
-    }
-    a = trimBlanks(a);
-    const std::size_t blank = a.view().find(' ');
-    const Span first = blank == std::string_view::npos ? a : trimBlanks(a.sub(0, blank));
-    const Span second = blank == std::string_view::npos ? a : trimBlanks(a.sub(blank + 1, a.size - blank - 1));
+    const auto [first, second] = splitOperands(a);
 
     // The value of a text depends on nothing but the text, so equal operands
     // are evaluated once: a single operand evaluated twice doubles the time
@@ -302,17 +309,7 @@ void unknownParts(Span a, const Registries& data, const std::function<void(std::
     }
     // The evaluation itself refuses deeper nesting.
     if (depth > kMaxNesting) return;
-    const std::size_t open = a.view().find('(');
-    a = a.sub(open + 1, a.size - open - 1);
-    const std::size_t close = a.view().find(')');
-    if (close != std::string_view::npos) {
-        std::memmove(a.data + close, a.data + close + 1, a.size - close - 1);
-        --a.size;
-    }
-    a = trimBlanks(a);
-    const std::size_t blank = a.view().find(' ');
-    const Span first = blank == std::string_view::npos ? a : trimBlanks(a.sub(0, blank));
-    const Span second = blank == std::string_view::npos ? a : trimBlanks(a.sub(blank + 1, a.size - blank - 1));
+    const auto [first, second] = splitOperands(a);
     // A single operand stands for both but is only one part of the text.
     const bool single = first.data == second.data && first.size == second.size;
     unknownParts(first, data, part, depth + 1);
