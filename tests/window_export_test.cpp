@@ -30,6 +30,7 @@
 #include "model/registries.h"
 #include "search/object_search.h"
 #include "test_support.h"
+#include "window_support.h"
 
 namespace {
 
@@ -138,13 +139,7 @@ protected:
 
     void SetUp() override {
         setDialogs(&boxes);
-        Data = Registries{};
-        Datei.clear();
-        DamageType.clear();
-        Analyse = Button = false;
-        Level = 0;
-        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+        freshStart();
         boxes.savePath = QString::fromStdString(dir.path() + "/export.csv");
     }
     void TearDown() override {
@@ -157,11 +152,7 @@ protected:
         form.reset();
         Analyse = Button = false;
         Level = 0;
-        dir.write("Variablen/Einstellungen.txt", crlf({file}));
-        form = std::make_unique<TForm1>();
-        form->Timer1->stop();
-        form->show();
-        form->Timer1Timer();
+        form = windowOn(dir, file);
         boxes.shown.clear();
         return *form;
     }

@@ -32,6 +32,7 @@
 #include "app/form1.h"
 #include "model/registries.h"
 #include "test_support.h"
+#include "window_support.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ protected:
 
     void SetUp() override {
         setDialogs(&boxes);
-        Data = Registries{};
-        Datei.clear();
-        DamageType.clear();
-        Analyse = Button = false;
-        Level = 0;
-        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+        freshStart();
     }
     void TearDown() override {
         form.reset();
@@ -76,11 +71,7 @@ protected:
 
     // A new window that has loaded `file` and closed the load message.
     TForm1& open(const std::string& file = kSample) {
-        dir.write("Variablen/Einstellungen.txt", crlf({file}));
-        form = std::make_unique<TForm1>();
-        form->Timer1->stop();
-        form->show();
-        form->Timer1Timer();
+        form = windowOn(dir, file);
         boxes.shown.clear();
         return *form;
     }

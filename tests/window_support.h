@@ -1,0 +1,38 @@
+#pragma once
+// Helpers of the window tests: the globals as a fresh start leaves them and
+// a window that has loaded a data file, as after start-up.
+
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/form1.h"
+#include "model/registries.h"
+#include "test_support.h"
+
+// The globals of the main unit as at program start, and the installation's
+// nugget list in the working folder of `dir`.
+inline void freshStart() {
+    Data = Registries{};
+    Datei.clear();
+    DamageType.clear();
+    Analyse = Button = false;
+    Anzeigen = false;
+    bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
+    Level = 0;
+    std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
+                               "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+}
+
+// A new, shown window whose first timer event has loaded `file` (named in
+// the settings file of `dir`).
+inline std::unique_ptr<TForm1> windowOn(const TempWorkDir& dir, const std::string& file) {
+    dir.write("Variablen/Einstellungen.txt", crlf({file}));
+    auto form = std::make_unique<TForm1>();
+    form->Timer1->stop();
+    form->show();
+    form->Timer1Timer();
+    return form;
+}
