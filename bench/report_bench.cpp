@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
         LoadOptions options;
         options.dataFile = file;
-        options.writeListFiles = false;
+        // Typing the names reads the name lists, as in the window after a load.
         Data = std::move(*loadData(options));
         const std::vector<Pair> pairs = candidatePairs(Data);
         if (pairs.size() < 2) throw std::runtime_error("Die Datei hat keine zwei Horden mit Einheit, Leveln und Upgrades.");
