@@ -34,8 +34,8 @@ protected:
     void SetUp() override { resolveReferences(data); }
 
     std::vector<ObjectReport> column(const ColumnInput& input, bool refill, const Categories& shown = {}) {
-        const ColumnReport report = evaluateColumn(data, {input, shown, options, upgrades, refill},
-                                                   [this](const ColumnReport&, const std::string& m) { messages.push_back(m); });
+        auto message = [this](const ColumnReport&, const std::string& m) { messages.push_back(m); };
+        const ColumnReport report = evaluateColumn(data, {input, shown, options, upgrades, refill}, message);
         upgrades = report.Upgrades;
         if (report.Levels) levels = *report.Levels;
         panes = report.Panes;

@@ -360,7 +360,8 @@ TEST_F(ReportWindow, AHordeBesideAnotherUnitIsNamedOnEveryRefresh) {
     column(2, "isengardFIGHTER", "IsengardFighterHorde");  // its own unit, in other letters
     evaluate();
     expectGolden("fault_wrong_unit");
-    const QString warning = QStringLiteral("\n\nAchtung: Die Horde GondorFighterHorde enthält GondorFighter, nicht GondorKnight.");
+    const QString warning =
+        QStringLiteral("\n\nAchtung: Die Horde GondorFighterHorde enthält GondorFighter, nicht GondorKnight.");
     EXPECT_TRUE(f.Memo1->toPlainText().endsWith(warning)) << f.Memo1->toPlainText().toStdString();
     EXPECT_FALSE(f.Memo11->toPlainText().contains(QStringLiteral("Achtung")));
 

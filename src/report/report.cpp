@@ -300,7 +300,8 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         const Ref<const TWeapon> plain = v.DamageTypes.empty()
                                              ? report.Weapon
                                              : WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
-        v.WithoutUpgrades = computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{});
+        v.WithoutUpgrades =
+            computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{});
         writeLines(report, E, options, column.Panes);
     }
     return report;
@@ -333,6 +334,7 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
         if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
     }
     column.Warning = wrongUnitWarning(request.Column, column.Objects.front());
-    if (!column.Warning.empty() && !request.ValuesOnly) column.Panes.Main.insert(column.Panes.Main.end(), {"", column.Warning});
+    if (!column.Warning.empty() && !request.ValuesOnly)
+        column.Panes.Main.insert(column.Panes.Main.end(), {"", column.Warning});
     return column;
 }
