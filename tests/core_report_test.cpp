@@ -222,7 +222,7 @@ TEST_F(Report, TheUnitOfAPairTakesTheStancesOfAHordeFoundInTheSameColumn) {
         {"with a mistyped horde", {"Fighter", "Bande", true}, own.get(), 100},
     };
     for (const Case& c : cases) {
-        const ObjectReport& unit = column(c.column, true).back();
+        const ObjectReport unit = column(c.column, true).back();
         EXPECT_EQ(unit.Stances.get(), c.expected) << c.what;
         EXPECT_EQ(unit.Values.Full.Health, c.health) << c.what;
         EXPECT_EQ(object("Fighter")->Stances, own) << c.what;
