@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -128,6 +129,10 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(Table, 1);
     layout->addLayout(bottom);
     Filter->setFocus();
+
+    // A window opened to look something up closes the way it is usual.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 TNotesWindow::~TNotesWindow() = default;
