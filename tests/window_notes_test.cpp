@@ -52,6 +52,7 @@ protected:
     void load(const std::string& file) {
         Datei = file;
         form->Analysieren();
+        form->waitForWork();
     }
     std::vector<qulonglong> shownLines() const {
         std::vector<qulonglong> lines;
@@ -62,6 +63,7 @@ protected:
 };
 
 TEST_F(NotesWindowTest, ButtonCountsTheNotesAndOpensTheirTable) {
+    form->show();
     EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (0)"));
     EXPECT_FALSE(form->Button14->isEnabled());
     // It stands right above "Laden Optimieren", as wide as that button.
@@ -127,6 +129,7 @@ TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT", "  MaxHealth = 1.2.3"}));
     dir.write("Variablen/Einstellungen.txt", crlf({dir.path() + "/kaputt.ini"}));
     form->Timer1Timer();
+    form->waitForWork();
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (13)"));
     EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 13);

@@ -117,6 +117,9 @@ void TForm1::buildWorker() {
     work_ = std::make_shared<Work>();
     connect(&work_->watcher, &QFutureWatcher<void>::progressValueChanged, ProgressBar1, &QProgressBar::setValue);
     connect(&work_->watcher, &QFutureWatcher<void>::finished, this, [this] {
+        // The steps reach the bar at most 25 times a second; the last one
+        // may not have come yet.
+        ProgressBar1->setValue(work_->watcher.progressValue());
         if (work_->closing) {
             work_->running = false;
             work_->dispose(std::move(work_->outcome));
