@@ -255,6 +255,9 @@ TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
                                 form->Button13, form->Button15})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     EXPECT_TRUE(form->ProgressBar1->isVisible());
+    // Like the evaluate button, Enter in a name edit waits for the data.
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(form->runs, 0);
 
     ASSERT_TRUE(form->waitForWork());
     QTest::qWait(30);  // the timer must not start a second load
@@ -274,6 +277,8 @@ TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
     EXPECT_EQ(form->PageControl3->currentWidget(), form->TabSheet9);
     EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));  // nothing chosen, nothing written
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(form->runs, 1);
 }
 
 TEST_F(WindowTest, StatusBarCountsTheNotesOfTheLoad) {

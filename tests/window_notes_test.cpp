@@ -121,6 +121,21 @@ TEST_F(NotesWindowTest, LineNumbersOfTheSelectedRowsAreCopied) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("64\n60"));
 }
 
+TEST_F(NotesWindowTest, EscapeClosesTheTable) {
+    load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
+    form->Button14Click();
+    TNotesWindow& window = *form->NotesWindow;
+    ASSERT_TRUE(window.isVisible());
+    // Where the window opens: the filter line holds the focus.
+    QTest::keyClick(window.Filter, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    // Opened again, it closes the same way from the table.
+    form->Button14Click();
+    ASSERT_TRUE(window.isVisible());
+    QTest::keyClick(window.Table, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
     load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
     form->Button14Click();

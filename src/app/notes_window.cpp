@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -129,10 +128,6 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(Table, 1);
     layout->addLayout(bottom);
     Filter->setFocus();
-
-    // A window opened to look something up closes the way it is usual.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 TNotesWindow::~TNotesWindow() = default;
@@ -144,6 +139,15 @@ bool TNotesWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TNotesWindow::keyPressEvent(QKeyEvent* event) {
+    // A window opened to look something up closes as a dialog does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TNotesWindow::setNotes(std::shared_ptr<const LoadNotes> notes) {
