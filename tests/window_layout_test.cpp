@@ -200,6 +200,10 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
         EXPECT_GT(widget->height(), small[widget].height() + 50) << widget->objectName().toStdString();
     }
     for (QWidget* widget : fixed) EXPECT_EQ(widget->size(), small[widget]) << widget->objectName().toStdString();
+
+    // Alone, the first unit's report takes the whole height.
+    show(kViews[0]);
+    EXPECT_GT(form->PageControl1->height(), form->centralWidget()->height() * 9 / 10);
 }
 
 TEST_F(LayoutWindow, SampleLinesNeedNoSidewaysScrollingFromALaptopScreenOn) {

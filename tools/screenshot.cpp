@@ -10,7 +10,8 @@
 //   zwei-einheiten-upgrades.png the same with the upgrade list shown
 // For each picture it names every report pane and upgrade list whose
 // longest line needs sideways scrolling, and every control that lies
-// outside the window. Exit code 1 when one of those was found.
+// outside the window. Exit code 1 when a control lies outside, or when a
+// pane scrolls sideways at 1366x768 or more (below that they may).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,8 +60,10 @@ void tick(QListWidget* list, const char* upgrade) {
     found.front()->setCheckState(Qt::Checked);
 }
 
-// The panes and lists that hide part of a line, every tab visited in turn.
-int reportCutOff(TForm1& form) {
+// The controls outside the window, and the panes and lists that hide part
+// of a line, every tab visited in turn; `sidewaysCounts` says whether the
+// latter count as problems.
+int reportCutOff(TForm1& form, bool sidewaysCounts) {
     int problems = 0;
     const QRect window = form.rect();
     for (QWidget* widget : form.findChildren<QWidget*>()) {
@@ -81,7 +84,7 @@ int reportCutOff(TForm1& form) {
             for (QAbstractScrollArea* area : pages->widget(i)->findChildren<QAbstractScrollArea*>()) {
                 if (area->horizontalScrollBar()->maximum() > 0) {
                     std::printf("  seitlich zu scrollen: %s\n", qPrintable(area->objectName()));
-                    ++problems;
+                    if (sidewaysCounts) ++problems;
                 }
             }
         }
@@ -90,7 +93,7 @@ int reportCutOff(TForm1& form) {
     for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo11, form.Memo12}) {
         if (memo->isVisible() && memo->horizontalScrollBar()->maximum() > 0) {
             std::printf("  seitlich zu scrollen: %s\n", qPrintable(memo->objectName()));
-            ++problems;
+            if (sidewaysCounts) ++problems;
         }
     }
     settle();
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
         const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name);
         QGuiApplication::primaryScreen()->grabWindow(0).save(file);
         std::printf("%s\n", qPrintable(file));
-        problems += reportCutOff(form);
+        problems += reportCutOff(form, width >= 1366 && height >= 768);
     };
 
     form.CheckBox11->setChecked(true);

@@ -432,7 +432,7 @@ QLayout* TForm1::buildReports() {
     // The second unit below the first; a hidden report takes no room.
     auto* reports = new QVBoxLayout;
     reports->addLayout(first.layout, 1);
-    reports->addLayout(second.layout, 1);
+    reports->addLayout(second.layout, 0);
     comparisonSlot_ = new QVBoxLayout;
     reports->addLayout(comparisonSlot_);
     return reports;
@@ -554,6 +554,11 @@ void TForm1::connectHandlers() {
     connect(CheckBox12, &QCheckBox::toggled, this, &TForm1::CheckBox12Change);
     connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::CheckBox14Change);
     connect(CheckBox14, &QCheckBox::toggled, fitTimer_, qOverload<>(&QTimer::start));
+    // A hidden second report leaves its height to the first.
+    connect(CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
+        if (auto* reports = qobject_cast<QBoxLayout*>(reportRows_[1]->parent()))
+            reports->setStretchFactor(reportRows_[1], on ? 1 : 0);
+    });
     connect(CheckBox15, &QCheckBox::toggled, this, &TForm1::CheckBox15Change);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
                            CheckBox9, CheckBox10, CheckBox13})
