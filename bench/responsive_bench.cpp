@@ -17,6 +17,9 @@
 //             runs it (one kept thread of its own), timed from handing it
 //             over to its result.
 //   haupt     the load alone on the main thread, as the window ran it before.
+//   eigen     as "arbeiter", but the worker allocates from a heap of its
+//             own, as threads do unless the program shares the main heap
+//             (shareOneHeapAmongThreads).
 //
 // Each run collects the notes, as the window does; the list files are
 // written into a fresh working folder.
@@ -157,18 +160,18 @@ double peakResidentMb() {
 }
 
 int usage() {
-    std::fprintf(stderr, "Aufruf: brumlok-responsive-bench fenster|arbeiter|haupt <Datendatei> [Läufe=3]\n");
+    std::fprintf(stderr, "Aufruf: brumlok-responsive-bench fenster|arbeiter|eigen|haupt <Datendatei> [Läufe=3]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // As the program does it.
-    if (!qEnvironmentVariableIsSet("BRUMLOK_EIGENER_HEAP")) shareOneHeapAmongThreads();
     if (argc < 3 || argc > 4) return usage();
     const std::string kind = argv[1];
-    if (kind != "fenster" && kind != "arbeiter" && kind != "haupt") return usage();
+    if (kind != "fenster" && kind != "arbeiter" && kind != "haupt" && kind != "eigen") return usage();
+    // As the program does it, before any thread is started.
+    if (kind != "eigen") shareOneHeapAmongThreads();
     const std::string file = std::filesystem::absolute(argv[2]).string();
     const int runs = argc == 4 ? std::max(1, std::atoi(argv[3])) : 3;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -191,9 +194,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             const Usage before = Usage::now();
             double longestWork = 0;
-            const Run run = kind == "haupt" ? onTheMainThread(file)
-                            : kind == "arbeiter" ? onTheWorker(thread, file)
-                                                 : inTheWindow(*form, file, longestWork);
+            const Run run = kind == "haupt"     ? onTheMainThread(file)
+                            : kind == "fenster" ? inTheWindow(*form, file, longestWork)
+                                                : onTheWorker(thread, file);
             const Usage after = Usage::now();
             // One line per run for the script: kind run seconds longest-wait-ms objects
             // processor-seconds page-faults longest-work-of-the-window-between-ticks-ms

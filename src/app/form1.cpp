@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "app/check_list.h"
 #include "app/guard.h"
@@ -126,29 +127,49 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
     return row;
 }
 
+// The advances of a font's characters, looked up instead of measured line
+// by line: the reports are written at every evaluation. Kerning is left
+// out, which errs on the wide side.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont& font) : metrics_(font) {
+        for (char16_t c = 0; c < 256; ++c) latin_[c] = metrics_.horizontalAdvance(QChar(c));
+    }
+    qreal of(QChar c) const { return c.unicode() < 256 ? latin_[c.unicode()] : metrics_.horizontalAdvance(c); }
+
+private:
+    QFontMetricsF metrics_;
+    qreal latin_[256];
+};
+
+const CharWidths& charWidths(const QFont& font) {
+    static std::map<QString, CharWidths> known;
+    return known.try_emplace(font.key(), font).first->second;
+}
+
 // The width of a memo's longest line as it is shown: its tab stops
 // included, its frame and margins added.
 int shownWidth(const QPlainTextEdit* memo) {
     const QTextDocument* document = memo->document();
-    const QFontMetricsF metrics(memo->font());
+    const CharWidths& widths = charWidths(memo->font());
     const QTextOption option = document->defaultTextOption();
     const QList<QTextOption::Tab> tabs = option.tabs();
     const qreal interval = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
     qreal widest = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         qreal x = 0;
-        const QStringList pieces = block.text().split(QLatin1Char('\t'));
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                qreal next = -1;
-                for (const QTextOption::Tab& tab : tabs)
-                    if (tab.position > x) {
-                        next = tab.position;
-                        break;
-                    }
-                x = next >= 0 ? next : (std::floor(x / interval) + 1) * interval;
+        for (const QChar c : block.text()) {
+            if (c != QLatin1Char('\t')) {
+                x += widths.of(c);
+                continue;
             }
-            x += metrics.horizontalAdvance(pieces[i]);
+            qreal next = -1;
+            for (const QTextOption::Tab& tab : tabs)
+                if (tab.position > x) {
+                    next = tab.position;
+                    break;
+                }
+            x = next >= 0 ? next : (std::floor(x / interval) + 1) * interval;
         }
         widest = std::max(widest, x);
     }
