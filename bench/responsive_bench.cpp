@@ -22,10 +22,13 @@
 //             (shareOneHeapAmongThreads).
 //
 // Each run collects the notes, as the window does; the list files are
-// written into a fresh working folder.
+// written into a fresh working folder. As in the window, the data of the
+// run before stay in use while a load runs: a later load finds a heap
+// that holds them, and replaces them only once it has ended.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QPromise>
@@ -88,11 +91,17 @@ LoadResult loadAsTheWindowDoes(const std::string& file, const ProgressFn& progre
     return loadDataWithReport(options, progress);
 }
 
+// The data in use stay while a load runs, as in the window, and are
+// replaced by the new ones once it has ended (outside the timed span).
+std::shared_ptr<LoadResult> inUse;
+
 Run onTheMainThread(const std::string& file) {
     QElapsedTimer clock;
     clock.start();
-    LoadResult loaded = loadAsTheWindowDoes(file, [](int) {});
-    Run run{clock.nsecsElapsed() / 1e9, 0, loaded.data->ObjectList.size()};
+    auto loaded = std::make_shared<LoadResult>(loadAsTheWindowDoes(file, [](int) {}));
+    Run run{clock.nsecsElapsed() / 1e9, 0, loaded->data->ObjectList.size()};
+    // Destroyed where the window destroyed replaced data before.
+    inUse = std::move(loaded);
     return run;
 }
 
@@ -109,7 +118,8 @@ Run onTheWorker(QThreadPool& thread, const std::string& file) {
     future.waitForFinished();
     Run run{clock.nsecsElapsed() / 1e9, 0, result->data->ObjectList.size()};
     // Destroyed where the window destroys replaced data.
-    QtConcurrent::run(&thread, [result = std::move(result)]() mutable { result.reset(); }).waitForFinished();
+    std::swap(inUse, result);
+    QtConcurrent::run(&thread, [replaced = std::move(result)]() mutable { replaced.reset(); }).waitForFinished();
     return run;
 }
 
@@ -146,9 +156,9 @@ Run inTheWindow(TForm1& form, const std::string& file, double& longestWork) {
     const double seconds = clock.nsecsElapsed() / 1e9;
     // The replaced data are destroyed on the worker meanwhile; the window
     // keeps answering through that too.
-    QElapsedTimer after;
-    after.start();
-    while (after.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop after;
+    QTimer::singleShot(300, &after, &QEventLoop::quit);
+    after.exec();
     ticker.stop();
     return {seconds, longest, Data.ObjectList.size()};
 }
@@ -185,6 +195,10 @@ int main(int argc, char** argv) {
         QThreadPool thread;
         thread.setMaxThreadCount(1);
         thread.setExpiryTimeout(-1);
+        // The program on a desktop has threads besides its own (Qt's, for
+        // the display): once there are several, every heap operation locks.
+        // The loads on the main thread are measured so as well.
+        if (!qEnvironmentVariableIsSet("BRUMLOK_EIN_THREAD")) QtConcurrent::run(&thread, [] {}).waitForFinished();
         if (kind == "fenster") {
             form = std::make_unique<TForm1>();
             form->Timer1->stop();
@@ -205,6 +219,7 @@ int main(int argc, char** argv) {
                         longestWork);
         }
         std::printf("SPITZE\t%s\t%.1f\n", kind.c_str(), peakResidentMb());
+        inUse.reset();
         form.reset();
         setDialogs(nullptr);
     } catch (const std::exception& e) {
