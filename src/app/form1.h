@@ -240,8 +240,8 @@ private:
 
     // Runs the report again with the current options, if one is on display.
     void refreshReport();
-    // After a failed load or copy the progress bar must not stay in front of
-    // the category boxes and the report.
+    // After a failed load or copy the progress bar must not stay as if the
+    // work went on.
     void hideProgressAfterError();
     void waitUntilPainted();
     // The key presses of the name edits, seen before the edit applies them.
@@ -290,7 +290,7 @@ private:
     // A search that found nothing says so at the foot of the window.
     void searchStatus(const QString& text, bool found);
 
-    // ---- the optimized copy and the tour (form1_tour.cpp) ----
+    // ---- the tour (form1_tour.cpp) ----
 private:
     // Opens the forum address of the settings, if it is a web address;
     // otherwise says why not.

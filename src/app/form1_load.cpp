@@ -63,9 +63,9 @@ struct WorkOutcome {
 };
 
 struct TForm1::Work {
-    // One thread that stays: every load runs on it, so the heap it has grown
-    // for one load serves the next, and the registries a load replaces are
-    // destroyed there too, in order, before the next load starts.
+    // One thread that stays: every load and copy runs on it, and the
+    // registries a load replaces are destroyed there too, in order, before
+    // the next load starts.
     QThreadPool thread;
     QFutureWatcher<void> watcher;
     std::shared_ptr<WorkOutcome> outcome;
@@ -120,17 +120,18 @@ void TForm1::buildWorker() {
         // The steps reach the bar at most 25 times a second; the last one
         // may not have come yet.
         ProgressBar1->setValue(work_->watcher.progressValue());
-        if (work_->closing) {
-            work_->running = false;
-            work_->dispose(std::move(work_->outcome));
-            emit workEnded();
-            return;
-        }
         // A handler waiting in a box may hold on to the data in use: the new
         // ones take their place only once it has returned.
         whenNoHandlerRuns(this, [this] {
-            if (work_->load) loadEnded();
-            else copyEnded();
+            if (work_->closing) {
+                // Nothing of it is kept.
+                work_->running = false;
+                work_->dispose(std::move(work_->outcome));
+            } else if (work_->load) {
+                loadEnded();
+            } else {
+                copyEnded();
+            }
             emit workEnded();
         });
     });
