@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -171,7 +172,8 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
     f.Timer1->stop();
 
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Brumlok Searcher"));
-    EXPECT_EQ(f.size(), QSize(1677, 866));
+    // The normal size, as far as the screen has room for it.
+    EXPECT_EQ(f.size(), QSize(1677, 866).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
     EXPECT_TRUE(f.CheckBox12->isChecked());
     EXPECT_EQ(f.CheckBox12->text(), QStringLiteral("Alle deaktivieren"));
     for (QCheckBox* box : categoryBoxes(f)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
@@ -260,7 +261,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 void TForm1::buildWindow() {
     setWindowTitle(QStringLiteral("Brumlok Searcher"));
-    resize(kWindowWidth, kWindowHeight);
+    // Not maximized, the window fits a smaller screen.
+    QSize normal(kWindowWidth, kWindowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        normal = normal.boundedTo(screen->availableGeometry().size());
+    resize(normal);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     central->installEventFilter(this);
@@ -302,6 +307,7 @@ void TForm1::buildWindow() {
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
+    ProgressBar1->setMaximumWidth(ProgressBar1->fontMetrics().averageCharWidth() * 50);
     statusBar()->addPermanentWidget(ProgressBar1);
     statusBar()->setSizeGripEnabled(false);
 
