@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             WorkingFolder folder;
             if (fromCopy) {
                 const auto start = std::chrono::steady_clock::now();
-                const std::string copy = writeOptimizedCopy({file.string()});
+                const std::string copy = writeOptimizedCopy({file.string()}).path;
                 const auto stop = std::chrono::steady_clock::now();
                 const FileSize copySize = measure(copy);
                 std::printf("Kopie:        %.3f s geschrieben, %zu Zeilen, %zu Bytes (%.1f MB)\n",

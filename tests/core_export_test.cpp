@@ -371,7 +371,7 @@ TEST_F(ExportTest, AFileThatFailsToLoadIsNamed) {
         compareDataFiles(alt, neu, kDefaultCategory, ExportOptions{});
         FAIL() << "no error";
     } catch (const LoadFailure& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("fehlt.ini: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Fehler beim Laden von \"fehlt.ini\": ", 0), 0u) << e.what();
     }
 }
 

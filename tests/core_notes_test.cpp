@@ -11,6 +11,7 @@
 #include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/optimize.h"
 #include "loader/text_file.h"
 #include "test_support.h"
 
@@ -121,7 +122,7 @@ TEST(LoadNotes, ValuesNameEachUnknownPartOnceAndTheMacrosDefinedBelow) {
     TempWorkDir dir;
     dir.write("daten.ini", crlf({"; Kopf", "Weapon Bogen", "  AttackRange = #ADD( WEIT WEIT )",
                                  "  FiringDuration = #ADD( SPAETER 1 )", "#define SPAETER 5", "ExperienceLevel Stufe2",
-                                 "  RequiredExperience = FEHLT_XP", "End"}));
+                                 "  RequiredExperience = FEHLT_XP", "End", "Object A"}));
     const auto load = loadWithNotes("daten.ini");
     EXPECT_EQ(noteLines(load.notes),
               (std::vector<std::string>{
@@ -169,7 +170,7 @@ TEST(LoadNotes, EveryLoadWritesTheNotesFileAfterTheListFiles) {
 
     // A load that fails leaves the notes of the last complete one.
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = 1.2.3"}));
-    EXPECT_THROW(loadWithNotes("kaputt.ini"), ConversionError);
+    EXPECT_THROW(loadWithNotes("kaputt.ini"), LoadError);
     EXPECT_EQ(dir.read("Variablen/Hinweise.txt"), "# Keine Hinweise zu \"sauber.ini\".\r\n");
 }
 
@@ -177,7 +178,7 @@ TEST(LoadNotes, ALoadFromTheOptimizedCopyCountsTheLinesOfTheCopy) {
     TempWorkDir dir;
     dir.write("daten.ini", crlf({"; Kopf", "; Kommentar", "; noch einer", "Object A", "  BuildCost = FEHLT"}));
     const std::string copy = copyPath("daten.ini");
-    dir.write(copy, crlf({"#define X 1", "Object A", "BuildCost = FEHLT"}));
+    dir.write(copy, crlf({recordLine(*recordOf("daten.ini")), "Object A", "BuildCost = FEHLT"}));
     const auto load = loadWithNotes("daten.ini");
     ASSERT_EQ(load.notes.notes().size(), 1u);
     EXPECT_EQ(load.notes.notes()[0].line, 3u);
@@ -235,8 +236,12 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
          "1 Hinweis zu \"hinweis.ini\".\n3\tUnbekannter Wert\tK\tObject A: \"K\" ist weder Zahl noch Makro mit "
          "Zahlenwert noch Rechenausdruck; es zählt als 0.\n",
          ""},
-        {{"--pruefen", "fehlt.ini"}, 2, "", "Die Datei konnte nicht geladen werden. Die Datei \"fehlt.ini\""},
-        {{"--pruefen", "kaputt.ini"}, 2, "", "Fehler beim Laden von \"kaputt.ini\": \"5-\" is an invalid float"},
+        {{"--pruefen", "fehlt.ini"}, 2, "", "Fehler beim Laden von \"fehlt.ini\": Die Datei \"fehlt.ini\""},
+        {{"--pruefen", "kaputt.ini"},
+         2,
+         "",
+         "Fehler beim Laden von \"kaputt.ini\": Zeile 3 (Object A): \"BuildCost = 5-\" \xE2\x80\x93 \"5-\" ist keine "
+         "Zahl.\n"},
         {{"--pruefen"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
         {{"--pruefen", "sauber.ini", "mehr"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
     };

@@ -25,6 +25,7 @@
 #include "app/guard.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/optimize.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
 
@@ -517,12 +518,12 @@ void TForm1::Dateipfad() {
         writeSettingsPath(chosen.toStdString());
     }
 
-    const std::string copy = copyPath(Datei);
     const QFontMetrics metrics(Label4->font());
     QString caption = QString::fromStdString(shortenPath(Datei, 400, [&](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));
     }));
-    if (fileExists(copy)) caption += QStringLiteral("\r\n(Optimierte Kopie)");
+    // Only a copy that fits the file as it is now stands in for it.
+    if (findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
     Label4->setText(caption);
     Label4->adjustSize();
 }
@@ -559,7 +560,9 @@ void TForm1::Analysieren() {
     Edit1->setFocus();
     const QString elapsed = elapsedText(clock.elapsed());
     if (!loaded.listFilesProblem.empty()) dialogs().message(QString::fromStdString(loaded.listFilesProblem));
-    dialogs().message(QStringLiteral("Fertig geladen in ") + elapsed);
+    QString done = QStringLiteral("Fertig geladen in ") + elapsed;
+    if (!loaded.copyNotice.empty()) done += QStringLiteral("\r\n\r\n") + QString::fromStdString(loaded.copyNotice);
+    dialogs().message(done);
 }
 
 void TForm1::waitUntilPainted() {

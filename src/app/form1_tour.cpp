@@ -62,10 +62,8 @@ void TForm1::Optimieren() {
     OptimizeOptions options;
     options.dataFile = Datei;
     // The loaded data stay as they are: the copy is read by the next load.
-    writeOptimizedCopy(options, [this](int position) { ProgressBar1->setValue(position); });
-    dialogs().message(QStringLiteral("Es wurde erfolgreich eine optimierte Kopie erstellt.\r\n"
-                                     "Solange exakt die selbe Datei ausgewählt ist, wird automatisch die Kopie "
-                                     "genommen."));
+    const CopyOutcome outcome = writeOptimizedCopy(options, [this](int position) { ProgressBar1->setValue(position); });
+    dialogs().message(QString::fromStdString(outcome.message));
     ProgressBar1->hide();
 }
 

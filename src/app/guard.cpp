@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/dialogs.h"
+#include "loader/load_error.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ void runGuarded(const std::function<void()>& body, const std::function<void()>& 
     try {
         body();
     } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()), afterError);
+        report(QString::fromStdString(germanText(e)), afterError);
     } catch (...) {
         report(QStringLiteral("Unbekannter Fehler"), afterError);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "loader/resolve.h"
+#include "loader/scanner.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
 
@@ -95,6 +96,22 @@ std::string consequence(NoteRole role) {
 
 }  // namespace
 
+std::string recordText(const Registries& data, NoteOwner owner, std::size_t index) {
+    auto named = [index](const char* kind, const auto& list) {
+        return index < list.size() ? kind + list[index]->Name : std::string(kind, std::char_traits<char>::length(kind) - 1);
+    };
+    switch (owner) {
+        case NoteOwner::Object: return named("Object ", data.ObjectList);
+        case NoteOwner::Weapon: return named("Weapon ", data.WeaponList);
+        case NoteOwner::Armor: return named("Armor ", data.ArmorList);
+        case NoteOwner::ModifierList: return named("ModifierList ", data.ModifierList);
+        case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
+        case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
+        case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
+    }
+    return {};
+}
+
 const char* noteKindText(NoteKind kind) {
     switch (kind) {
         case NoteKind::UnknownValue: return "Unbekannter Wert";
@@ -156,28 +173,12 @@ void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std:
     notes_.push_back({line, kind, std::string(name), std::move(text)});
 }
 
-std::string LoadNotes::ownerText(const Registries& data, NoteOwner owner, std::size_t index) const {
-    auto named = [index](const char* kind, const auto& list) {
-        return index < list.size() ? kind + list[index]->Name : std::string(kind);
-    };
-    switch (owner) {
-        case NoteOwner::Object: return named("Object ", data.ObjectList);
-        case NoteOwner::Weapon: return named("Weapon ", data.WeaponList);
-        case NoteOwner::Armor: return named("Armor ", data.ArmorList);
-        case NoteOwner::ModifierList: return named("ModifierList ", data.ModifierList);
-        case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
-        case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
-        case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
-    }
-    return {};
-}
-
 void LoadNotes::checkValues(const Registries& data) {
     for (const PendingValue& v : values_) {
         const Pending& p = v.pending;
         const std::string_view name = kept(p.name);
         const std::string_view value = kept(v.value);
-        std::string text = ownerText(data, p.owner, p.ownerIndex) + ": ";
+        std::string text = recordText(data, p.owner, p.ownerIndex) + ": ";
         if (value != name) text += "Im Wert " + quoted(value) + " ";
         // Zahl0 found no macro of this name while the line was read; one
         // that exists now is defined further down.
@@ -231,24 +232,26 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
         }
         if (found) continue;
         add(p.line, kindOf(p.role), target,
-            ownerText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
+            recordText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
     }
 }
 
-void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index) {
+void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks) {
     constexpr std::size_t npos = NameIndex::npos;
-    const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines_.size());
-    const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines_.size());
+    const std::vector<std::size_t>& objectLines = blocks.objects;
+    const std::vector<std::size_t>& weaponLines = blocks.weapons;
+    const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines.size());
+    const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines.size());
     const std::vector<std::size_t> firstObject = firstOfName(index.objects, objectCount);
     const std::vector<std::size_t> firstWeapon = firstOfName(index.weapons, weaponCount);
 
     auto object = [&](std::size_t o) {
         const TObjecte& record = *data.ObjectList[o];
-        const std::size_t line = objectLines_[o];
+        const std::size_t line = objectLines[o];
         const std::size_t first = firstObject[o];
         if (first != o)
             add(line, NoteKind::DuplicateName, record.Name,
-                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines_[first]) +
+                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines[first]) +
                     "; Bericht, Suche und Verweise nehmen das erste Object.");
         // A plain object names itself, which is always found.
         if (record.ChildObject.empty() || record.ChildObject == record.Name) return;
@@ -261,32 +264,33 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
         else if (parent > o)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
-                    std::to_string(objectLines_[parent]) + ", nach diesem ChildObject; es erbt nichts.");
+                    std::to_string(objectLines[parent]) + ", nach diesem ChildObject; es erbt nichts.");
     };
     auto weapon = [&](std::size_t w) {
         const TWeapon& record = *data.WeaponList[w];
         const std::size_t first = firstWeapon[w];
         if (first != w)
-            add(weaponLines_[w], NoteKind::DuplicateName, record.Name,
-                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines_[first]) +
+            add(weaponLines[w], NoteKind::DuplicateName, record.Name,
+                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines[first]) +
                     "; WeaponSets und \xC3\x9C" "berreitschaden nehmen die erste Weapon, WarheadTemplateName alle "
                     "gleichnamigen.");
     };
     // In line order, so that the cap keeps the first notes of the file.
     std::size_t o = 0, w = 0;
     while (o < objectCount || w < weaponCount) {
-        if (w == weaponCount || (o < objectCount && objectLines_[o] <= weaponLines_[w])) object(o++);
+        if (w == weaponCount || (o < objectCount && objectLines[o] <= weaponLines[w])) object(o++);
         else weapon(w++);
     }
 }
 
-void LoadNotes::finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead) {
+void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const BlockLines& blocks,
+                       std::string dataFile, std::string fileRead) {
     dataFile_ = std::move(dataFile);
     fileRead_ = std::move(fileRead);
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
     checkReferences(data, index);
-    checkObjectsAndWeapons(data, index);
+    checkObjectsAndWeapons(data, index, blocks);
     std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
     for (int k = 0; k < kNoteKindCount; ++k) {
         if (counts_[k] <= cap_) continue;
@@ -296,8 +300,6 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, std::
                               std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt."});
     }
 
-    objectLines_ = {};
-    weaponLines_ = {};
     macroLines_ = {};
     references_ = {};
     values_ = {};

@@ -18,6 +18,7 @@
 
 struct Registries;
 struct RegistryIndex;
+struct BlockLines;
 
 enum class NoteKind : std::uint8_t {
     UnknownValue,
@@ -51,6 +52,10 @@ struct LoadNote {
 // is written.
 enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
 
+// "Object GondorArcher": the kind of the record and its name; the kind
+// alone when there is no such record.
+std::string recordText(const Registries& data, NoteOwner owner, std::size_t index);
+
 // Where a name stands in the data, which decides what it must name and
 // what the note says.
 enum class NoteRole : std::uint8_t {
@@ -80,8 +85,6 @@ public:
     // Room for what a file of this many lines will record, so that it is
     // not copied again and again while it grows.
     void expectLines(std::size_t lineCount);
-    void objectHeader(std::size_t line) { objectLines_.push_back(static_cast<Line>(line)); }
-    void weaponHeader(std::size_t line) { weaponLines_.push_back(static_cast<Line>(line)); }
     void macroDefined(std::size_t line) { macroLines_.push_back(static_cast<Line>(line)); }
     // A name stored into a record that must name another record.
     void reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
@@ -94,9 +97,10 @@ public:
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the
     // notes in line order and one closing note per kind that hit the cap.
-    // `fileRead` is the file whose lines were counted: the data file itself
-    // or its optimized copy.
-    void finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead);
+    // `blocks` are the header lines of the scan; `fileRead` is the file whose
+    // lines were counted: the data file itself or its optimized copy.
+    void finish(const Registries& data, const RegistryIndex& index, const BlockLines& blocks, std::string dataFile,
+                std::string fileRead);
 
     const std::vector<LoadNote>& notes() const { return notes_; }
     // Every note found, including those left out beyond the cap.
@@ -129,10 +133,9 @@ private:
     // False when the line or the text cannot be kept in 32 bits.
     bool keep(std::size_t line, std::string_view s, Text& text);
     void add(std::size_t line, NoteKind kind, std::string_view name, std::string text);
-    std::string ownerText(const Registries& data, NoteOwner owner, std::size_t index) const;
     void checkValues(const Registries& data);
     void checkReferences(const Registries& data, const RegistryIndex& index);
-    void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index);
+    void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);
 
     std::size_t cap_;
     std::vector<LoadNote> notes_;
@@ -143,8 +146,6 @@ private:
     std::string fileRead_;
 
     // Scan records, dropped by finish.
-    std::vector<Line> objectLines_;
-    std::vector<Line> weaponLines_;
     std::vector<Line> macroLines_;
     std::vector<Pending> references_;
     std::vector<PendingValue> values_;

@@ -52,7 +52,7 @@ void Scanner::objectHeader() {
     object->ChildObject.assign(parent);
     data_.ObjectList.push_back(std::move(object));
     ObjectAnfang = true;
-    if (notes_) notes_->objectHeader(line_);
+    blockLines_.objects.push_back(line_);
 }
 
 void Scanner::hordeBehaviour() {

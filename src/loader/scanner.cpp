@@ -45,21 +45,33 @@ Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nugge
     scratch_.reserve(256);
 }
 
+ScanError Scanner::failure(std::string_view raw, const std::exception& error) const {
+    std::string line;
+    toUtf8(raw, line);
+    // The rules that can fail say whose value it was.
+    std::string block = valueOwnerSet_ ? recordText(data_, valueOwner_, lastIndex(valueOwner_)) : std::string();
+    return ScanError(line_, quotedLine(line), std::move(block), germanText(error));
+}
+
 void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
 
-void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress, std::size_t firstLine) {
+void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress) {
     int step = 1;
     long long threshold = progressThreshold(count, step);
     std::size_t index = 0;
     line_breaks::forEachLine(text, [&](std::string_view raw) {
-        if (index >= firstLine) {
+        if (index >= 1) {
             if (static_cast<long long>(index) == threshold) {
                 if (progress) progress(step);
                 ++step;
                 threshold = progressThreshold(count, step);
             }
             line_ = index + 1;
-            scanLine(raw);
+            try {
+                scanLine(raw);
+            } catch (const std::exception& e) {
+                throw failure(raw, e);
+            }
         }
         previousRaw_ = raw;
         ++index;
@@ -70,7 +82,11 @@ void Scanner::scan(const std::vector<std::string>& lines) {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         previousRaw_ = lines[i - 1];
         line_ = i + 1;
-        scanLine(lines[i]);
+        try {
+            scanLine(lines[i]);
+        } catch (const std::exception& e) {
+            throw failure(lines[i], e);
+        }
     }
 }
 
@@ -194,7 +210,10 @@ bool Scanner::wordList(std::string_view key) {
 }
 
 double Scanner::number(std::string_view value, NoteOwner owner) {
+    valueOwner_ = owner;
+    valueOwnerSet_ = true;
     const double result = Zahl0(value, data_);
+    valueOwnerSet_ = false;
     // A plain name that gave a number other than 0 was found as a macro, so
     // most values need no second look; an expression may hide an unknown
     // operand behind any result.
