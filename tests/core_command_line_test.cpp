@@ -112,8 +112,9 @@ TEST_F(CommandLine, ComparesTwoVersions) {
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(readWholeFile("notes.csv"),
               "\xEF\xBB\xBF"
-              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung\r\n"
-              "Ge\xC3\xA4ndert;GondorCaptain;Feldherr Arandor;Baukosten;1800;2000;200;11,11;Verschlechterung\r\n");
+              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung;Hinweis\r\n"
+              "Hinweise;;;Hinweise beim Laden;0;0;;;;\r\n"
+              "Ge\xC3\xA4ndert;GondorCaptain;Feldherr Arandor;Baukosten;1800;2000;200;11,11;Verschlechterung;\r\n");
 }
 
 TEST_F(CommandLine, ExitCodes) {

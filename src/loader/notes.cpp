@@ -47,6 +47,24 @@ NoteKind kindOf(NoteRole role) {
     return NoteKind::UnknownValue;
 }
 
+NoteKey keyOf(NoteRole role) {
+    switch (role) {
+        case NoteRole::WeaponSetWeapon: return NoteKey::WeaponSet;
+        case NoteRole::CrushWeapon: return NoteKey::CrushWeapon;
+        case NoteRole::ArmorSetArmor: return NoteKey::ArmorSet;
+        case NoteRole::DisplayName: return NoteKey::DisplayName;
+        case NoteRole::HordePayload: return NoteKey::InitialPayload;
+        default: return NoteKey::None;
+    }
+}
+
+// The name of the record a note belongs to, without its kind.
+std::string ownerName(const Registries& data, NoteOwner owner, std::size_t index) {
+    std::string text = recordText(data, owner, index);
+    const std::size_t blank = text.find(' ');
+    return blank == std::string::npos ? std::string() : text.substr(blank + 1);
+}
+
 // What a missing name means for the report, after the record's name.
 std::string missingText(NoteRole role, std::string_view name, int slot) {
     const std::string n = quoted(name);
@@ -154,23 +172,24 @@ void LoadNotes::reference(std::size_t line, NoteRole role, NoteOwner owner, std:
     Text text;
     if (name.empty() || !keep(line, name, text)) return;
     references_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex),
-                           static_cast<std::uint8_t>(slot), role, owner});
+                           static_cast<std::uint8_t>(slot), role, owner, keyOf(role)});
 }
 
 void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
-                             std::string_view name, std::string_view value) {
+                             std::string_view name, std::string_view value, NoteKey key) {
     Text nameText, valueText;
     if (!keep(line, name, nameText) || !keep(line, value, valueText)) return;
-    values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner},
+    values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner, key},
                        valueText});
 }
 
-void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text) {
+void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text, NoteOwner owner,
+                    std::string record, NoteKey key) {
     const auto k = static_cast<std::size_t>(kind);
     ++total_;
     if (counts_[k]++ == cap_) firstLeftOut_[k] = line;
     if (counts_[k] > cap_) return;
-    notes_.push_back({line, kind, std::string(name), std::move(text)});
+    notes_.push_back({line, kind, std::string(name), std::move(text), owner, std::move(record), key});
 }
 
 void LoadNotes::checkValues(const Registries& data) {
@@ -190,7 +209,8 @@ void LoadNotes::checkValues(const Registries& data) {
             text += (value != name ? "steht das Makro " + quoted(name) : "Das Makro " + quoted(name) + " steht") +
                     " erst in Zeile " + std::to_string(definedAt) + "; hier ist es noch unbekannt, " +
                     consequence(p.role);
-            add(p.line, NoteKind::MacroBelow, name, std::move(text));
+            add(p.line, NoteKind::MacroBelow, name, std::move(text), p.owner,
+                ownerName(data, p.owner, p.ownerIndex), p.key);
             continue;
         }
         // A field that takes no expressions must not suggest one.
@@ -199,7 +219,8 @@ void LoadNotes::checkValues(const Registries& data) {
                                           "oder #DIVIDE mit Klammern); "
                                         : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
         text += value != name ? "ist " + quoted(name) + what : quoted(name) + " ist" + what;
-        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)));
+        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)), p.owner,
+            ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }
 
@@ -232,7 +253,8 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
         }
         if (found) continue;
         add(p.line, kindOf(p.role), target,
-            recordText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
+            recordText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot), p.owner,
+            ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }
 
@@ -252,7 +274,8 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
         if (first != o)
             add(line, NoteKind::DuplicateName, record.Name,
                 "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines[first]) +
-                    "; Bericht, Suche und Verweise nehmen das erste Object.");
+                    "; Bericht, Suche und Verweise nehmen das erste Object.",
+                NoteOwner::Object, record.Name);
         // A plain object names itself, which is always found.
         if (record.ChildObject.empty() || record.ChildObject == record.Name) return;
         // The parent is looked for only among the objects up to this one.
@@ -260,11 +283,13 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
         if (parent == npos)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Ein Elternobjekt " + quoted(record.ChildObject) +
-                    " gibt es nicht; das ChildObject erbt nichts.");
+                    " gibt es nicht; das ChildObject erbt nichts.",
+                NoteOwner::Object, record.Name, NoteKey::ChildObject);
         else if (parent > o)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
-                    std::to_string(objectLines[parent]) + ", nach diesem ChildObject; es erbt nichts.");
+                    std::to_string(objectLines[parent]) + ", nach diesem ChildObject; es erbt nichts.",
+                NoteOwner::Object, record.Name, NoteKey::ChildObject);
     };
     auto weapon = [&](std::size_t w) {
         const TWeapon& record = *data.WeaponList[w];
@@ -273,7 +298,8 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
             add(weaponLines[w], NoteKind::DuplicateName, record.Name,
                 "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines[first]) +
                     "; WeaponSets und \xC3\x9C" "berreitschaden nehmen die erste Weapon, WarheadTemplateName alle "
-                    "gleichnamigen.");
+                    "gleichnamigen.",
+                NoteOwner::Weapon, record.Name);
     };
     // In line order, so that the cap keeps the first notes of the file.
     std::size_t o = 0, w = 0;
@@ -297,7 +323,8 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
         const std::size_t more = counts_[k] - cap_;
         notes_.push_back({firstLeftOut_[k], static_cast<NoteKind>(k), {},
                           "\xE2\x80\xA6 und " + std::to_string(more) + " weitere Hinweise dieser Art ab Zeile " +
-                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt."});
+                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt.",
+                          NoteOwner::Object, {}, NoteKey::None});
     }
 
     macroLines_ = {};

@@ -40,17 +40,38 @@ inline constexpr int kNoteKindCount = 13;
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
 
+// The record a note belongs to: the last one of its registry when the line
+// was read. Only its position is kept; the name is looked up when the note
+// is written.
+enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
+
+// The key of an object's line a note stands at, where a value of the report
+// comes from it; None for every other line.
+enum class NoteKey : std::uint8_t {
+    None,
+    BuildCost,
+    BuildTime,
+    CommandPoints,
+    MaxHealth,
+    Slots,
+    Speed,
+    DisplayName,
+    InitialPayload,
+    ArmorSet,
+    WeaponSet,
+    CrushWeapon,
+    ChildObject,  // an object that inherits nothing: all its values
+};
+
 struct LoadNote {
     std::size_t line = 0;  // 1-based line of the file read
     NoteKind kind = NoteKind::UnknownValue;
     std::string name;  // the name or value text involved
     std::string text;  // what happened, beginning with the record it belongs to
+    NoteOwner owner = NoteOwner::Object;
+    std::string record;  // the name of the record it belongs to; empty for a closing note
+    NoteKey key = NoteKey::None;
 };
-
-// The record a note belongs to: the last one of its registry when the line
-// was read. Only its position is kept; the name is looked up when the note
-// is written.
-enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
 
 // "Object GondorArcher": the kind of the record and its name; the kind
 // alone when there is no such record.
@@ -92,7 +113,7 @@ public:
     // A value text whose part `name` is neither a number, nor a known macro,
     // nor an expression; `value` is the whole text as the field got it.
     void unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
-                      std::string_view value);
+                      std::string_view value, NoteKey key = NoteKey::None);
 
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the
@@ -124,6 +145,7 @@ private:
         std::uint8_t slot;
         NoteRole role;
         NoteOwner owner;
+        NoteKey key;
     };
     struct PendingValue {
         Pending pending;
@@ -132,7 +154,8 @@ private:
     std::string_view kept(Text text) const { return {names_.data() + text.offset, text.length}; }
     // False when the line or the text cannot be kept in 32 bits.
     bool keep(std::size_t line, std::string_view s, Text& text);
-    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text);
+    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text, NoteOwner owner = NoteOwner::Object,
+             std::string record = {}, NoteKey key = NoteKey::None);
     void checkValues(const Registries& data);
     void checkReferences(const Registries& data, const RegistryIndex& index);
     void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);

@@ -209,7 +209,7 @@ bool Scanner::wordList(std::string_view key) {
     return true;
 }
 
-double Scanner::number(std::string_view value, NoteOwner owner) {
+double Scanner::number(std::string_view value, NoteOwner owner, NoteKey key) {
     valueOwner_ = owner;
     valueOwnerSet_ = true;
     const double result = Zahl0(value, data_);
@@ -218,17 +218,17 @@ double Scanner::number(std::string_view value, NoteOwner owner) {
     // most values need no second look; an expression may hide an unknown
     // operand behind any result.
     if (notes_ && (result == 0 || value.front() == '#') && !IsStrANumber(value))
-        noteUnknownParts(value, owner);
+        noteUnknownParts(value, owner, key);
     return result;
 }
 
-void Scanner::noteUnknownParts(std::string_view value, NoteOwner owner) {
+void Scanner::noteUnknownParts(std::string_view value, NoteOwner owner, NoteKey key) {
     std::vector<std::string> told;  // the parts live only during the walk
     forEachUnknownPart(value, data_, [&](std::string_view part) {
         // #ADD( X X ) names X once as far as the modder is concerned.
         if (std::find(told.begin(), told.end(), part) != told.end()) return;
         told.emplace_back(part);
-        notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value);
+        notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value, key);
     });
 }
 

@@ -100,11 +100,11 @@ private:
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
     // Zahl0 of a value of the last record of `owner`'s kind.
-    double number(std::string_view value, NoteOwner owner);
+    double number(std::string_view value, NoteOwner owner, NoteKey key = NoteKey::None);
     // The ScanError for an error in line `raw`.
     ScanError failure(std::string_view raw, const std::exception& error) const;
     // Notes on the parts of a number's value that name nothing.
-    void noteUnknownParts(std::string_view value, NoteOwner owner);
+    void noteUnknownParts(std::string_view value, NoteOwner owner, NoteKey key);
     void noteReference(NoteRole role, NoteOwner owner, std::string_view name, int slot = 0) {
         if (notes_) notes_->reference(line_, role, owner, lastIndex(owner), name, slot);
     }
