@@ -118,6 +118,7 @@ TEST_F(CommandLine, ComparesTwoVersions) {
 }
 
 TEST_F(CommandLine, ExitCodes) {
+    dir.write("leer.ini", "");
     struct Case {
         const char* args;
         int code;
@@ -127,6 +128,8 @@ TEST_F(CommandLine, ExitCodes) {
         {"--export fehlt.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
         {"--vergleich daten.ini fehlt.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
         {"--vergleich fehlt.ini daten.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--export leer.ini", 2, "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
+        {"--vergleich daten.ini leer.ini", 2, "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
         {"--export", 1, "Fehler: --export erwartet genau eine Datendatei."},
         {"--vergleich daten.ini", 1, "Fehler: --vergleich erwartet genau zwei Datendateien"},
         {"--export daten.ini --level 0", 1, "Fehler: --level erwartet eine ganze Zahl ab 1"},

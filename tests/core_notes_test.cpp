@@ -224,6 +224,9 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
     dir.write("sauber.ini", crlf({"; Kopf", "#define K 5", "Object A", "  BuildCost = K"}));
     dir.write("hinweis.ini", crlf({"; Kopf", "Object A", "  BuildCost = K"}));
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = 5-"}));
+    dir.write("leer.ini", "");
+    dir.write("binaer.ini", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20));
+    dir.write("fremd.ini", crlf({"[Grafik]", "Breite = 1920"}));
     const struct {
         std::vector<std::string> args;
         int code;
@@ -242,6 +245,9 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
          "",
          "Fehler beim Laden von \"kaputt.ini\": Zeile 3 (Object A): \"BuildCost = 5-\" \xE2\x80\x93 \"5-\" ist keine "
          "Zahl.\n"},
+        {{"--pruefen", "leer.ini"}, 2, "", "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
+        {{"--pruefen", "binaer.ini"}, 2, "", "Fehler beim Laden von \"binaer.ini\": Die Datei enth\xC3\xA4lt kein einziges"},
+        {{"--pruefen", "fremd.ini"}, 2, "", "Fehler beim Laden von \"fremd.ini\": Die Datei enth\xC3\xA4lt kein einziges"},
         {{"--pruefen"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
         {{"--pruefen", "sauber.ini", "mehr"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
     };
@@ -254,6 +260,18 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
     // Like every load, the check writes the list files and the notes file.
     EXPECT_EQ(dir.read("Variablen/Alle.txt"), "A\r\n");
     EXPECT_NE(dir.read("Variablen/Hinweise.txt").find("1 Hinweis zu \"hinweis.ini\""), std::string::npos);
+}
+
+// A build script checks what it ships: the file, even where a copy that
+// fits it stands at its copy path.
+TEST(CheckCommand, ReadsTheFileNeverACopy) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT"}));
+    dir.write(copyPath("daten.ini"), crlf({recordLine(*recordOf("daten.ini")), "Object A"}));
+    ASSERT_EQ(findCopy(kVariablen, "daten.ini").state, FoundCopy::State::Current);
+    std::string out, err;
+    EXPECT_EQ(check({"--pruefen", "daten.ini"}, out, err), 1);
+    EXPECT_EQ(out.rfind("1 Hinweis zu \"daten.ini\".\n3\t", 0), 0u) << out;
 }
 
 TEST(CheckCommand, OnlyTheOptionAsFirstArgumentStartsIt) {
