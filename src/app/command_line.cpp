@@ -243,6 +243,28 @@ std::string sha256OfFile(const std::string& path) {
     QFile file(QString::fromStdString(path));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
+        throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + fileErrorText(file.error()) + ".");
     return hash.result().toHex().toStdString();
+}
+
+std::string fileErrorText(QFileDevice::FileError error) {
+    // Qt's own texts are English; the user reads German.
+    switch (error) {
+    case QFileDevice::NoError: return "kein Fehler";
+    case QFileDevice::ReadError: return "Lesefehler";
+    case QFileDevice::WriteError: return "Schreibfehler";
+    case QFileDevice::FatalError: return "schwerer Fehler des Datentr\xC3\xA4gers";
+    case QFileDevice::ResourceError: return "zu wenig Speicher oder Platz";
+    case QFileDevice::OpenError: return "die Datei kann nicht ge\xC3\xB6" "ffnet werden";
+    case QFileDevice::AbortError: return "abgebrochen";
+    case QFileDevice::TimeOutError: return "Zeit\xC3\xBC" "berschreitung";
+    case QFileDevice::RemoveError: return "die Datei kann nicht gel\xC3\xB6scht werden";
+    case QFileDevice::RenameError: return "die Datei kann nicht umbenannt werden";
+    case QFileDevice::PositionError: return "Positionsfehler";
+    case QFileDevice::ResizeError: return "die Gr\xC3\xB6\xC3\x9F" "e kann nicht ge\xC3\xA4ndert werden";
+    case QFileDevice::PermissionsError: return "keine Berechtigung";
+    case QFileDevice::CopyError: return "die Datei kann nicht kopiert werden";
+    case QFileDevice::UnspecifiedError: break;
+    }
+    return "unbekannter Fehler";
 }
