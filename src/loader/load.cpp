@@ -94,15 +94,21 @@ StringList readNuggetList(const std::string& variablen) {
 std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCount, const StringList& nuggetList,
                                      const LoadSource& source, CategoryLists& lists, LoadNotes* notes,
                                      const ProgressFn& progress, const std::function<void()>& textDone) {
-    prepareHeapForLoad(2 * text.size());
+    // The notes' memory is part of the load's: left out, it would take the
+    // room of the records and push them onto pages that fault one by one.
+    prepareHeapForLoad(2 * text.size() + (notes ? LoadNotes::expectedBytes(lineCount) : 0));
     auto data = std::make_unique<Registries>();
-    Scanner scanner(*data, lists, nuggetList);
-    if (notes) notes->expectLines(lineCount);
-    scanner.collectNotes(notes);
-    try {
-        scanner.scan(text, lineCount, progress);
-    } catch (const ScanError& e) {
-        throw LoadError(errorPrefix(source) + e.what());
+    BlockLines blocks;
+    {
+        Scanner scanner(*data, lists, nuggetList);
+        if (notes) notes->expectLines(lineCount);
+        scanner.collectNotes(notes);
+        try {
+            scanner.scan(text, lineCount, progress);
+        } catch (const ScanError& e) {
+            throw LoadError(errorPrefix(source) + e.what());
+        }
+        blocks = scanner.releaseBlockLines();
     }
     if (data->ObjectList.empty()) throw LoadError(errorPrefix(source) + noObjectReason(text));
     // The lines are no longer needed; free them before the links are made.
@@ -111,11 +117,11 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
     try {
         resolveReferences(*data, index);
     } catch (const ResolveError& e) {
-        throw located(source, e, *data, scanner.blockLines());
+        throw located(source, e, *data, blocks);
     } catch (const std::exception& e) {
         throw LoadError(errorPrefix(source) + germanText(e));
     }
-    if (notes) notes->finish(*data, index, scanner.blockLines(), source.dataFile, source.copy.empty() ? source.dataFile : source.copy);
+    if (notes) notes->finish(*data, index, blocks, source.dataFile, source.copy.empty() ? source.dataFile : source.copy);
     return data;
 }
 

@@ -158,6 +158,11 @@ void LoadNotes::expectLines(std::size_t lineCount) {
     names_.reserve(lineCount + lineCount / 2);
 }
 
+std::size_t LoadNotes::expectedBytes(std::size_t lineCount) {
+    // What expectLines reserves, and as much again for what finish builds.
+    return 2 * (lineCount / 16 * sizeof(Pending) + lineCount + lineCount / 2);
+}
+
 bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
     constexpr std::size_t kLimit = UINT32_MAX;
     if (line > kLimit || s.size() > kLimit - names_.size()) return false;

@@ -106,6 +106,8 @@ public:
     // Room for what a file of this many lines will record, so that it is
     // not copied again and again while it grows.
     void expectLines(std::size_t lineCount);
+    // The memory the notes of a file of this many lines take, about.
+    static std::size_t expectedBytes(std::size_t lineCount);
     void macroDefined(std::size_t line) { macroLines_.push_back(static_cast<Line>(line)); }
     // A name stored into a record that must name another record.
     void reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,

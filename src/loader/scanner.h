@@ -60,7 +60,7 @@ public:
     void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress);
     void scan(const std::vector<std::string>& lines);
 
-    const BlockLines& blockLines() const { return blockLines_; }
+    BlockLines releaseBlockLines() { return std::move(blockLines_); }
 
 private:
     void scanLine(std::string_view raw);
