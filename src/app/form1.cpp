@@ -523,7 +523,8 @@ void TForm1::Dateipfad() {
         return metrics.horizontalAdvance(QString::fromStdString(text));
     }));
     // Only a copy that fits the file as it is now stands in for it.
-    if (findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
+    if (findCopy(kVariablen, Datei).state == FoundCopy::State::Current)
+        caption += QStringLiteral("\r\n(Optimierte Kopie)");
     Label4->setText(caption);
     Label4->adjustSize();
 }
