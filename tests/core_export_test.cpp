@@ -254,7 +254,7 @@ TEST(ChangeLines, MarksFollowTheDirection) {
         {"Schaden FLAME", ExportCell{}, n(10), "Schaden FLAME: \xE2\x80\x93 \xE2\x86\x92 10"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(changeLine({c.heading, c.before, c.after, directionOf(c.heading)}), c.line) << c.heading;
+        EXPECT_EQ(changeLine({c.heading, c.before, c.after, directionOf(c.heading), {}}), c.line) << c.heading;
 }
 
 TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {

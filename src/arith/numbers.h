@@ -19,7 +19,8 @@ public:
 };
 
 inline constexpr const char* kDivisionByZeroText = "Division durch 0";
-inline constexpr const char* kInvalidOperationText = "Ung\xC3\xBCltige Rechnung: das Ergebnis ist keine Zahl (etwa 0 geteilt durch 0)";
+inline constexpr const char* kInvalidOperationText =
+    "Ung\xC3\xBCltige Rechnung: das Ergebnis ist keine Zahl (etwa 0 geteilt durch 0)";
 inline constexpr const char* kOverflowText = "Die Zahl ist zu gro\xC3\x9F (\xC3\x9C" "berlauf)";
 
 // A text as an error message quotes it: whole up to some 200 bytes, else

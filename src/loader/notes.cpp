@@ -115,8 +115,9 @@ std::string consequence(NoteRole role) {
 }  // namespace
 
 std::string recordText(const Registries& data, NoteOwner owner, std::size_t index) {
-    auto named = [index](const char* kind, const auto& list) {
-        return index < list.size() ? kind + list[index]->Name : std::string(kind, std::char_traits<char>::length(kind) - 1);
+    // The kind alone, without its blank, when there is no such record.
+    auto named = [index](std::string_view kind, const auto& list) {
+        return index < list.size() ? std::string(kind) + list[index]->Name : std::string(kind.substr(0, kind.size() - 1));
     };
     switch (owner) {
         case NoteOwner::Object: return named("Object ", data.ObjectList);

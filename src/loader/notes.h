@@ -156,8 +156,8 @@ private:
     std::string_view kept(Text text) const { return {names_.data() + text.offset, text.length}; }
     // False when the line or the text cannot be kept in 32 bits.
     bool keep(std::size_t line, std::string_view s, Text& text);
-    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text, NoteOwner owner = NoteOwner::Object,
-             std::string record = {}, NoteKey key = NoteKey::None);
+    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text,
+             NoteOwner owner = NoteOwner::Object, std::string record = {}, NoteKey key = NoteKey::None);
     void checkValues(const Registries& data);
     void checkReferences(const Registries& data, const RegistryIndex& index);
     void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);

@@ -77,7 +77,8 @@ Fingerprint fingerprint(std::string_view text, const StringList& nuggets, const 
                         const ProgressFn& progress) {
     try {
         CategoryLists lists;
-        const std::unique_ptr<Registries> data = loadText(text, countLines(text), nuggets, source, lists, nullptr, progress);
+        const std::unique_ptr<Registries> data =
+            loadText(text, countLines(text), nuggets, source, lists, nullptr, progress);
         return {dumpRegistries(*data) + dumpCategoryLists(lists), {}};
     } catch (const LoadError& e) {
         return {{}, e.what()};
@@ -223,10 +224,10 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
     bool same = false;
     for (CopyExtent extent : {CopyExtent::Stretch, CopyExtent::Whole}) {
         const bool first = extent == CopyExtent::Stretch;
-        text = header + optimizedText(file.view(), file.lineCount(), part(progress, first ? 400 : 700, first ? 550 : 750),
-                                      extent);
-        const Fingerprint copied =
-            fingerprint(text, nuggets, {options.dataFile, outcome.path}, part(progress, first ? 550 : 750, first ? 700 : 1000));
+        const ProgressFn making = part(progress, first ? 400 : 700, first ? 550 : 750);
+        const ProgressFn checking = part(progress, first ? 550 : 750, first ? 700 : 1000);
+        text = header + optimizedText(file.view(), file.lineCount(), making, extent);
+        const Fingerprint copied = fingerprint(text, nuggets, {options.dataFile, outcome.path}, checking);
         same = copied.error.empty() && copied.dump == expected.dump;
         outcome.extent = extent;
         if (same) break;
