@@ -462,6 +462,7 @@ QLayout* TForm1::buildReports() {
     reports->addLayout(second.layout, 0);
     comparisonSlot_ = new QVBoxLayout;
     reports->addLayout(comparisonSlot_);
+    buildComparison();
     return reports;
 }
 
