@@ -45,10 +45,12 @@ void TForm1::buildComparison() {
     QHeaderView* rows = Vergleichstabelle->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(Vergleichstabelle->fontMetrics().height() + 4);
+    rows->setDefaultSectionSize(Vergleichstabelle->fontMetrics().height() + 3);
     QHeaderView* columns = Vergleichstabelle->horizontalHeader();
+    // Every column as wide as its widest text: no name cut off, and the
+    // difference stays beside the values instead of across a wide screen.
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
-    columns->setStretchLastSection(true);
+    columns->setStretchLastSection(false);
     // As tall as its rows where there is room; the reports take the rest.
     Vergleichstabelle->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     Vergleichstabelle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
