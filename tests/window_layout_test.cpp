@@ -3,7 +3,8 @@
 // and 1920x1080 in every view; the reports grow with the window while the
 // other controls keep their size; from 1366x768 on, the sample data's
 // longest report lines and upgrade names are shown without sideways
-// scrolling.
+// scrolling. With two units the comparison table is checked like every
+// other control.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <map>
@@ -173,6 +175,8 @@ TEST_F(LayoutWindow, SmallestWindowIsAcceptedAndHoldsEveryControl) {
             show(view);
             ASSERT_TRUE(resizeTo(size.width(), size.height())) << form->width() << "x" << form->height();
             EXPECT_EQ(misfits(), std::vector<std::string>{});
+            // The comparison table is among them whenever two units are shown.
+            EXPECT_EQ(form->Vergleichstabelle->isVisible(), view.twoUnits);
         }
     }
 }
@@ -197,8 +201,18 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
     ASSERT_TRUE(resizeTo(1920, 1080));
     for (QWidget* widget : reports) {
         EXPECT_GT(widget->width(), small[widget].width() + 200) << widget->objectName().toStdString();
+        // The value panes are as tall as their lines at either size: the
+        // room they do not need goes to the comparison table.
+        if (widget == form->Memo1 || widget == form->Memo11) {
+            EXPECT_GE(widget->height(), small[widget].height()) << widget->objectName().toStdString();
+            EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->verticalScrollBar()->maximum(), 0);
+            continue;
+        }
         EXPECT_GT(widget->height(), small[widget].height() + 50) << widget->objectName().toStdString();
     }
+    // There the table shows all its rows.
+    EXPECT_EQ(form->Vergleichstabelle->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(form->Vergleichstabelle->rowCount(), 10);
     for (QWidget* widget : fixed) EXPECT_EQ(widget->size(), small[widget]) << widget->objectName().toStdString();
 
     // Alone, the first unit's report takes the whole height.

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -173,6 +174,47 @@ TEST_F(ReportWindow, TwoColumnsOfPairs) {
     column(2, "IsengardFighter", "IsengardFighterHorde");
     evaluate();
     expectGolden("two_columns");
+}
+
+// The table shows with the second unit, holds the values of both panes,
+// and follows every refresh of them.
+TEST_F(ReportWindow, ComparisonTableShowsWithTwoUnitsAndFollowsThePanes) {
+    open();
+    QTableWidget* table = form->Vergleichstabelle;
+    column(1, "GondorFighter", "GondorFighterHorde");
+    evaluate();
+    EXPECT_TRUE(table->isHidden());
+
+    column(2, "IsengardFighter", "IsengardFighterHorde");
+    EXPECT_FALSE(table->isHidden());
+    evaluate();
+    auto cell = [table](const char* label, int column) -> QTableWidgetItem* {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->text() == QString::fromUtf8(label)) return table->item(r, column);
+        ADD_FAILURE() << "keine Zeile " << label;
+        return nullptr;
+    };
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), QStringLiteral("IsengardFighterHorde"));
+    ASSERT_TRUE(cell("Leben", 1));
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t200")));
+    EXPECT_EQ(cell("Leben", 1)->text(), QString::fromUtf8("200 \xE2\x96\xBC"));
+    EXPECT_EQ(cell("Leben", 2)->text(), QString::fromUtf8("240 \xE2\x96\xB2"));
+    // Green the better, red the worse; the difference is not coloured.
+    const QColor better = cell("Leben", 2)->foreground().color();
+    const QColor worse = cell("Leben", 1)->foreground().color();
+    EXPECT_GT(better.green(), better.red());
+    EXPECT_GT(worse.red(), worse.green());
+    EXPECT_EQ(cell("Horde: Leben", 3)->text(), QStringLiteral("+600"));
+
+    // A refresh by an upgrade changes panes and table alike.
+    const QString armor = cell("Armor", 1)->text();
+    tick(1, "Upgrade_GondorHeavyArmor");
+    EXPECT_NE(cell("Armor", 1)->text(), armor);
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Armor\t\t") + cell("Armor", 1)->text()));
+
+    form->CheckBox14->setChecked(false);
+    EXPECT_TRUE(table->isHidden());
 }
 
 TEST_F(ReportWindow, SecondLevel) {

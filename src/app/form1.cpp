@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
@@ -50,6 +51,10 @@ constexpr int kUpgradeNameChars = 32;
 // (see CheckListBoxScroll), and the frames of the list and its page.
 constexpr int kCheckMarkRoom = 50;
 constexpr int kListFrames = 10;
+// The value pane of a report is kept at least as tall as its lines, up to
+// this many: a pane that scrolls up and down loses the width of its scroll
+// bar and would scroll sideways too.
+constexpr int kWholeReportLines = 15;
 
 const QStringList kCategories = {
     QStringLiteral("Alle"),      QStringLiteral("Ohne Eggs"), QStringLiteral("Gebäude"),
@@ -73,6 +78,12 @@ QPlainTextEdit* makeMemo(bool readOnly) {
     memo->setReadOnly(readOnly);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The report's height is shared by stretch and by the lines that must
+    // be seen whole, never by Qt's default wish of 192 pixels per pane: so
+    // the comparison table below gets its rows before the panes their
+    // spare room.
+    memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    memo->setMinimumHeight(memo->minimumSizeHint().height());
     return memo;
 }
 
@@ -462,6 +473,7 @@ QLayout* TForm1::buildReports() {
     reports->addLayout(second.layout, 0);
     comparisonSlot_ = new QVBoxLayout;
     reports->addLayout(comparisonSlot_);
+    buildComparison();
     return reports;
 }
 
@@ -480,6 +492,18 @@ void TForm1::fitReportColumns() {
         if (side >= 2 * units) continue;
         int& need = side % 2 == 0 ? values : pages;
         need = std::max(need, shownWidth(memo));
+    }
+    for (QPlainTextEdit* memo : {Memo1, Memo11}) {
+        const int lines = std::min(memo->document()->blockCount(), kWholeReportLines);
+        // One pixel more than the lines, margins and frame (at exactly their
+        // height the pane still offers to scroll by a line), and room for a
+        // sideways scroll bar: where a narrow window needs one, or where both
+        // bars appeared while the pane was small, the lines still fit, and
+        // the two bars cannot hold each other in place.
+        const int height = lines * memo->fontMetrics().lineSpacing() +
+                           static_cast<int>(std::ceil(2 * memo->document()->documentMargin())) +
+                           2 * memo->frameWidth() + 1 + memo->horizontalScrollBar()->sizeHint().height();
+        memo->setMinimumHeight(std::max(height, memo->minimumSizeHint().height()));
     }
     if (values == 0 || pages == 0) return;
     // The frame of the pages around the memos.

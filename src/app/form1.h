@@ -20,6 +20,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTableWidget;
 class QTabWidget;
 class QTimer;
 class QVBoxLayout;
@@ -96,6 +97,10 @@ public:
     QPlainTextEdit* Memo8 = nullptr;
     QPlainTextEdit* Memo9 = nullptr;
     QPlainTextEdit* Memo10 = nullptr;
+
+    // ---- the two units' values side by side (form1_comparison.cpp) ----
+    // Shown with the second unit, below both reports.
+    QTableWidget* Vergleichstabelle = nullptr;
 
     // ---- unit pages ----
     QTabWidget* PageControl3 = nullptr;
@@ -261,6 +266,9 @@ private:
     // Writes what the report calls computed into the memos of both columns,
     // the upgrade lists and the level selector.
     void showReport(const ColumnReport (&columns)[2], const LevelSelector& levels);
+    void buildComparison();
+    // Fills the comparison table from the reports the panes show.
+    void showComparison(const ColumnReport (&columns)[2]);
 
     // ---- the search and the name edits (form1_search.cpp) ----
 public:

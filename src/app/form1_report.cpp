@@ -185,4 +185,5 @@ void TForm1::showReport(const ColumnReport (&columns)[2], const LevelSelector& l
     writeCheckList(CheckListBox1, columns[0].Upgrades);
     writeCheckList(CheckListBox2, columns[1].Upgrades);
     writeLevelSelector(ComboBox1, levels);
+    showComparison(columns);
 }
