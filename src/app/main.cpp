@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QDir>
 
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/german_texts.h"
+#include "app/working_folder.h"
 #include "loader/check_command.h"
 
 int main(int argc, char* argv[]) {
@@ -13,8 +15,12 @@ int main(int argc, char* argv[]) {
     // The export and the comparison need no window, and so no display.
     if (const std::optional<int> code = runCommandLine(argc, argv)) return *code;
 
+    QCoreApplication::setApplicationName(QStringLiteral("brumlok-searcher"));
     QApplication app(argc, argv);
     installGermanQtTexts(app);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString folder = chooseWorkingFolder(installedTemplateDir(exeDir), installedSampleData(exeDir));
+    if (!folder.isEmpty()) QDir::setCurrent(folder);
     TForm1 form;
     form.showMaximized();
     return app.exec();
