@@ -169,7 +169,6 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
     EXPECT_FALSE(f.CheckBox7->isEnabled());
     EXPECT_FALSE(Analyse);
     EXPECT_FALSE(Button || Horde1 || Horde2 || Einheit2);
-    EXPECT_NE(SpeicherStances, nullptr);
     EXPECT_EQ(form->runs, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 

@@ -17,7 +17,6 @@
 inline void freshStart() {
     Data = Registries{};
     Datei.clear();
-    DamageType.clear();
     Analyse = Button = false;
     Anzeigen = false;
     bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;

@@ -485,7 +485,6 @@ void TForm1::FormCreate() {
         Einheit2 = false;
         // Switches all categories on and names the next action on the box.
         CheckBox12->setChecked(true);
-        SpeicherStances = makeRef<TStances>();
     });
 }
 

@@ -217,10 +217,7 @@ private:
     Categories categories() const;
     // Writes what the report calls computed into the memos of both columns,
     // the upgrade lists and the level selector.
-    void showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels);
-    // Whether the column's upgrade list was filled since the last evaluate
-    // action; a column first shown afterwards is filled on its first report.
-    bool columnFilled_[2] = {false, false};
+    void showReport(const ColumnReport (&columns)[2], const LevelSelector& levels);
 
     // ---- the search and the name edits (form1_search.cpp) ----
 public:
