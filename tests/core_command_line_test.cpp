@@ -69,20 +69,34 @@ TEST_F(CommandLine, ExportsWithoutADisplay) {
     EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
 
     const Outcome script = run("--export daten.ini --dezimalpunkt");
+    EXPECT_EQ(script.out.rfind("Objectname,", 0), 0u);  // no byte-order mark
     EXPECT_NE(script.out.find("\r\nIsengardFighter,Uruk-hai-Krieger,,,25,2,0,240,IsengardFighterArmor,52.5,70,"),
               std::string::npos);
+    // Every row says what it was computed for.
+    const Outcome upgraded = run("--export daten.ini --dezimalpunkt --level 2 --upgrades "
+                                 "Upgrade_GondorHeavyArmor,Upgrade_IsengardHeavyArmor");
+    ASSERT_EQ(upgraded.code, 0) << upgraded.err;
+    const std::string tail = ",2,normal,\"Upgrade_GondorHeavyArmor, Upgrade_IsengardHeavyArmor\"\r\n";
+    EXPECT_NE(upgraded.out.find(",Level,Haltung,Upgrades\r\n"), std::string::npos);
+    std::size_t rows = 0;
+    for (std::size_t at = 0; (at = upgraded.out.find(tail, at)) != std::string::npos; at += tail.size()) ++rows;
+    EXPECT_EQ(rows, 12u);
 
     const Outcome heroes = run("--export daten.ini --kategorie helden --format markdown --level 2 --haltung offensiv");
     ASSERT_EQ(heroes.code, 0) << heroes.err;
-    EXPECT_EQ(lineCount(heroes.out), 4u);
-    EXPECT_EQ(heroes.out.rfind("| Objectname | Anzeigename |", 0), 0u);
+    EXPECT_EQ(lineCount(heroes.out), 6u);
+    EXPECT_EQ(heroes.out.rfind("Datei: daten.ini \xC2\xB7 Level 2 \xC2\xB7 Haltung offensiv \xC2\xB7 Upgrades: keine\r\n"
+                               "\r\n| Objectname | Anzeigename |",
+                               0),
+              0u)
+        << heroes.out;
     EXPECT_NE(heroes.out.find("\r\n| GondorCaptain | Feldherr Arandor |"), std::string::npos);
 }
 
 TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
     // One object without a KindOf line: no unit, horde or hero.
     dir.write("abc.ini", "abc\nObject A");
-    const Outcome json = run("--export abc.ini --format json --upgrades 'Upgrade_A, Upgrade_B' --ausgabe aus.json");
+    const Outcome json = run("--export abc.ini --format json --ausgabe aus.json");
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out, "");
     EXPECT_EQ(readWholeFile("aus.json"),
@@ -92,7 +106,7 @@ TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
               "  \"datei\": {\"name\": \"abc.ini\", "
               "\"sha256\": \"e03b54c19e1a67e6ab32504cc65007c00c3ed72145a835cb5ab74d39e9969082\"},\r\n"
               "  \"optionen\": {\"kategorie\": \"Einheiten, Horden, Helden\", \"level\": 1, \"haltung\": \"normal\", "
-              "\"upgrades\": [\"Upgrade_A\", \"Upgrade_B\"]},\r\n"
+              "\"upgrades\": []},\r\n"
               "  \"objekte\": []\r\n"
               "}\r\n");
 }
@@ -117,38 +131,74 @@ TEST_F(CommandLine, ComparesTwoVersions) {
               "Ge\xC3\xA4ndert;GondorCaptain;Feldherr Arandor;Baukosten;1800;2000;200;11,11;Verschlechterung;\r\n");
 }
 
-TEST_F(CommandLine, ExitCodes) {
+TEST_F(CommandLine, WrongCallsFailedLoadsAndUnwritableOutputExit2) {
     dir.write("leer.ini", "");
+    const std::string help = "\nMehr dazu: brumlok-searcher --help\n";
     struct Case {
         const char* args;
-        int code;
-        const char* errorStart;
+        std::string err;  // the start of the message; ends with the hint to --help when given so
     };
     const Case cases[] = {
-        {"--export fehlt.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
-        {"--vergleich daten.ini fehlt.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
-        {"--vergleich fehlt.ini daten.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
-        {"--export leer.ini", 2, "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
-        {"--vergleich daten.ini leer.ini", 2, "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
-        {"--export", 1, "Fehler: --export erwartet genau eine Datendatei."},
-        {"--vergleich daten.ini", 1, "Fehler: --vergleich erwartet genau zwei Datendateien"},
-        {"--export daten.ini --level 0", 1, "Fehler: --level erwartet eine ganze Zahl ab 1"},
-        {"--export daten.ini --level", 1, "Fehler: Bei --level fehlt der Wert."},
-        {"--export daten.ini --haltung wild", 1, "Fehler: --haltung erwartet offensiv, normal oder defensiv"},
-        {"--export daten.ini --kategorie Truppen", 1, "Fehler: Unbekannte Kategorie \"Truppen\"."},
-        {"--vergleich daten.ini daten.ini --format json", 1, "Fehler: --format erwartet markdown oder csv"},
-        {"--export daten.ini --farbe rot", 1, "Fehler: Unbekannte Option --farbe."},
-        {"--export daten.ini --ausgabe fehlt/aus.csv", 1, "Fehler: Die Datei \"fehlt/aus.csv\" kann nicht"},
+        {"--exprot daten.ini", "Fehler: Unbekannte Option --exprot." + help},
+        {"--export daten.ini --farbe rot", "Fehler: Unbekannte Option --farbe." + help},
+        {"-x", "Fehler: Unbekannte Option -x." + help},
+        {"daten.ini", "Fehler: Kein Modus: --export, --vergleich oder --pruefen fehlt." + help},
+        {"--export daten.ini --pruefen daten.ini", "Fehler: --export und --pruefen schlie\xC3\x9F" "en sich aus." + help},
+        {"--export", "Fehler: --export erwartet genau eine Datendatei." + help},
+        {"--pruefen", "Fehler: --pruefen erwartet genau eine Datendatei." + help},
+        {"--pruefen daten.ini mehr.ini", "Fehler: --pruefen erwartet genau eine Datendatei." + help},
+        {"--vergleich daten.ini", "Fehler: --vergleich erwartet genau zwei Datendateien: ALT und NEU." + help},
+        {"--export daten.ini --level", "Fehler: Bei --level fehlt der Wert." + help},
+        {"--export daten.ini --level 0", "Fehler: --level erwartet eine ganze Zahl ab 1, nicht \"0\"." + help},
+        {"--export daten.ini --level 99", "Fehler: --level 99 gibt es nicht: erlaubt ist 1 bis 4." + help},
+        {"--vergleich daten.ini daten.ini --level 5", "Fehler: --level 5 gibt es nicht: erlaubt ist 1 bis 4." + help},
+        {"--export daten.ini --haltung wild", "Fehler: --haltung erwartet offensiv, normal oder defensiv, nicht \"wild\"." + help},
+        {"--export daten.ini --upgrades Upgrade_Gibtsnicht",
+         "Fehler: Das Upgrade \"Upgrade_Gibtsnicht\" bietet kein Object der Datei an." + help},
+        {"--vergleich daten.ini daten.ini --upgrades Upgrade_GondorHeavyArmor,Upgrade_Gibtsnicht",
+         "Fehler: Das Upgrade \"Upgrade_Gibtsnicht\" bietet kein Object der Datei an." + help},
+        {"--export daten.ini --kategorie Truppen", "Fehler: Unbekannte Kategorie \"Truppen\"." + help},
+        {"--vergleich daten.ini daten.ini --format json", "Fehler: --format erwartet csv oder markdown, nicht \"json\"." + help},
+        {"--pruefen daten.ini --format csv", "Fehler: --pruefen kennt kein --format." + help},
+        {"--export fehlt.ini", "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--vergleich daten.ini fehlt.ini", "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--vergleich fehlt.ini daten.ini", "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--export leer.ini", "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
+        {"--pruefen leer.ini", "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
+        {"--export daten.ini --ausgabe fehlt/aus.csv", "Fehler: Die Datei \"fehlt/aus.csv\" kann nicht"},
+        // The window, without a display.
+        {"", "Fehler: Kein Bildschirm gefunden: weder DISPLAY (X11) noch WAYLAND_DISPLAY (Wayland) ist gesetzt.\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
-        EXPECT_EQ(r.code, c.code) << c.args;
-        EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << c.args << ": " << r.err;
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
     }
+    // Nothing written: no output file, no list files of a load.
+    EXPECT_FALSE(std::filesystem::exists("fehlt"));
+    EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
     // Without the nugget list no load can start.
     std::filesystem::remove("Variablen/NuggetList.txt");
     EXPECT_EQ(run("--export daten.ini").code, 2);
+}
+
+TEST_F(CommandLine, HelpVersionAndTheCheckSucceed) {
+    for (const char* args : {"--help", "-h", "--export daten.ini --help"}) {
+        const Outcome help = run(args);
+        EXPECT_EQ(help.code, 0) << args;
+        EXPECT_EQ(help.err, "") << args;
+        for (const char* word : {"--export DATEI", "--vergleich ALT NEU", "--pruefen DATEI", "--level N", "--haltung",
+                                 "--upgrades", "--kategorie", "--format", "--dezimalpunkt", "--ausgabe", "Beispiele:",
+                                 "  2  falscher Aufruf"})
+            EXPECT_NE(help.out.find(word), std::string::npos) << args << ": " << word;
+    }
+    const Outcome version = run("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "brumlok-searcher 1.0.0\n");
+    // The sample data load without a note: the check finds nothing.
+    const Outcome check = run("--pruefen daten.ini");
+    EXPECT_EQ(check.code, 0) << check.err;
 }
 
 }  // namespace

@@ -181,11 +181,37 @@ TEST(ExportFormats, CsvOpensInAGermanSpreadsheetAndInScripts) {
               "Objectname;Anzeigename;Leben;Geschwindigkeit\r\n"
               "Elite;\"Gondors \"\"beste\"\"; Wache, stolz\";200;52,5\r\n"
               "'=Formel;;-0,25;\r\n");
+    // Scripts read a byte-order mark as part of the first heading.
     EXPECT_EQ(writeCsv(table, CsvStyle::Script),
-              "\xEF\xBB\xBF"
               "Objectname,Anzeigename,Leben,Geschwindigkeit\r\n"
               "Elite,\"Gondors \"\"beste\"\"; Wache, stolz\",200,52.5\r\n"
               "'=Formel,,-0.25,\r\n");
+}
+
+TEST(ExportFormats, CsvAndMarkdownNameWhatTheValuesWereComputedFor) {
+    ExportTable table;
+    for (const std::string* h : {&heading::Objectname, &heading::Bauzeit, &heading::Angriffsdauer})
+        table.Columns.push_back({*h, directionOf(*h), h != &heading::Objectname});
+    table.Rows.push_back({ExportCell::text("A"), ExportCell::number(2.5), ExportCell::number(800)});
+    table.Rows.push_back({ExportCell::text("B"), ExportCell{}, ExportCell::number(1000)});
+    const ExportHeader settings{"", "mod.ini", "", "", "defensiv", 3, {"Upgrade_A", "=Upgrade_B"}};
+    EXPECT_EQ(writeCsv(table, CsvStyle::German, &settings),
+              "\xEF\xBB\xBF"
+              "Objectname;Bauzeit (s);Angriffsdauer (ms);Level;Haltung;Upgrades\r\n"
+              "A;2,5;800;3;defensiv;Upgrade_A, =Upgrade_B\r\n"
+              "B;;1000;3;defensiv;Upgrade_A, =Upgrade_B\r\n");
+    const ExportHeader plain{"", "mod.ini", "", "", "normal", 1, {}};
+    EXPECT_EQ(writeCsv(table, CsvStyle::Script, &plain),
+              "Objectname,Bauzeit (s),Angriffsdauer (ms),Level,Haltung,Upgrades\r\n"
+              "A,2.5,800,1,normal,\r\n"
+              "B,,1000,1,normal,\r\n");
+    EXPECT_EQ(writeMarkdown(table, &settings),
+              "Datei: mod.ini \xC2\xB7 Level 3 \xC2\xB7 Haltung defensiv \xC2\xB7 Upgrades: Upgrade_A, =Upgrade_B\r\n"
+              "\r\n"
+              "| Objectname | Bauzeit (s) | Angriffsdauer (ms) |\r\n"
+              "| --- | ---: | ---: |\r\n"
+              "| A | 2,5 | 800 |\r\n"
+              "| B |  | 1000 |\r\n");
 }
 
 TEST(ExportFormats, MarkdownAndJson) {

@@ -210,10 +210,8 @@ TEST(LoadNotes, SampleDataHasNoNotesItDoesNotExplain) {
 // The check command
 
 int check(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    std::vector<const char*> argv{"brumlok-searcher"};
-    for (const auto& a : args) argv.push_back(a.c_str());
     std::ostringstream o, e;
-    const int code = Pruefen(static_cast<int>(argv.size()), argv.data(), o, e);
+    const int code = Pruefen(args.at(1), o, e);
     out = o.str();
     err = e.str();
     return code;
@@ -248,8 +246,6 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
         {{"--pruefen", "leer.ini"}, 2, "", "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
         {{"--pruefen", "binaer.ini"}, 2, "", "Fehler beim Laden von \"binaer.ini\": Die Datei enth\xC3\xA4lt kein einziges"},
         {{"--pruefen", "fremd.ini"}, 2, "", "Fehler beim Laden von \"fremd.ini\": Die Datei enth\xC3\xA4lt kein einziges"},
-        {{"--pruefen"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
-        {{"--pruefen", "sauber.ini", "mehr"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
     };
     for (const auto& c : cases) {
         std::string out, err;
@@ -272,15 +268,6 @@ TEST(CheckCommand, ReadsTheFileNeverACopy) {
     std::string out, err;
     EXPECT_EQ(check({"--pruefen", "daten.ini"}, out, err), 1);
     EXPECT_EQ(out.rfind("1 Hinweis zu \"daten.ini\".\n3\t", 0), 0u) << out;
-}
-
-TEST(CheckCommand, OnlyTheOptionAsFirstArgumentStartsIt) {
-    const char* window[] = {"brumlok-searcher"};
-    const char* checkArgs[] = {"brumlok-searcher", "--pruefen", "x.ini"};
-    const char* other[] = {"brumlok-searcher", "x.ini", "--pruefen"};
-    EXPECT_FALSE(isCheckCommand(1, window));
-    EXPECT_TRUE(isCheckCommand(3, checkArgs));
-    EXPECT_FALSE(isCheckCommand(3, other));
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ Cells paneCells(const QString& pane) {
 Cells shownInPanes(Cells row) {
     row.erase("Anzeigename");
     row.erase("Einheit");
+    for (const char* setting : {"Level", "Haltung", "Upgrades"}) row.erase(setting);
+    // The panes name the values without their units.
+    for (const auto& [shown, pane] : {std::pair{"Bauzeit (s)", "Bauzeit"}, {"Angriffsdauer (ms)", "Angriffsdauer"}})
+        if (auto it = row.find(shown); it != row.end()) {
+            row[pane] = it->second;
+            row.erase(shown);
+        }
     for (auto it = row.begin(); it != row.end();)
         it = it->first.rfind("Schaden/s", 0) == 0 ? row.erase(it) : std::next(it);
     return row;
@@ -229,6 +236,8 @@ TEST_F(ExportWindow, EveryRowEqualsTheReportPanesAfterAFreshStart) {
             ASSERT_TRUE(rows.count(name));
             EXPECT_EQ(shownInPanes(rows.at(name)), panes);
             EXPECT_EQ(rows.at(name).count("Einheit"), horde ? 1u : 0u);
+            EXPECT_EQ(rows.at(name).at("Level"), std::to_string(c.level + 1));
+            EXPECT_EQ(rows.at(name).at("Haltung"), c.stance == 0 ? "offensiv" : "normal");
 
             auto [same, added] = fileByUpgrades.try_emplace(ticked, file);
             if (!added) EXPECT_EQ(file, same->second);

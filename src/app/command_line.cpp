@@ -1,16 +1,24 @@
-// The export and the comparison on the command line. Only Qt's core classes
-// are used here (hashing): no application object, no display.
+// The command-line modes: the export, the comparison and the check. Only
+// Qt's core classes are used here (parsing, hashing): no display.
 #include "app/command_line.h"
 
 #include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <charconv>
-#include <iostream>
+#include <functional>
+#include <ostream>
 #include <stdexcept>
 
+#include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/text_file.h"
 #include "report/compare.h"
@@ -18,27 +26,49 @@
 
 namespace {
 
+// The exit codes, the same in every mode.
+const char* const kExitCodesText =
+    "R\xC3\xBC" "ckgabewert (in jedem Modus):\n"
+    "  0  Erfolg (auch ein Vergleich mit Unterschieden, ein Export einer Datei mit Hinweisen)\n"
+    "  1  Erfolg mit Befunden: --pruefen hat Hinweise gefunden\n"
+    "  2  falscher Aufruf, Datei nicht geladen oder Ausgabe nicht geschrieben\n";
+
 const char* const kUsage =
-    "Aufruf:\n"
-    "  brumlok-searcher --export DATEI [Optionen]\n"
-    "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
+    "Brumlok Searcher: die Werte der Einheiten einer Spieldatei nachschlagen, vergleichen und exportieren.\n"
     "\n"
-    "Optionen:\n"
-    "  --level N         Level der Auswertung, 1 f\xC3\xBCr das erste (Vorgabe 1)\n"
+    "Aufruf:\n"
+    "  brumlok-searcher                          \xC3\xB6" "ffnet das Fenster\n"
+    "  brumlok-searcher --export DATEI [Optionen]\n"
+    "                    die Werte aller Objects einer Kategorie als Tabelle\n"
+    "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
+    "                    was sich zwischen zwei Versionen einer Datei ge\xC3\xA4ndert hat\n"
+    "  brumlok-searcher --pruefen DATEI\n"
+    "                    l\xC3\xA4" "dt die Datei und nennt die Hinweise (f\xC3\xBCr Build-Skripte)\n"
+    "  brumlok-searcher --help | -h | --version\n"
+    "\n"
+    "Optionen f\xC3\xBCr --export und --vergleich:\n"
+    "  --level N         Level der Auswertung, 1 bis zum h\xC3\xB6" "chsten Level der Datei (Vorgabe 1)\n"
     "  --haltung H       offensiv, normal oder defensiv (Vorgabe normal)\n"
-    "  --upgrades A,B    diese Upgrades ankreuzen, wo die Upgrade-Liste eines Objects sie anbietet\n"
+    "  --upgrades A,B    diese Upgrades ankreuzen, wo die Upgrade-Liste eines Objects sie anbietet;\n"
+    "                    jedes muss ein Object der Datei kennen (beim Vergleich: einer der Dateien)\n"
     "  --kategorie K     Alle, Ohne Eggs, Geb\xC3\xA4ude, Einheiten, Horden, Helden, Eggs oder Sonstige\n"
     "                    (Vorgabe: Einheiten, Horden und Helden)\n"
     "  --format F        Export: csv, markdown oder json (Vorgabe csv);\n"
     "                    Vergleich: markdown oder csv (Vorgabe markdown)\n"
-    "  --dezimalpunkt    CSV mit \",\" zwischen den Werten und \".\" in Zahlen (f\xC3\xBCr Skripte)\n"
+    "  --dezimalpunkt    CSV mit \",\" zwischen den Werten, \".\" in Zahlen und ohne Byte-Order-Mark (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
     "\n"
-    "Der Ordner \"Variablen\" (mit \"NuggetList.txt\") wird im Arbeitsverzeichnis erwartet.\n"
-    "R\xC3\xBC" "ckgabewert: 0 bei Erfolg, 1 bei falschen Angaben oder nicht schreibbarer Ausgabe,\n"
-    "2 wenn eine Datendatei nicht geladen werden kann.\n";
+    "Beispiele:\n"
+    "  brumlok-searcher --export mod.ini --level 2 --haltung offensiv > werte.csv\n"
+    "  brumlok-searcher --export mod.ini --format markdown --kategorie Helden --ausgabe helden.md\n"
+    "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
+    "  brumlok-searcher --pruefen mod.ini || echo \"Hinweise oder Fehler\"\n"
+    "\n"
+    "Der Ordner \"Variablen\" (mit \"NuggetList.txt\") wird im Arbeitsverzeichnis erwartet; fehlt er dort,\n"
+    "arbeitet das Programm im Datenordner des Benutzers.\n"
+    "\n";
 
-// Wrong arguments: the text says which.
+// A wrong call: the text says what is wrong.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -46,17 +76,28 @@ public:
 
 enum class Format { Csv, Markdown, Json };
 
-struct Command {
-    bool compare = false;
+// What the command line asks for, its values checked.
+struct Call {
     std::vector<std::string> files;
     int levelNumber = 1;
     int stance = 1;
-    std::string stanceWord = "normal";
     StringList upgrades;
     std::string category = kDefaultCategory;
     std::optional<Format> format;
     CsvStyle csvStyle = CsvStyle::German;
     std::string output;  // empty: standard output
+};
+
+// A mode: the option that chooses it, the files it takes and what it does.
+// `run` gives the text for the output, or an exit code of its own when it
+// writes its output itself.
+struct Mode {
+    const char* option;
+    std::size_t fileCount;
+    const char* filesText;  // for the message when the count is wrong
+    std::vector<Format> formats;
+    std::function<std::string(const Call&, std::ostream& err)> text;
+    std::function<int(const Call&, std::ostream& out, std::ostream& err)> own;
 };
 
 StringList splitUpgrades(const std::string& text) {
@@ -74,64 +115,6 @@ StringList splitUpgrades(const std::string& text) {
     return names;
 }
 
-Command parse(const std::vector<std::string>& args) {
-    Command c;
-    c.compare = args.front() == "--vergleich";
-    const std::size_t fileCount = c.compare ? 2 : 1;
-    std::size_t i = 1;
-    auto value = [&](const std::string& option) -> const std::string& {
-        if (i + 1 >= args.size()) throw UsageError("Bei " + option + " fehlt der Wert.");
-        return args[++i];
-    };
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--level") {
-            const std::string& text = value(arg);
-            int number = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-            if (error != std::errc() || end != text.data() + text.size() || number < 1)
-                throw UsageError("--level erwartet eine ganze Zahl ab 1, nicht \"" + text + "\".");
-            c.levelNumber = number;
-        } else if (arg == "--haltung") {
-            const std::string& text = value(arg);
-            if (text == "offensiv") c.stance = 0;
-            else if (text == "normal") c.stance = 1;
-            else if (text == "defensiv" || text == "deffensiv") c.stance = 2;
-            else throw UsageError("--haltung erwartet offensiv, normal oder defensiv, nicht \"" + text + "\".");
-            c.stanceWord = c.stance == 2 ? "defensiv" : text;
-        } else if (arg == "--upgrades") {
-            const StringList more = splitUpgrades(value(arg));
-            c.upgrades.insert(c.upgrades.end(), more.begin(), more.end());
-        } else if (arg == "--kategorie") {
-            const std::string& text = value(arg);
-            const std::optional<std::string> category = categoryNamed(text);
-            if (!category) throw UsageError("Unbekannte Kategorie \"" + text + "\".");
-            c.category = *category;
-        } else if (arg == "--format") {
-            const std::string& text = value(arg);
-            if (text == "csv") c.format = Format::Csv;
-            else if (text == "markdown") c.format = Format::Markdown;
-            else if (text == "json" && !c.compare) c.format = Format::Json;
-            else
-                throw UsageError("--format erwartet " + std::string(c.compare ? "markdown oder csv" : "csv, markdown oder json") +
-                                 ", nicht \"" + text + "\".");
-        } else if (arg == "--dezimalpunkt") {
-            c.csvStyle = CsvStyle::Script;
-        } else if (arg == "--ausgabe") {
-            c.output = value(arg);
-            if (c.output.empty()) throw UsageError("--ausgabe erwartet einen Dateinamen.");
-        } else if (arg.rfind("--", 0) == 0) {
-            throw UsageError("Unbekannte Option " + arg + ".");
-        } else {
-            c.files.push_back(arg);
-        }
-    }
-    if (c.files.size() != fileCount)
-        throw UsageError(c.compare ? "--vergleich erwartet genau zwei Datendateien: ALT und NEU."
-                                   : "--export erwartet genau eine Datendatei.");
-    return c;
-}
-
 // The registries of the command's loads. The process ends as soon as the
 // command is done; the system then takes their memory back at once, where
 // destroying them record by record would take longer than the export. The
@@ -142,7 +125,7 @@ KeptRegistries& keptUntilExit() {
     return *kept;
 }
 
-ExportOptions exportOptions(const Command& c) {
+ExportOptions exportOptions(const Call& c) {
     ExportOptions options;
     options.Level = c.levelNumber - 1;
     options.Stance = c.stance;
@@ -160,27 +143,31 @@ void reportMessages(const StringList& messages, std::ostream& err) {
     for (const std::string& message : messages) err << "Hinweis: " << message << '\n';
 }
 
-std::string runExport(const Command& c, std::ostream& err) {
+ExportHeader exportHeader(const Call& c, const std::string& file) {
+    ExportHeader header;
+    header.ProgramVersion = kProgramVersion;
+    header.DataFile = file;
+    header.Category = c.category;
+    header.StanceWord = stanceWord(c.stance);
+    header.LevelNumber = c.levelNumber;
+    header.Upgrades = c.upgrades;
+    return header;
+}
+
+std::string runExport(const Call& c, std::ostream& err) {
     const ExportTable table = exportDataFile(loadOptions(c.files[0]), c.category, exportOptions(c), &keptUntilExit());
     reportMessages(table.Messages, err);
+    ExportHeader header = exportHeader(c, c.files[0]);
     switch (c.format.value_or(Format::Csv)) {
-    case Format::Markdown: return writeMarkdown(table);
-    case Format::Json: {
-        ExportHeader header;
-        header.ProgramVersion = kProgramVersion;
-        header.DataFile = c.files[0];
+    case Format::Markdown: return writeMarkdown(table, &header);
+    case Format::Json:
         header.Sha256 = sha256OfFile(c.files[0]);
-        header.Category = c.category;
-        header.StanceWord = c.stanceWord;
-        header.LevelNumber = c.levelNumber;
-        header.Upgrades = c.upgrades;
         return writeJson(table, header);
-    }
-    default: return writeCsv(table, c.csvStyle);
+    default: return writeCsv(table, c.csvStyle, &header);
     }
 }
 
-std::string runComparison(const Command& c, std::ostream& err) {
+std::string runComparison(const Call& c, std::ostream& err) {
     const Comparison comparison =
         compareDataFiles(loadOptions(c.files[0]), loadOptions(c.files[1]), c.category, exportOptions(c),
                          &keptUntilExit());
@@ -191,50 +178,210 @@ std::string runComparison(const Command& c, std::ostream& err) {
     header.Neu = c.files[1];
     header.Category = c.category;
     header.LevelNumber = c.levelNumber;
-    header.StanceWord = c.stanceWord;
+    header.StanceWord = stanceWord(c.stance);
     header.Upgrades = c.upgrades;
     return writeComparisonMarkdown(comparison, header);
 }
 
+const std::vector<Mode>& modes() {
+    static const std::vector<Mode> table = {
+        {"export", 1, "genau eine Datendatei", {Format::Csv, Format::Markdown, Format::Json}, runExport, {}},
+        {"vergleich", 2, "genau zwei Datendateien: ALT und NEU", {Format::Markdown, Format::Csv}, runComparison, {}},
+        {"pruefen", 1, "genau eine Datendatei", {}, {},
+         [](const Call& c, std::ostream& out, std::ostream& err) { return Pruefen(c.files[0], out, err); }},
+    };
+    return table;
+}
+
+// The options with a value, by name.
+const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe"};
+
+QCommandLineParser& describe(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addOption(QCommandLineOption(QStringLiteral("version")));
+    parser.addOption(QCommandLineOption(QStringLiteral("dezimalpunkt")));
+    for (const Mode& mode : modes()) parser.addOption(QCommandLineOption(QString::fromLatin1(mode.option)));
+    for (const char* name : kValueOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("WERT")));
+    return parser;
+}
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+// The value of an option given once; the last one counts.
+std::optional<std::string> valueOf(const QCommandLineParser& parser, const char* name) {
+    const QStringList values = parser.values(QString::fromLatin1(name));
+    if (values.isEmpty()) return std::nullopt;
+    return text(values.last());
+}
+
+Call readCall(const QCommandLineParser& parser, const Mode& mode) {
+    Call c;
+    for (const QString& file : parser.positionalArguments()) c.files.push_back(text(file));
+    if (c.files.size() != mode.fileCount)
+        throw UsageError("--" + std::string(mode.option) + " erwartet " + mode.filesText + ".");
+    for (const std::string& file : c.files)
+        if (file.empty()) throw UsageError("Ein leerer Dateiname ist keine Datendatei.");
+    if (auto t = valueOf(parser, "level")) {
+        int number = 0;
+        const auto [end, error] = std::from_chars(t->data(), t->data() + t->size(), number);
+        if (error != std::errc() || end != t->data() + t->size() || number < 1)
+            throw UsageError("--level erwartet eine ganze Zahl ab 1, nicht \"" + *t + "\".");
+        c.levelNumber = number;
+    }
+    if (auto t = valueOf(parser, "haltung")) {
+        if (*t == "offensiv") c.stance = 0;
+        else if (*t == "normal") c.stance = 1;
+        else if (*t == "defensiv" || *t == "deffensiv") c.stance = 2;
+        else throw UsageError("--haltung erwartet offensiv, normal oder defensiv, nicht \"" + *t + "\".");
+    }
+    for (const QString& value : parser.values(QStringLiteral("upgrades"))) {
+        const StringList more = splitUpgrades(text(value));
+        c.upgrades.insert(c.upgrades.end(), more.begin(), more.end());
+    }
+    if (auto t = valueOf(parser, "kategorie")) {
+        const std::optional<std::string> category = categoryNamed(*t);
+        if (!category) throw UsageError("Unbekannte Kategorie \"" + *t + "\".");
+        c.category = *category;
+    }
+    if (auto t = valueOf(parser, "format")) {
+        static const std::pair<const char*, Format> names[] = {
+            {"csv", Format::Csv}, {"markdown", Format::Markdown}, {"json", Format::Json}};
+        std::string allowed;
+        for (const auto& [name, format] : names)
+            if (std::find(mode.formats.begin(), mode.formats.end(), format) != mode.formats.end()) {
+                if (*t == name) c.format = format;
+                allowed += (allowed.empty() ? "" : ", ") + std::string(name);
+            }
+        if (!c.format) {
+            if (allowed.empty()) throw UsageError("--" + std::string(mode.option) + " kennt kein --format.");
+            if (const std::size_t last = allowed.rfind(", "); last != std::string::npos) allowed.replace(last, 2, " oder ");
+            throw UsageError("--format erwartet " + allowed + ", nicht \"" + *t + "\".");
+        }
+    }
+    if (parser.isSet(QStringLiteral("dezimalpunkt"))) c.csvStyle = CsvStyle::Script;
+    if (auto t = valueOf(parser, "ausgabe")) {
+        if (t->empty()) throw UsageError("--ausgabe erwartet einen Dateinamen.");
+        c.output = *t;
+    }
+    return c;
+}
+
+// Qt's own parse errors are English: the German text from what it found.
+std::string parseError(const QCommandLineParser& parser, const std::vector<std::string>& args) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        return "Unbekannte Option " + std::string(name.size() == 1 ? "-" : "--") + text(name) + ".";
+    }
+    for (const char* name : kValueOptions)
+        if (!args.empty() && args.back() == "--" + std::string(name)) return "Bei --" + std::string(name) + " fehlt der Wert.";
+    for (const std::string& arg : args)
+        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos)
+            return "Die Option " + arg.substr(0, arg.find('=')) + " nimmt keinen Wert.";
+    return "Der Aufruf ist unvollst\xC3\xA4ndig.";
+}
+
+int usageError(const std::string& message, std::ostream& err) {
+    err << "Fehler: " << message << "\nMehr dazu: brumlok-searcher --help\n";
+    return kExitUsage;
+}
+
+// Relative file names are the user's, meant from where the command was
+// typed: made absolute before the program may change its folder.
+void makeAbsolute(Call& c) {
+    auto absolute = [](std::string& path) {
+        if (!path.empty()) path = text(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+    };
+    for (std::string& file : c.files) absolute(file);
+    absolute(c.output);
+}
+
 }  // namespace
 
-std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || (args.front() != "--export" && args.front() != "--vergleich")) return std::nullopt;
-    Command command;
-    try {
-        command = parse(args);
-    } catch (const UsageError& e) {
-        err << "Fehler: " << e.what() << "\n\n" << kUsage;
-        return kExitUsage;
+std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                                  const std::function<bool()>& chooseFolder) {
+    if (args.empty()) return std::nullopt;
+    QCommandLineParser parser;
+    QStringList arguments{QStringLiteral("brumlok-searcher")};
+    for (const std::string& arg : args) arguments.push_back(QString::fromStdString(arg));
+    if (!describe(parser).parse(arguments)) return usageError(parseError(parser, args), err);
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << kUsage << kExitCodesText;
+        out.flush();
+        return kExitOk;
     }
-    std::string text;
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "brumlok-searcher " << kProgramVersion << '\n';
+        out.flush();
+        return kExitOk;
+    }
+    const Mode* mode = nullptr;
+    for (const Mode& m : modes()) {
+        if (!parser.isSet(QString::fromLatin1(m.option))) continue;
+        if (mode) return usageError("--" + std::string(mode->option) + " und --" + m.option + " schlie\xC3\x9F" "en sich aus.", err);
+        mode = &m;
+    }
+    // Only the window takes no mode: it takes no arguments either.
+    if (!mode) return usageError("Kein Modus: --export, --vergleich oder --pruefen fehlt.", err);
+
+    Call call;
     try {
-        text = command.compare ? runComparison(command, err) : runExport(command, err);
+        call = readCall(parser, *mode);
+    } catch (const UsageError& e) {
+        return usageError(e.what(), err);
+    }
+    if (chooseFolder) {
+        Call absolute = call;
+        makeAbsolute(absolute);
+        if (chooseFolder()) call = absolute;
+    }
+    if (mode->own) return mode->own(call, out, err);
+
+    std::string result;
+    try {
+        result = mode->text(call, err);
+    } catch (const OptionError& e) {
+        return usageError(e.what(), err);
     } catch (const LoadFailure& e) {
         err << e.what() << '\n';
         return kExitLoadFailed;
     } catch (const std::exception& e) {
         err << "Fehler: " << germanText(e) << '\n';
-        return kExitUsage;
+        return kExitLoadFailed;
     }
     try {
-        if (command.output.empty()) {
-            out << text;
+        if (call.output.empty()) {
+            out << result;
             out.flush();
             if (!out) throw FileError("Die Standardausgabe kann nicht geschrieben werden.");
         } else {
-            saveWholeFile(QString::fromStdString(command.output), text);
+            saveWholeFile(QString::fromStdString(call.output), result);
         }
     } catch (const std::exception& e) {
         err << "Fehler: " << germanText(e) << '\n';
-        return kExitUsage;
+        return kExitOutputFailed;
     }
     return kExitOk;
 }
 
-std::optional<int> runCommandLine(int argc, char* argv[]) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return runCommandLine(args, std::cout, std::cerr);
+std::optional<std::string> missingDisplay() {
+#if defined(Q_OS_LINUX)
+    // Another platform (offscreen, vnc, ...) brings its own screen.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.startsWith(QLatin1String("xcb")) ? x11
+        : platform.startsWith(QLatin1String("wayland")) ? wayland
+        : !platform.isEmpty() || x11 || wayland)
+        return std::nullopt;
+    return std::string(
+        "Fehler: Kein Bildschirm gefunden: weder DISPLAY (X11) noch WAYLAND_DISPLAY (Wayland) ist gesetzt.\n"
+        "Das Fenster braucht eine grafische Sitzung. Ohne Bildschirm laufen --export, --vergleich und --pruefen;\n"
+        "mehr dazu: brumlok-searcher --help\n");
+#else
+    return std::nullopt;
+#endif
 }
 
 void saveWholeFile(const QString& path, const std::string& bytes) { writeFile(path.toStdString(), bytes); }

@@ -3,9 +3,12 @@
 //
 //   brumlok-searcher --export DATEI [Optionen]
 //   brumlok-searcher --vergleich ALT NEU [Optionen]
+//   brumlok-searcher --pruefen DATEI
+//   brumlok-searcher --help | -h | --version
 //
 // main() offers its arguments here before it creates the application.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -15,15 +18,27 @@
 
 class QString;
 
-// Exit codes of the commands.
+// Exit codes, the same in every mode.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;     // wrong arguments, output not written
-inline constexpr int kExitLoadFailed = 2;  // a data file could not be loaded
+inline constexpr int kExitFindings = 1;      // success with findings: the check's notes
+inline constexpr int kExitUsage = 2;         // a wrong call
+inline constexpr int kExitLoadFailed = 2;    // a data file could not be loaded
+inline constexpr int kExitOutputFailed = 2;  // the output could not be written
 
 // The exit code of the command that `args` (without the program name)
-// names; nothing when they name none of these commands.
-std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-std::optional<int> runCommandLine(int argc, char* argv[]);
+// names; nothing when there are no arguments (the window). Every other call
+// is a command or a wrong call: a wrong call writes a German message and a
+// hint to --help to `err`, and nothing to `out`. Once the call is found
+// right, the file names are made absolute and `chooseFolder`, when given,
+// may change the working directory: it says whether it did, and then the
+// commands use the absolute names.
+std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                                  const std::function<bool()>& chooseFolder = {});
+
+// When the window cannot open for lack of a display (on Linux: none of
+// DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM set), the German message
+// that says so; nothing otherwise.
+std::optional<std::string> missingDisplay();
 
 // Writes `bytes` to `path` whole or not at all: an existing file of that
 // name stays as it was when writing fails. Throws FileError.

@@ -86,7 +86,12 @@ ExportTable TForm1::Exportieren(const QString& path) {
     ExportTable table = exportObjects(Data, names, options, [this, showProgress](int position) {
         if (showProgress) ProgressBar1->setValue(position);
     });
-    saveWholeFile(path, writeCsv(table, CsvStyle::German));
+    ExportHeader settings;
+    settings.DataFile = Datei;
+    settings.LevelNumber = Level + 1;
+    settings.StanceWord = stanceWord(options.Stance);
+    settings.Upgrades = options.Upgrades;
+    saveWholeFile(path, writeCsv(table, CsvStyle::German, &settings));
     ProgressBar1->hide();
     return table;
 }

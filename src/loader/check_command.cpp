@@ -2,24 +2,13 @@
 
 #include <exception>
 #include <ostream>
-#include <string_view>
 
 #include "loader/load.h"
 
-bool isCheckCommand(int argc, const char* const* argv) {
-    return argc > 1 && std::string_view(argv[1]) == kCheckOption;
-}
-
-int Pruefen(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (argc != 3 || std::string_view(argv[2]).empty()) {
-        err << "Aufruf: brumlok-searcher " << kCheckOption << " DATEI\n"
-            << "L\xC3\xA4" "dt DATEI mit dem Ordner Variablen des Arbeitsverzeichnisses und nennt die Hinweise.\n"
-            << "Ende mit 0 ohne Hinweise, 1 mit Hinweisen, 2 wenn die Datei nicht geladen werden kann.\n";
-        return 2;
-    }
+int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err) {
     LoadNotes notes;
     LoadOptions options;
-    options.dataFile = argv[2];
+    options.dataFile = dataFile;
     options.notes = &notes;
     // A build script checks what it ships: the file itself, never a copy.
     options.useCopy = false;

@@ -363,6 +363,7 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
         throw;
     }
     const ExportTable before = exported.get();
+    checkOptionsFit({oldData.get(), newData.get()}, options);
     done(std::move(oldData));
     const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
     done(std::move(newData));

@@ -341,10 +341,27 @@ std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists
     }
 }
 
+void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOptions& options) {
+    std::size_t highest = 1;
+    std::unordered_set<std::string> known;
+    for (const Registries* data : files)
+        for (const auto& object : data->ObjectList) {
+            highest = std::max(highest, object->ExperienceLevel.size());
+            known.insert(object->Upgrades->begin(), object->Upgrades->end());
+        }
+    if (options.Level < 0 || static_cast<std::size_t>(options.Level) >= highest)
+        throw OptionError("--level " + std::to_string(options.Level + 1) + " gibt es nicht: erlaubt ist 1 bis " +
+                          std::to_string(highest) + ".");
+    for (const std::string& upgrade : options.Upgrades)
+        if (!known.count(upgrade))
+            throw OptionError("Das Upgrade \"" + upgrade + "\" bietet kein Object der Datei an.");
+}
+
 ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
                            KeptRegistries* keep) {
     CategoryLists lists;
     std::unique_ptr<Registries> data = loadForExport(load, lists);
+    checkOptionsFit({data.get()}, options);
     ExportTable table = exportObjects(*data, categoryObjects(lists, category), options);
     if (keep) keep->push_back(std::move(data));
     return table;
@@ -391,33 +408,72 @@ std::string markdownField(const ExportCell& cell) {
 
 }  // namespace
 
-std::string writeCsv(const ExportTable& table, CsvStyle style) {
+std::string shownHeading(const std::string& heading) {
+    if (heading == heading::Bauzeit) return heading + " (s)";
+    if (heading == heading::Angriffsdauer) return heading + " (ms)";
+    return heading;
+}
+
+std::string stanceWord(int stance) {
+    static const char* const words[] = {"offensiv", "normal", "defensiv"};
+    return stance >= 0 && stance < 3 ? words[stance] : "normal";
+}
+
+namespace {
+
+std::string joinedUpgrades(const StringList& upgrades) {
+    std::string out;
+    for (const std::string& name : upgrades) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+}  // namespace
+
+std::string writeCsv(const ExportTable& table, CsvStyle style, const ExportHeader* settings) {
     const char separator = style == CsvStyle::German ? ';' : ',';
     const char decimal = style == CsvStyle::German ? ',' : '.';
-    std::string out = "\xEF\xBB\xBF";
-    auto line = [&](const std::vector<ExportCell>& cells) {
+    // The mark tells a German spreadsheet the text is UTF-8; scripts read it
+    // as part of the first heading.
+    std::string out = style == CsvStyle::German ? "\xEF\xBB\xBF" : "";
+    std::vector<ExportCell> tail;
+    if (settings)
+        tail = {ExportCell::number(settings->LevelNumber), ExportCell::text(settings->StanceWord),
+                ExportCell::text(joinedUpgrades(settings->Upgrades))};
+    auto line = [&](const std::vector<ExportCell>& cells, const std::vector<ExportCell>& end) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) out += separator;
             out += csvField(cells[i], separator, decimal);
         }
+        for (const ExportCell& cell : end) out += separator + csvField(cell, separator, decimal);
         out += "\r\n";
     };
     std::vector<ExportCell> headings;
-    for (const ExportColumn& column : table.Columns) headings.push_back(ExportCell::text(column.Heading));
-    line(headings);
-    for (const auto& row : table.Rows) line(row);
+    for (const ExportColumn& column : table.Columns) headings.push_back(ExportCell::text(shownHeading(column.Heading)));
+    std::vector<ExportCell> tailHeadings;
+    if (settings)
+        tailHeadings = {ExportCell::text("Level"), ExportCell::text("Haltung"), ExportCell::text("Upgrades")};
+    line(headings, tailHeadings);
+    for (const auto& row : table.Rows) line(row, tail);
     return out;
 }
 
-std::string writeMarkdown(const ExportTable& table) {
+std::string writeMarkdown(const ExportTable& table, const ExportHeader* settings) {
     std::string out;
+    if (settings) {
+        const std::string upgrades = settings->Upgrades.empty() ? "keine" : joinedUpgrades(settings->Upgrades);
+        out += markdownField(ExportCell::text("Datei: " + settings->DataFile + " \xC2\xB7 Level " +
+                                              std::to_string(settings->LevelNumber) + " \xC2\xB7 Haltung " +
+                                              settings->StanceWord + " \xC2\xB7 Upgrades: " + upgrades)) +
+               "\r\n\r\n";
+    }
     auto line = [&out](const std::vector<std::string>& fields) {
         out += "|";
         for (const std::string& field : fields) out += " " + field + " |";
         out += "\r\n";
     };
     std::vector<std::string> fields;
-    for (const ExportColumn& column : table.Columns) fields.push_back(markdownField(ExportCell::text(column.Heading)));
+    for (const ExportColumn& column : table.Columns)
+        fields.push_back(markdownField(ExportCell::text(shownHeading(column.Heading))));
     line(fields);
     fields.clear();
     for (const ExportColumn& column : table.Columns) fields.push_back(column.Numeric ? "---:" : "---");

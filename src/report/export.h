@@ -138,6 +138,18 @@ public:
 // whose text begins with the file's name.
 std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists);
 
+// Options that ask for what none of the files has: a level beyond the
+// highest one, an upgrade no object knows. The text is German.
+class OptionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws OptionError unless the level is between 1 and the highest level of
+// any of `files` (level 1 always fits) and every upgrade is offered by some
+// object of any of them.
+void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOptions& options);
+
 // Registries a caller takes over instead of having them destroyed: a
 // command that ends the process right afterwards lets the system take the
 // memory back at once, where destroying a large load record by record takes
@@ -145,7 +157,8 @@ std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists
 using KeptRegistries = std::vector<std::unique_ptr<Registries>>;
 
 // Loads and exports the category. The registries go to `keep` when given,
-// else they are gone when it returns.
+// else they are gone when it returns. Throws OptionError (see
+// checkOptionsFit) before it exports.
 ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
                            KeptRegistries* keep = nullptr);
 
@@ -153,19 +166,19 @@ ExportTable exportDataFile(const LoadOptions& load, std::string_view category, c
 
 enum class CsvStyle {
     German,  // byte-order mark, ";" between values, "," in numbers
-    Script,  // byte-order mark, "," between values, "." in numbers
+    Script,  // no byte-order mark, "," between values, "." in numbers
 };
+
+// The heading a table shows for a column: a time names its unit
+// ("Bauzeit (s)", "Angriffsdauer (ms)"). The column's own heading stays the
+// value's name, which JSON keys and the comparison use.
+std::string shownHeading(const std::string& heading);
 
 // Numbers in the program's general format (up to 15 significant digits);
 // `decimal` replaces the ",".
 std::string formatNumber(double value, char decimal = ',');
 
-// Every line ends with CR LF. Text values that a spreadsheet would take as
-// a formula (beginning with =, +, -, @, a tab or CR) get a leading "'".
-std::string writeCsv(const ExportTable& table, CsvStyle style);
-std::string writeMarkdown(const ExportTable& table);
-
-// What the JSON header names besides the rows.
+// What an export was made from and for.
 struct ExportHeader {
     std::string ProgramVersion;
     std::string DataFile;  // as given
@@ -175,6 +188,18 @@ struct ExportHeader {
     int LevelNumber = 1;     // as given, 1 for the first level
     StringList Upgrades;
 };
+
+// The word of a stance index (ExportOptions::Stance).
+std::string stanceWord(int stance);
+
+// Every line ends with CR LF. Text values that a spreadsheet would take as
+// a formula (beginning with =, +, -, @, a tab or CR) get a leading "'".
+// With `settings`, every row ends with the columns "Level", "Haltung" and
+// "Upgrades" (joined by ", "), so that a spreadsheet keeps what the values
+// were computed for.
+std::string writeCsv(const ExportTable& table, CsvStyle style, const ExportHeader* settings = nullptr);
+// With `settings`, a first line names the file, level, stance and upgrades.
+std::string writeMarkdown(const ExportTable& table, const ExportHeader* settings = nullptr);
 
 inline constexpr int kExportFormatVersion = 1;
 

@@ -1,0 +1,64 @@
+#include "app/working_folder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+#ifndef BRUMLOK_SHARE_FROM_BIN
+#define BRUMLOK_SHARE_FROM_BIN "../share/brumlok-searcher"
+#endif
+const QString kShareDir = QStringLiteral("/" BRUMLOK_SHARE_FROM_BIN);
+
+// Copies the files and folders of `from` into `to`, keeping what is there.
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir source(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!QFileInfo::exists(target))
+            QFile::copy(path, target);
+    }
+}
+
+}  // namespace
+
+QString installedTemplateDir(const QString& executableDir) {
+    return QDir::cleanPath(executableDir + kShareDir + QStringLiteral("/Variablen"));
+}
+
+QString installedSampleData(const QString& executableDir) {
+    return QDir::cleanPath(executableDir + kShareDir + QStringLiteral("/Beispieldaten.ini"));
+}
+
+QString chooseWorkingFolder(const QString& templateDir, const QString& sampleData) {
+    if (QFileInfo(QStringLiteral("Variablen")).isDir()) return {};
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (home.isEmpty()) return {};
+    const QString variablen = home + QStringLiteral("/Variablen");
+    if (!QFileInfo(variablen).isDir()) {
+        if (QFileInfo(templateDir).isDir()) copyTree(templateDir, variablen);
+        QDir().mkpath(variablen + QStringLiteral("/Kopien"));
+        const QString settings = variablen + QStringLiteral("/Einstellungen.txt");
+        QFile file(settings);
+        if (QFileInfo::exists(sampleData) && file.open(QIODevice::ReadOnly)) {
+            // Line 1 names the data file; the lines after it stay as they are.
+            QByteArray rest = file.readAll();
+            file.close();
+            const qsizetype end = rest.indexOf('\n');
+            rest = end < 0 ? QByteArray() : rest.mid(end + 1);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(QDir::toNativeSeparators(sampleData).toUtf8() + "\r\n" + rest);
+                file.close();
+            }
+        }
+    }
+    return home;
+}

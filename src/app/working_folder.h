@@ -1,0 +1,24 @@
+#pragma once
+// The folder the program works in. Started where there is a "Variablen"
+// folder (a source checkout, ./run, an unpacked archive), it stays there.
+// Started from the desktop's menu, the working directory is usually the
+// home folder, which has none: the program then works in the user's data
+// folder, made from the installed template on first start.
+
+#include <QString>
+
+// The folder to work in: empty when the current directory has "Variablen"
+// and should stay the working directory; otherwise the user's data folder
+// (Qt's AppDataLocation), with "Variablen" copied from `templateDir` when it
+// is missing there. When the template is not installed the data folder gets
+// an empty "Variablen" with its "Kopien" folder, so that the program starts
+// and reports the missing lists the way it always does. `sampleData`, when
+// it exists, is written into line 1 of a newly made settings file, so the
+// first start from the menu opens the installed sample data.
+QString chooseWorkingFolder(const QString& templateDir, const QString& sampleData);
+
+// The installed template and sample data, found beside the executable
+// (<prefix>/bin/../share/brumlok-searcher/...), so that an installation can
+// be moved as a whole.
+QString installedTemplateDir(const QString& executableDir);
+QString installedSampleData(const QString& executableDir);

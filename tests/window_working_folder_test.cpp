@@ -1,0 +1,82 @@
+// Where the program works: beside a "Variablen" folder as always, and in the
+// user's data folder when started from the desktop's menu.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/working_folder.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class WorkingFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid() && install.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        // A private AppDataLocation under ~/.qttest, emptied for each test.
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        templateDir = install.path() + "/Variablen";
+        QDir().mkpath(templateDir + "/Kopien");
+        writeAll(templateDir + "/NuggetList.txt", "DamageNugget\r\n");
+        writeAll(templateDir + "/Einstellungen.txt", "\r\nweitere Zeile\r\n");
+        sample = install.path() + "/Beispieldaten.ini";
+        writeAll(sample, "#define A 1\r\n");
+    }
+    void TearDown() override {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        QDir::setCurrent(previous);
+    }
+    QTemporaryDir work, install;
+    QString previous, templateDir, sample;
+};
+
+TEST_F(WorkingFolder, StaysWhereAVariablenFolderIs) {
+    QDir().mkdir("Variablen");
+    EXPECT_TRUE(chooseWorkingFolder(templateDir, sample).isEmpty());
+}
+
+TEST_F(WorkingFolder, WithoutOneTheUserDataFolderIsMadeFromTheTemplateOnce) {
+    const QString folder = chooseWorkingFolder(templateDir, sample);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(readAll(folder + "/Variablen/NuggetList.txt"), "DamageNugget\r\n");
+    EXPECT_TRUE(QDir(folder + "/Variablen/Kopien").exists());
+    // The first start opens the installed sample data; the other lines stay.
+    EXPECT_EQ(readAll(folder + "/Variablen/Einstellungen.txt"),
+              QDir::toNativeSeparators(sample).toUtf8() + "\r\nweitere Zeile\r\n");
+
+    // The user's own choice survives the next start.
+    writeAll(folder + "/Variablen/Einstellungen.txt", "/home/modder/mod.ini\r\n");
+    EXPECT_EQ(chooseWorkingFolder(templateDir, sample), folder);
+    EXPECT_EQ(readAll(folder + "/Variablen/Einstellungen.txt"), "/home/modder/mod.ini\r\n");
+}
+
+TEST_F(WorkingFolder, TheInstalledTemplateLiesBesideTheProgram) {
+    EXPECT_EQ(installedTemplateDir("/opt/bs/bin"), "/opt/bs/share/brumlok-searcher/Variablen");
+    EXPECT_EQ(installedSampleData("/opt/bs/bin"), "/opt/bs/share/brumlok-searcher/Beispieldaten.ini");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName("brumlok-searcher");
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
