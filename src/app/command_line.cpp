@@ -17,6 +17,8 @@
 #include "loader/text_file.h"
 #include "report/compare.h"
 #include "report/export.h"
+#include "loader/scanner.h"
+#include "report/herkunft.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ const char* const kUsage =
     "Aufruf:\n"
     "  brumlok-searcher --export DATEI [Optionen]\n"
     "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
+    "  brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]\n"
     "\n"
     "Optionen:\n"
     "  --level N         Level der Auswertung, 1 f\xC3\xBCr das erste (Vorgabe 1)\n"
@@ -32,7 +35,9 @@ const char* const kUsage =
     "  --kategorie K     Alle, Ohne Eggs, Geb\xC3\xA4ude, Einheiten, Horden, Helden, Eggs oder Sonstige\n"
     "                    (Vorgabe: Einheiten, Horden und Helden)\n"
     "  --format F        Export: csv, markdown oder json (Vorgabe csv);\n"
-    "                    Vergleich: markdown oder csv (Vorgabe markdown)\n"
+    "                    Vergleich: markdown oder csv (Vorgabe markdown);\n"
+    "                    Herkunft: text oder json (Vorgabe text)\n"
+    "  --horde HORDE     Herkunft: OBJECT als Einheit dieser Horde auswerten\n"
     "  --dezimalpunkt    CSV mit \",\" zwischen den Werten und \".\" in Zahlen (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
     "\n"
@@ -46,10 +51,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class Format { Csv, Markdown, Json };
+enum class Format { Csv, Markdown, Json, Text };
 
 struct Command {
     bool compare = false;
+    bool herkunft = false;
+    std::string object;  // --herkunft: the object to explain
+    std::string horde;
     std::vector<std::string> files;
     int levelNumber = 1;
     int stance = 1;
@@ -79,8 +87,14 @@ StringList splitUpgrades(const std::string& text) {
 Command parse(const std::vector<std::string>& args) {
     Command c;
     c.compare = args.front() == "--vergleich";
+    c.herkunft = args.front() == "--herkunft";
     const std::size_t fileCount = c.compare ? 2 : 1;
     std::size_t i = 1;
+    if (c.herkunft) {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0) throw UsageError("--herkunft erwartet zuerst den Namen eines Objects.");
+        c.object = args[1];
+        i = 2;
+    }
     auto value = [&](const std::string& option) -> const std::string& {
         if (i + 1 >= args.size()) throw UsageError("Bei " + option + " fehlt der Wert.");
         return args[++i];
@@ -109,6 +123,13 @@ Command parse(const std::vector<std::string>& args) {
             const std::optional<std::string> category = categoryNamed(text);
             if (!category) throw UsageError("Unbekannte Kategorie \"" + text + "\".");
             c.category = *category;
+        } else if (arg == "--horde" && c.herkunft) {
+            c.horde = value(arg);
+        } else if (arg == "--format" && c.herkunft) {
+            const std::string& text = value(arg);
+            if (text == "text") c.format = Format::Text;
+            else if (text == "json") c.format = Format::Json;
+            else throw UsageError("--format erwartet text oder json, nicht \"" + text + "\".");
         } else if (arg == "--format") {
             const std::string& text = value(arg);
             if (text == "csv") c.format = Format::Csv;
@@ -130,6 +151,7 @@ Command parse(const std::vector<std::string>& args) {
     }
     if (c.files.size() != fileCount)
         throw UsageError(c.compare ? "--vergleich erwartet genau zwei Datendateien: ALT und NEU."
+                         : c.herkunft ? "--herkunft erwartet nach dem Object genau eine Datendatei."
                                    : "--export erwartet genau eine Datendatei.");
     return c;
 }
@@ -182,6 +204,38 @@ std::string runExport(const Command& c, std::ostream& err) {
     }
 }
 
+// An object that is not there: the message, exit 2.
+class ObjectMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string runHerkunft(const Command& c) {
+    CategoryLists lists;
+    std::unique_ptr<Registries> data = loadForExport(loadOptions(c.files[0]), lists);
+    const Registries& registries = *data;
+    keptUntilExit().push_back(std::move(data));
+    HerkunftRequest request;
+    request.Object = c.object;
+    request.Horde = c.horde;
+    request.Level = c.levelNumber - 1;
+    request.Stance = c.stance;
+    request.Upgrades = c.upgrades;
+    Herkunft h = herkunft(registries, request);
+    if (!h.Message.empty()) throw ObjectMissing(h.Message);
+    addSourceLines(h, registries);
+    if (c.format.value_or(Format::Text) == Format::Text) return herkunftText(h);
+    HerkunftHeader header;
+    header.ProgramVersion = kProgramVersion;
+    header.DataFile = c.files[0];
+    header.Sha256 = sha256OfFile(c.files[0]);
+    header.Horde = c.horde;
+    header.StanceWord = c.stanceWord;
+    header.LevelNumber = c.levelNumber;
+    header.Upgrades = c.upgrades;
+    return herkunftJson(h, header);
+}
+
 std::string runComparison(const Command& c, std::ostream& err) {
     const Comparison comparison =
         compareDataFiles(loadOptions(c.files[0]), loadOptions(c.files[1]), c.category, exportOptions(c),
@@ -201,7 +255,8 @@ std::string runComparison(const Command& c, std::ostream& err) {
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || (args.front() != "--export" && args.front() != "--vergleich")) return std::nullopt;
+    if (args.empty() || (args.front() != "--export" && args.front() != "--vergleich" && args.front() != "--herkunft"))
+        return std::nullopt;
     Command command;
     try {
         command = parse(args);
@@ -211,7 +266,12 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     }
     std::string text;
     try {
-        text = command.compare ? runComparison(command, err) : runExport(command, err);
+        text = command.herkunft  ? runHerkunft(command)
+               : command.compare ? runComparison(command, err)
+                                 : runExport(command, err);
+    } catch (const ObjectMissing& e) {
+        err << "Fehler: " << e.what() << '\n';
+        return kExitLoadFailed;
     } catch (const LoadFailure& e) {
         err << "Fehler beim Laden: " << e.what() << '\n';
         return kExitLoadFailed;

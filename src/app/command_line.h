@@ -3,6 +3,7 @@
 //
 //   brumlok-searcher --export DATEI [Optionen]
 //   brumlok-searcher --vergleich ALT NEU [Optionen]
+//   brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]
 //
 // main() offers its arguments here before it creates the application.
 
@@ -16,7 +17,7 @@ class QString;
 // Exit codes of the commands.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;     // wrong arguments, output not written
-inline constexpr int kExitLoadFailed = 2;  // a data file could not be loaded
+inline constexpr int kExitLoadFailed = 2;  // a data file could not be loaded, or the object is unknown
 
 // The exit code of the command that `args` (without the program name)
 // names; nothing when they name none of these commands.

@@ -64,6 +64,8 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
 
     prepareHeapForLoad(2 * file.view().size());
     auto data = std::make_unique<Registries>();
+    data->Source = stampOf(source);
+    data->Source.Copy = readingCopy;
     CategoryLists lists;
     {
         Scanner scanner(*data, lists, nuggetList);

@@ -110,6 +110,7 @@ private:
     CategoryLists& lists_;
     LoadNotes* notes_ = nullptr;
     std::size_t line_ = 0;  // 1-based number of the line being read
+    LineNo lineNo() const { return static_cast<LineNo>(line_); }
     std::unordered_set<std::string_view> nuggetKeywords_;
     // First bytes and lengths of the keywords: most lines fail these cheap
     // tests, so only few are looked up in the set.
@@ -151,6 +152,7 @@ private:
     bool LocoNormal = false;
     bool LocoSpeedSeen = false;
     double LocoSpeed = 0;
+    LineNo LocoSpeedLine = 0;
     bool Weap1 = false;
     bool WeaponUpgradeFlag = false;
     bool Modi = false;
@@ -174,6 +176,11 @@ private:
     double DelayBetweenShots = 0;
     double FiringDuration = 0;
     double ClipReloadTime = 0;
+    // Where each timing value was read: the duration names the key it came from.
+    LineNo PreAttackDelayLine = 0;
+    LineNo DelayBetweenShotsLine = 0;
+    LineNo FiringDurationLine = 0;
+    LineNo ClipReloadTimeLine = 0;
 
     const std::string Tab = "   ";
 };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/registries.h"
+
 // A file that cannot be opened, read or written; the text names the file.
 class FileError : public std::runtime_error {
 public:
@@ -44,6 +46,9 @@ private:
 std::vector<std::string> splitLines(std::string_view text);
 
 std::vector<std::string> readTextLines(const std::string& path);
+
+// The file's size and modification time now; zeros when it cannot be read.
+SourceStamp stampOf(const std::string& path);
 void writeTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 bool fileExists(const std::string& path);
