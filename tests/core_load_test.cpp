@@ -127,6 +127,28 @@ TEST(Load, ProgressMovesAtMostOncePerLineAndEndsBelow1000) {
 // Every registry of the fixture, dumped as text, against the expected dump
 // checked in beside it. Set BRUMLOK_UPDATE_GOLDEN=1 to rewrite it after a
 // deliberate change, then read the difference.
+TEST(Load, ProgressThatThrowsStopsTheLoadBeforeAnythingIsWritten) {
+    // How the window stops a load when it closes: its progress step throws.
+    struct Stop {};
+    TempWorkDir dir;
+    std::vector<std::string> lines = {"; Kopf", "Object Erster"};
+    for (int i = 0; i < 5000; ++i) lines.push_back("; Zeile " + std::to_string(i));
+    lines.push_back("Object Letzter");
+    dir.write("daten.ini", crlf(lines));
+    LoadNotes notes;
+    LoadOptions options{"daten.ini"};
+    options.notes = &notes;
+    int steps = 0;
+    EXPECT_THROW(loadDataWithReport(options,
+                                    [&](int) {
+                                        if (++steps == 10) throw Stop();
+                                    }),
+                 Stop);
+    EXPECT_EQ(steps, 10);
+    for (const char* name : kListFiles) EXPECT_FALSE(fileExists(std::string("Variablen/") + name)) << name;
+    EXPECT_FALSE(fileExists("Variablen/Hinweise.txt"));
+}
+
 TEST(Load, GoldenDumpOfEveryBlockKind) {
     const std::string fixture = std::string(FIXTURE_DIR) + "/every_block.ini";
     const std::string expectedPath = std::string(FIXTURE_DIR) + "/every_block.dump";

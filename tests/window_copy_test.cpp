@@ -78,6 +78,7 @@ protected:
         form->Timer1->stop();
         form->Dateipfad();
         form->Analysieren();
+        form->waitForWork();
         dialogs.shown.clear();
     }
     void TearDown() override {
@@ -94,14 +95,21 @@ protected:
 TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
     ASSERT_TRUE(loadedWithCost120());  // the data file goes on past "function"
     lastAccessBeforeModification(dataFile);
-    bool barShownDuringCopy = false;
-    dialogs.onMessage = [&] { barShownDuringCopy = !form->ProgressBar1->isHidden() && form->ProgressBar1->value() > 0; };
+    // The bar follows the worker, and it is gone before the box comes.
+    bool barMovedWhileShown = false;
+    bool barHiddenAtTheBox = false;
+    QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form.get(), [&](int position) {
+        if (position > 0 && !form->ProgressBar1->isHidden()) barMovedWhileShown = true;
+    });
+    dialogs.onMessage = [&] { barHiddenAtTheBox = form->ProgressBar1->isHidden(); };
 
     QTest::mouseClick(form->Button12, Qt::LeftButton);
+    form->waitForWork();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0], std::make_pair(std::string("message"), kCopyWritten));
-    EXPECT_TRUE(barShownDuringCopy);
+    EXPECT_TRUE(barMovedWhileShown);
+    EXPECT_TRUE(barHiddenAtTheBox);
     EXPECT_TRUE(form->ProgressBar1->isHidden());
     EXPECT_EQ(dir.read(copyPath(dataFile)),
               crlf({"#define KOSTEN 120", "OBJECT:Testkrieger", "\"Krieger\"", "Object Testkrieger",
@@ -114,6 +122,7 @@ TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
     form->Dateipfad();
     EXPECT_TRUE(form->Label4->text().endsWith(kCopyLabelLine));
     form->Analysieren();
+    form->waitForWork();
     ASSERT_EQ(Data.ObjectList.size(), 1u);
     EXPECT_EQ(Data.ObjectList[0]->BuildCost, 120);
 }
@@ -140,6 +149,7 @@ TEST_F(CopyWindowTest, FailedCopyReportsTheErrorHidesTheBarAndKeepsTheData) {
         SetUp();
         c.arrange();
         form->Button12Click();
+        form->waitForWork();
         std::vector<std::string> kinds;
         for (const auto& s : dialogs.shown) kinds.push_back(s.first);
         EXPECT_EQ(kinds, c.kinds);
