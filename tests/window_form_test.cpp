@@ -35,6 +35,7 @@
 #include "app/guard.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/optimize.h"
 #include "model/registries.h"
 #include "test_support.h"
 
@@ -654,8 +655,13 @@ TEST_F(WindowTest, OptimizedCopyAddsASecondLabelLine) {
     writeSettings({data});
     const std::string copy = copyPath(data);
     ASSERT_EQ(copy.rfind("Variablen/Kopien/", 0), 0u);
+    // A copy without a record of its file (or an outdated one) is not read.
     dir.write(copy, "#define KOSTEN 120\r\n");
     auto form = makeForm();
+    form->Dateipfad();
+    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+
+    dir.write(copy, recordLine(*recordOf(data)) + "\r\n#define KOSTEN 120\r\n");
     form->Dateipfad();
 
     const QString expected = QString::fromStdString(data) + QStringLiteral("\r\n(Optimierte Kopie)");

@@ -434,7 +434,7 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     column(2, "Fighter");
     evaluate();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], "Fehler: Invalid floating point operation");
+    EXPECT_EQ(boxes.shown[0], "Fehler: Die Zahl ist zu gro\xC3\x9F (\xC3\x9C" "berlauf)");
     EXPECT_TRUE(Button);    // the next evaluation refills the lists
     EXPECT_FALSE(Analyse);  // and options wait for it
     EXPECT_TRUE(f.Memo11->toPlainText().isEmpty());  // the second column never ran

@@ -60,6 +60,7 @@ struct WorkOutcome {
     bool dataFileUnreadable = false;
     LoadResult loaded;
     std::shared_ptr<LoadNotes> notes;
+    std::string copyMessage;  // what "Laden Optimieren" tells the user
 };
 
 struct TForm1::Work {
@@ -186,12 +187,12 @@ void TForm1::Dateipfad() {
         writeSettingsPath(chosen.toStdString());
     }
 
-    const std::string copy = copyPath(Datei);
     const QFontMetrics metrics(Label4->font());
     QString caption = QString::fromStdString(shortenPath(Datei, 400, [&](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));
     }));
-    if (fileExists(copy)) caption += QStringLiteral("\r\n(Optimierte Kopie)");
+    // Only a copy that fits the file as it is now stands in for it.
+    if (findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
     Label4->setText(caption);
 }
 
@@ -242,6 +243,10 @@ void TForm1::loadEnded() {
             QString status = QStringLiteral("Fertig geladen in ") + elapsedText(elapsed);
             if (const std::size_t notes = outcome->notes ? outcome->notes->total() : 0)
                 status += QStringLiteral(" (") + notesText(notes) + QStringLiteral(")");
+            // A copy that no longer fits its file was passed over: said where
+            // the load's result stands.
+            if (!outcome->loaded.copyNotice.empty())
+                status += QStringLiteral(" \u2013 ") + QString::fromStdString(outcome->loaded.copyNotice);
             showStatus(status);
             // Name lists that could not be written cost the completion, not
             // the data; the user is told all the same.
@@ -269,7 +274,9 @@ void TForm1::Optimieren() {
     options.dataFile = Datei;
     workStarted(false);
     // The loaded data stay as they are: the copy is read by the next load.
-    work_->start([options](const ProgressFn& progress, WorkOutcome&) { writeOptimizedCopy(options, progress); });
+    work_->start([options](const ProgressFn& progress, WorkOutcome& outcome) {
+        outcome.copyMessage = writeOptimizedCopy(options, progress).message;
+    });
 }
 
 void TForm1::copyEnded() {
@@ -280,9 +287,7 @@ void TForm1::copyEnded() {
             // The bar must not stand at its last step while the box waits.
             ProgressBar1->hide();
             if (outcome->error) std::rethrow_exception(outcome->error);
-            dialogs().message(QStringLiteral("Es wurde erfolgreich eine optimierte Kopie erstellt.\r\n"
-                                             "Solange exakt die selbe Datei ausgewählt ist, wird automatisch die "
-                                             "Kopie genommen."));
+            dialogs().message(QString::fromStdString(outcome->copyMessage));
         },
         [this] { hideProgressAfterError(); });
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/dialogs.h"
+#include "loader/load_error.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void runGuarded(const std::function<void()>& body, const std::function<void()>& 
     try {
         body();
     } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()), afterError);
+        report(QString::fromStdString(germanText(e)), afterError);
     } catch (...) {
         report(QStringLiteral("Unbekannter Fehler"), afterError);
     }

@@ -53,7 +53,7 @@ void Scanner::objectHeader() {
     object->Line = lineNo();
     data_.ObjectList.push_back(std::move(object));
     ObjectAnfang = true;
-    if (notes_) notes_->objectHeader(line_);
+    blockLines_.objects.push_back(line_);
 }
 
 void Scanner::hordeBehaviour() {
@@ -66,7 +66,7 @@ void Scanner::hordeBehaviour() {
         object->Einheit.assign(w_.substr(0, w_.find(' ')));
         noteReference(NoteRole::HordePayload, NoteOwner::Object, object->Einheit);
     }
-    if (trimmedValue("Slots")) object->Anzahl = number(w_, NoteOwner::Object);
+    if (trimmedValue("Slots")) object->Anzahl = number(w_, NoteOwner::Object, NoteKey::Slots);
 }
 
 void Scanner::objectKeys() {
@@ -95,19 +95,19 @@ void Scanner::objectKeys() {
         noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
     }
     if (blankFreeValue("BuildCost")) {
-        object->BuildCost = number(w_, NoteOwner::Object);
+        object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
         object->BuildCostLine = lineNo();
     }
     if (blankFreeValue("BuildTime")) {
-        object->BuildTime = number(w_, NoteOwner::Object);
+        object->BuildTime = number(w_, NoteOwner::Object, NoteKey::BuildTime);
         object->BuildTimeLine = lineNo();
     }
     if (blankFreeValue("CommandPoints")) {
-        object->CP = number(w_, NoteOwner::Object);
+        object->CP = number(w_, NoteOwner::Object, NoteKey::CommandPoints);
         object->CPLine = lineNo();
     }
     if (blankFreeValue("MaxHealth")) {
-        object->Health = number(w_, NoteOwner::Object);
+        object->Health = number(w_, NoteOwner::Object, NoteKey::MaxHealth);
         object->HealthLine = lineNo();
     }
 }
@@ -172,7 +172,7 @@ void Scanner::locomotorSets() {
     if (!Loco) return;
     if (blankFreeValue("Condition") && w_ == "SET_NORMAL") LocoNormal = true;
     if (blankFreeValue("Speed")) {
-        LocoSpeed = number(w_, NoteOwner::Object);
+        LocoSpeed = number(w_, NoteOwner::Object, NoteKey::Speed);
         LocoSpeedLine = lineNo();
         LocoSpeedSeen = true;
     }

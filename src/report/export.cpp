@@ -334,8 +334,10 @@ std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists
     load.categoryLists = &lists;
     try {
         return loadData(load);
+    } catch (const LoadError& e) {
+        throw LoadFailure(e.what());  // names the file and the line
     } catch (const std::exception& e) {
-        throw LoadFailure(load.dataFile + ": " + e.what());
+        throw LoadFailure("Fehler beim Laden von \"" + load.dataFile + "\": " + germanText(e));
     }
 }
 

@@ -96,7 +96,9 @@ Herkunft herkunft(const Registries& data, const HerkunftRequest& request) {
 
 void addSourceLines(Herkunft& h, const Registries& data) {
     if (h.File.empty()) return;
-    if (stampOf(h.File) != data.Source || data.Source.Size == 0) {
+    SourceStamp now = stampOf(h.File);
+    now.Copy = data.Source.Copy;
+    if (now != data.Source || data.Source.Size == 0) {
         h.Warning = "Die Datei \"" + h.File +
                     "\" wurde seit dem Laden ge\xC3\xA4ndert (oder ist nicht lesbar): die Zeilen werden nicht gezeigt. "
                     "Bitte neu laden.";

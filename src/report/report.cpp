@@ -270,7 +270,7 @@ std::string armorRow(const TArmorZeile& row, double armorBonus) {
     std::string line = row.Anfang + row.DamageType;
     if (line.find("RANGED") == std::string::npos && line.find("STRUCTURAL") == std::string::npos) line += "\t";
     const double divisor = armorBonus + 1;
-    if (divisor == 0) throw ConversionError(row.Wert == 0 ? "Invalid floating point operation" : "Division by zero");
+    if (divisor == 0) throw ConversionError(row.Wert == 0 ? kInvalidOperationText : kDivisionByZeroText);
     return line + "\t" + num(Runden(row.Wert / divisor * 100)) + "%";
 }
 
