@@ -175,19 +175,27 @@ std::string describeStep(const TraceStep& s) {
     return {};
 }
 
-std::string herkunftText(const Herkunft& h) {
-    std::string out = "Datei: " + h.File + "\r\n";
-    if (!h.Warning.empty()) out += h.Warning + "\r\n";
+std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
+    std::vector<HerkunftLine> out;
+    out.push_back({"Datei: " + h.File, 0});
+    if (!h.Warning.empty()) out.push_back({h.Warning, 0});
     for (const HerkunftObject& object : h.Objects) {
-        out += "\r\n" + object.Name + "\r\n";
+        out.push_back({"", 0});
+        out.push_back({object.Name, 0});
         for (const ValueTrace& value : object.Values) {
-            out += "  " + value.Name + " = " + num(value.Value) + "\r\n";
+            out.push_back({"  " + value.Name + " = " + num(value.Value), 0});
             for (const TraceStep& step : value.Steps) {
                 const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation;
-                out += (detail ? "        " : "      ") + describeStep(step) + "\r\n";
+                out.push_back({(detail ? "        " : "      ") + describeStep(step), step.Line});
             }
         }
     }
+    return out;
+}
+
+std::string herkunftText(const Herkunft& h) {
+    std::string out;
+    for (const HerkunftLine& line : herkunftLines(h)) out += line.Text + "\r\n";
     return out;
 }
 

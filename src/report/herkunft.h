@@ -49,6 +49,14 @@ void addSourceLines(Herkunft& herkunft, const Registries& data);
 // One step as a line of text, without indentation.
 std::string describeStep(const TraceStep& step);
 
+// The printed history line by line, each with the data line it names (0 for
+// headings), for a view that lets the user pick a step.
+struct HerkunftLine {
+    std::string Text;
+    LineNo Line = 0;
+};
+std::vector<HerkunftLine> herkunftLines(const Herkunft& herkunft);
+
 std::string herkunftText(const Herkunft& herkunft);
 
 // The export's header fields, then one entry per value with its steps.
