@@ -142,7 +142,7 @@ TEST_F(CommandLine, WrongCallsFailedLoadsAndUnwritableOutputExit2) {
         {"--exprot daten.ini", "Fehler: Unbekannte Option --exprot." + help},
         {"--export daten.ini --farbe rot", "Fehler: Unbekannte Option --farbe." + help},
         {"-x", "Fehler: Unbekannte Option -x." + help},
-        {"daten.ini", "Fehler: Kein Modus: --export, --vergleich oder --pruefen fehlt." + help},
+        {"daten.ini", "Fehler: Kein Modus: --export, --vergleich, --herkunft oder --pruefen fehlt." + help},
         {"--export daten.ini --pruefen daten.ini", "Fehler: --export und --pruefen schlie\xC3\x9F" "en sich aus." + help},
         {"--export", "Fehler: --export erwartet genau eine Datendatei." + help},
         {"--pruefen", "Fehler: --pruefen erwartet genau eine Datendatei." + help},

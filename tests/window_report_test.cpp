@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -553,4 +555,26 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The Herkunft page follows the level choice, and a double-click on a step
+// hands its place in the data file to the clipboard.
+TEST_F(ReportWindow, HerkunftFollowsTheLevelAndCopiesAStepsPlace) {
+    open();
+    column(1, "GondorFighter");
+    evaluate();
+    EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->count() - 1), QStringLiteral("Herkunft"));
+    auto lines = [&] {
+        QStringList texts;
+        for (int i = 0; i < form->HerkunftList1->count(); ++i) texts << form->HerkunftList1->item(i)->text();
+        return texts.join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(lines().contains(QStringLiteral("Leben = 200"))) << lines().toStdString();
+    chooseLevel(1);
+    EXPECT_TRUE(lines().contains(QStringLiteral("Leben = 220"))) << lines().toStdString();
+    const auto found = form->HerkunftList1->findItems(QStringLiteral("MaxHealth = GONDOR_FIGHTER_HEALTH"), Qt::MatchContains);
+    ASSERT_EQ(found.size(), 1);
+    emit form->HerkunftList1->itemDoubleClicked(found.front());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(":709")))
+        << QGuiApplication::clipboard()->text().toStdString();
 }

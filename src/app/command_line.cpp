@@ -23,6 +23,7 @@
 #include "loader/text_file.h"
 #include "report/compare.h"
 #include "report/export.h"
+#include "report/herkunft.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ const char* const kUsage =
     "                    die Werte aller Objects einer Kategorie als Tabelle\n"
     "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
     "                    was sich zwischen zwei Versionen einer Datei ge\xC3\xA4ndert hat\n"
+    "  brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]\n"
+    "                    woher jeder Wert des Berichts eines Objects kommt, Zeile f\xC3\xBCr Zeile\n"
     "  brumlok-searcher --pruefen DATEI\n"
     "                    l\xC3\xA4" "dt die Datei und nennt die Hinweise (f\xC3\xBCr Build-Skripte)\n"
     "  brumlok-searcher --help | -h | --version\n"
@@ -58,10 +61,15 @@ const char* const kUsage =
     "  --dezimalpunkt    CSV mit \",\" zwischen den Werten, \".\" in Zahlen und ohne Byte-Order-Mark (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
     "\n"
+    "Optionen f\xC3\xBCr --herkunft: --level, --haltung, --upgrades, --ausgabe wie oben, und\n"
+    "  --horde HORDE     OBJECT als Einheit dieser Horde auswerten (mit den Haltungen der Horde)\n"
+    "  --format F        text oder json (Vorgabe text)\n"
+    "\n"
     "Beispiele:\n"
     "  brumlok-searcher --export mod.ini --level 2 --haltung offensiv > werte.csv\n"
     "  brumlok-searcher --export mod.ini --format markdown --kategorie Helden --ausgabe helden.md\n"
     "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
+    "  brumlok-searcher --herkunft GondorFighter mod.ini --horde GondorFighterHorde --level 2\n"
     "  brumlok-searcher --pruefen mod.ini || echo \"Hinweise oder Fehler\"\n"
     "\n"
     "Der Ordner \"Variablen\" (mit \"NuggetList.txt\") wird im Arbeitsverzeichnis erwartet; fehlt er dort,\n"
@@ -74,10 +82,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class Format { Csv, Markdown, Json };
+enum class Format { Csv, Markdown, Json, Text };
 
 // What the command line asks for, its values checked.
 struct Call {
+    std::string object;  // --herkunft: the object to explain
+    std::string horde;   // --herkunft: evaluated as the unit of this horde
     std::vector<std::string> files;
     int levelNumber = 1;
     int stance = 1;
@@ -98,6 +108,7 @@ struct Mode {
     std::vector<Format> formats;
     std::function<std::string(const Call&, std::ostream& err)> text;
     std::function<int(const Call&, std::ostream& out, std::ostream& err)> own;
+    bool objectFirst = false;  // the first name is an object, not a file
 };
 
 StringList splitUpgrades(const std::string& text) {
@@ -183,18 +194,47 @@ std::string runComparison(const Call& c, std::ostream& err) {
     return writeComparisonMarkdown(comparison, header);
 }
 
+std::string runHerkunft(const Call& c, std::ostream&) {
+    CategoryLists lists;
+    std::unique_ptr<Registries> data = loadForExport(loadOptions(c.files[0]), lists);
+    const Registries& registries = *data;
+    keptUntilExit().push_back(std::move(data));
+    HerkunftRequest request;
+    request.Object = c.object;
+    request.Horde = c.horde;
+    request.Level = c.levelNumber - 1;
+    request.Stance = c.stance;
+    request.Upgrades = c.upgrades;
+    Herkunft h = herkunft(registries, request);
+    // An unknown object: the report's own message, and exit 2.
+    if (!h.Message.empty()) throw std::runtime_error(h.Message);
+    addSourceLines(h, registries);
+    if (c.format.value_or(Format::Text) == Format::Text) return herkunftText(h);
+    HerkunftHeader header;
+    header.ProgramVersion = kProgramVersion;
+    header.DataFile = c.files[0];
+    header.Sha256 = sha256OfFile(c.files[0]);
+    header.Horde = c.horde;
+    header.StanceWord = stanceWord(c.stance);
+    header.LevelNumber = c.levelNumber;
+    header.Upgrades = c.upgrades;
+    return herkunftJson(h, header);
+}
+
 const std::vector<Mode>& modes() {
     static const std::vector<Mode> table = {
         {"export", 1, "genau eine Datendatei", {Format::Csv, Format::Markdown, Format::Json}, runExport, {}},
         {"vergleich", 2, "genau zwei Datendateien: ALT und NEU", {Format::Markdown, Format::Csv}, runComparison, {}},
         {"pruefen", 1, "genau eine Datendatei", {}, {},
          [](const Call& c, std::ostream& out, std::ostream& err) { return Pruefen(c.files[0], out, err); }},
+        {"herkunft", 1, "zuerst den Namen eines Objects, dann genau eine Datendatei", {Format::Text, Format::Json},
+         runHerkunft, {}, true},
     };
     return table;
 }
 
 // The options with a value, by name.
-const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe"};
+const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde"};
 
 QCommandLineParser& describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -219,6 +259,13 @@ std::optional<std::string> valueOf(const QCommandLineParser& parser, const char*
 Call readCall(const QCommandLineParser& parser, const Mode& mode) {
     Call c;
     for (const QString& file : parser.positionalArguments()) c.files.push_back(text(file));
+    if (mode.objectFirst) {
+        if (c.files.empty() || c.files.front().empty())
+            throw UsageError("--" + std::string(mode.option) + " erwartet " + mode.filesText + ".");
+        c.object = c.files.front();
+        c.files.erase(c.files.begin());
+    }
+    if (auto t = valueOf(parser, "horde")) c.horde = *t;
     if (c.files.size() != mode.fileCount)
         throw UsageError("--" + std::string(mode.option) + " erwartet " + mode.filesText + ".");
     for (const std::string& file : c.files)
@@ -247,7 +294,7 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
     }
     if (auto t = valueOf(parser, "format")) {
         static const std::pair<const char*, Format> names[] = {
-            {"csv", Format::Csv}, {"markdown", Format::Markdown}, {"json", Format::Json}};
+            {"csv", Format::Csv}, {"markdown", Format::Markdown}, {"json", Format::Json}, {"text", Format::Text}};
         std::string allowed;
         for (const auto& [name, format] : names)
             if (std::find(mode.formats.begin(), mode.formats.end(), format) != mode.formats.end()) {
@@ -323,7 +370,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         mode = &m;
     }
     // Only the window takes no mode: it takes no arguments either.
-    if (!mode) return usageError("Kein Modus: --export, --vergleich oder --pruefen fehlt.", err);
+    if (!mode) return usageError("Kein Modus: --export, --vergleich, --herkunft oder --pruefen fehlt.", err);
 
     Call call;
     try {

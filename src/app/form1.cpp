@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -107,6 +108,7 @@ struct ReportRow {
     QTabWidget* pages;
     QWidget* sheet[4];
     QPlainTextEdit* memo[4];
+    QListWidget* herkunft;
     QGridLayout* layout;
 };
 
@@ -123,6 +125,14 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
         row.sheet[i] = addMemoPage(row.pages, captions[i], row.memo[i]);
     }
     row.pages->setTabVisible(3, false);
+    row.herkunft = new QListWidget;
+    {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(row.herkunft);
+        row.pages->addTab(page, QStringLiteral("Herkunft"));
+    }
     row.pages->setCurrentIndex(0);
 
     row.layout = new QGridLayout;
@@ -441,6 +451,7 @@ QLayout* TForm1::buildReports() {
     Memo4 = first.memo[1];
     Memo5 = first.memo[2];
     Memo6 = first.memo[3];
+    HerkunftList1 = first.herkunft;
 
     ReportRow second = buildReportRow(QStringLiteral("TabSheet4"));
     Memo11 = second.left;
@@ -454,6 +465,12 @@ QLayout* TForm1::buildReports() {
     Memo8 = second.memo[1];
     Memo9 = second.memo[2];
     Memo10 = second.memo[3];
+    HerkunftList2 = second.herkunft;
+    for (QListWidget* list : {HerkunftList1, HerkunftList2})
+        connect(list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
+            const QString place = item->data(Qt::UserRole).toString();
+            if (!place.isEmpty()) QGuiApplication::clipboard()->setText(place);
+        });
     Memo11->hide();
     Memo12->hide();
     PageControl2->hide();
@@ -576,6 +593,7 @@ void TForm1::nameControls() {
     BRUMLOK_NAME(CheckListBox1); BRUMLOK_NAME(CheckListBox2); BRUMLOK_NAME(CheckListBox3);
     BRUMLOK_NAME(Memo1); BRUMLOK_NAME(Memo2); BRUMLOK_NAME(Memo3); BRUMLOK_NAME(Memo4); BRUMLOK_NAME(Memo5);
     BRUMLOK_NAME(Memo6); BRUMLOK_NAME(Memo7); BRUMLOK_NAME(Memo8); BRUMLOK_NAME(Memo9); BRUMLOK_NAME(Memo10);
+    BRUMLOK_NAME(HerkunftList1); BRUMLOK_NAME(HerkunftList2);
     BRUMLOK_NAME(Memo11); BRUMLOK_NAME(Memo12);
     BRUMLOK_NAME(PageControl1); BRUMLOK_NAME(PageControl2); BRUMLOK_NAME(PageControl3); BRUMLOK_NAME(PageControl4);
     BRUMLOK_NAME(TabSheet1); BRUMLOK_NAME(TabSheet2); BRUMLOK_NAME(TabSheet3); BRUMLOK_NAME(TabSheet4);

@@ -96,6 +96,9 @@ public:
     QPlainTextEdit* Memo7 = nullptr;
     QPlainTextEdit* Memo8 = nullptr;
     QPlainTextEdit* Memo9 = nullptr;
+    // The "Herkunft" pages: one line per step of the shown values' histories.
+    QListWidget* HerkunftList1 = nullptr;
+    QListWidget* HerkunftList2 = nullptr;
     QPlainTextEdit* Memo10 = nullptr;
 
     // ---- the two units' values side by side (form1_comparison.cpp) ----

@@ -20,6 +20,7 @@
 #include "app/dialogs.h"
 #include "app/guard.h"
 #include "model/registries.h"
+#include "report/herkunft.h"
 
 namespace {
 
@@ -88,6 +89,20 @@ LevelSelector readLevelSelector(const QComboBox* box) {
     return levels;
 }
 
+// Each step keeps "file:line" for the double-click that copies it.
+void showHerkunft(QListWidget* list, const Registries& data, const ColumnReport& report) {
+    list->clear();
+    if (report.Objects.empty()) return;
+    Herkunft h = herkunftOf(data, report);
+    addSourceLines(h, data);
+    const QString file = QString::fromStdString(h.File);
+    for (const HerkunftLine& line : herkunftLines(h)) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line.Text), list);
+        if (line.Line != 0 && !file.isEmpty())
+            item->setData(Qt::UserRole, file + QLatin1Char(':') + QString::number(line.Line));
+    }
+}
+
 }  // namespace
 
 void TForm1::Button1Click() {
@@ -127,6 +142,7 @@ void TForm1::Auswerten() {
     try {
         for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
             ColumnRequest request{columns[column], shown, options, reports[column].Upgrades, Button};
+            request.Trace = true;
             // A message box waits for the user: the window shows the report
             // as far as it has come.
             auto message = [&](const ColumnReport& sofar, const std::string& text) {
@@ -182,6 +198,8 @@ void TForm1::showReport(const ColumnReport (&columns)[2], const LevelSelector& l
         {Memo8, &two.Weapon},  {Memo9, &two.Abilities},
     };
     for (const auto& [memo, lines] : memos) showLines(memo, *lines);
+    showHerkunft(HerkunftList1, Data, columns[0]);
+    showHerkunft(HerkunftList2, Data, columns[1]);
     writeCheckList(CheckListBox1, columns[0].Upgrades);
     writeCheckList(CheckListBox2, columns[1].Upgrades);
     writeLevelSelector(ComboBox1, levels);

@@ -110,8 +110,18 @@ Span trimBlanks(Span s) {
 }
 
 // A number or a macro name.
-double plainValue(std::string_view a, const Registries& data) {
-    return IsStrANumber(a) ? Zahl(a) : Zahl1(a, data);
+double plainValue(std::string_view a, const Registries& data, Trace* trace) {
+    if (IsStrANumber(a)) return Zahl(a);
+    if (!trace) return Zahl1(a, data);
+    const TGame* macro = data.findMacro(a);
+    const double value = macro ? Zahl(macro->Wert) : 0.0;
+    TraceStep& step = trace->Steps.emplace_back();
+    step.Kind = StepKind::Macro;
+    step.Label.assign(a);
+    step.Line = macro ? macro->Line : 0;
+    step.Amount = value;
+    step.Value = value;
+    return value;
 }
 
 // "#OP( x y )" cut into its operands, in place: up to the first "(" off,
@@ -131,19 +141,42 @@ std::pair<Span, Span> splitOperands(Span a) {
     return {trimBlanks(a.sub(0, blank)), trimBlanks(a.sub(blank + 1, a.size - blank - 1))};
 }
 
-double rechnen(Span a, int e, const Registries& data);
+double rechnen(Span a, int e, const Registries& data, Trace* trace);
 
-double zahl0(Span a, const Registries& data) {
-    if (a.size == 0 || a.data[0] != '#') return plainValue(a.view(), data);
+double zahl0(Span a, const Registries& data, Trace* trace = nullptr) {
+    if (a.size == 0 || a.data[0] != '#') return plainValue(a.view(), data, trace);
     const int code = operationCode(a.view());
     // Without "(" an operation word would evaluate itself again and again;
     // like an unknown operation it counts as 0.
     if (code == 0 || a.view().find('(') == std::string_view::npos) return 0.0;
-    return rechnen(a, code, data);
+    return rechnen(a, code, data, trace);
+}
+
+void traceOperation(Trace* trace, std::string_view word, int e, double x, double y, double result) {
+    if (!trace) return;
+    TraceStep& step = trace->Steps.emplace_back();
+    step.Kind = StepKind::Operation;
+    step.Label.assign(word.substr(0, word.find('(')));
+    step.Operation = "?+-*/"[e];
+    step.Amount = x;
+    step.Amount2 = y;
+    step.Value = result;
+}
+
+double combine(int e, double x, double y) {
+    switch (e) {
+        case 1: return checked(x + y);
+        case 2: return checked(x - y);
+        case 3: return checked(x * y);
+        case 4:
+            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? kInvalidOperationText : kDivisionByZeroText);
+            return checked(x / y);
+        default: return 0;
+    }
 }
 
 // "#OP( x y )" evaluated.
-double rechnen(Span a, int e, const Registries& data) {
+double rechnen(Span a, int e, const Registries& data, Trace* trace) {
     // Real data nests a few levels; a runaway nesting must not exhaust the stack.
     static thread_local int depth = 0;
     struct DepthGuard {
@@ -160,18 +193,13 @@ double rechnen(Span a, int e, const Registries& data) {
     // with every level of nesting, and a line of a few hundred bytes would
     // keep the load busy for days. Compared before the first operand is
     // evaluated, which may rearrange its bytes.
+    const std::string word = trace ? std::string(a.view().substr(0, a.view().find('('))) : std::string();
     const bool same = first.view() == second.view();
-    const double x = zahl0(first, data);
-    const double y = same ? x : zahl0(second, data);
-    switch (e) {
-        case 1: return checked(x + y);
-        case 2: return checked(x - y);
-        case 3: return checked(x * y);
-        case 4:
-            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? kInvalidOperationText : kDivisionByZeroText);
-            return checked(x / y);
-        default: return 0;
-    }
+    const double x = zahl0(first, data, trace);
+    const double y = same ? x : zahl0(second, data, trace);
+    const double result = combine(e, x, y);
+    traceOperation(trace, word, e, x, y, result);
+    return result;
 }
 
 }  // namespace
@@ -221,13 +249,13 @@ double Zahl1(std::string_view a, const Registries& data) {
 
 double ZahlRechnen(std::string_view a, int e, const Registries& data) {
     std::string text(a);
-    return rechnen({text.data(), text.size()}, e, data);
+    return rechnen({text.data(), text.size()}, e, data, nullptr);
 }
 
-double Zahl0(std::string_view a, const Registries& data) {
-    if (a.empty() || a.front() != '#') return plainValue(a, data);
+double Zahl0(std::string_view a, const Registries& data, Trace* trace) {
+    if (a.empty() || a.front() != '#') return plainValue(a, data, trace);
     std::string text(a);
-    return zahl0({text.data(), text.size()}, data);
+    return zahl0({text.data(), text.size()}, data, trace);
 }
 
 bool Prozent(std::string_view a, const Registries& data) {
@@ -245,6 +273,18 @@ double Runden(double zahl) {
     if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
         throw ConversionError(std::isnan(rounded) ? kInvalidOperationText : kOverflowText);
     return static_cast<double>(static_cast<std::int64_t>(rounded)) / 100.0;
+}
+
+double Runden(double zahl, Trace* trace) {
+    const double rounded = Runden(zahl);
+    if (trace && rounded != zahl) {
+        TraceStep& step = trace->Steps.emplace_back();
+        step.Kind = StepKind::Rounding;
+        step.Operation = 'r';
+        step.Amount = zahl;
+        step.Value = rounded;
+    }
+    return rounded;
 }
 
 int StrToInt(std::string_view s) {

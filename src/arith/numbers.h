@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "arith/trace.h"
+
 struct Registries;
 
 // A value text that cannot be converted, a division by zero, an overflow.
@@ -33,9 +35,13 @@ bool IsStrANumber(std::string_view s);
 double Zahl(std::string_view a);
 double Zahl1(std::string_view a, const Registries& data);
 double ZahlRechnen(std::string_view a, int e, const Registries& data);
-double Zahl0(std::string_view a, const Registries& data);
+// With a trace, every macro looked up and every operation evaluated is
+// recorded, in the order of evaluation.
+double Zahl0(std::string_view a, const Registries& data, Trace* trace = nullptr);
 bool Prozent(std::string_view a, const Registries& data);
 double Runden(double zahl);
+// Runden, recorded in the trace when it changes the value.
+double Runden(double zahl, Trace* trace);
 
 // Whole number as the platform's text-to-integer conversion reads it
 // (optional sign, decimal digits, 32-bit range); throws ConversionError.

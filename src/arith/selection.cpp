@@ -42,28 +42,63 @@ const Set* firstSetFor(const std::vector<Set>& sets, const std::string& conditio
 
 }  // namespace
 
-double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E) {
+namespace {
+
+void traceModifier(Trace& trace, const TModifier& modifier, std::size_t index, char operation, double amount,
+                   double value) {
+    TraceStep& step = trace.Steps.emplace_back();
+    step.Kind = StepKind::Modifier;
+    step.Label = modifier.Name;
+    step.Line = modifier.Line;
+    if (trace.Origins && index < trace.Origins->size()) {
+        const ModifierOrigin& origin = (*trace.Origins)[index];
+        step.Why = origin.Why;
+        step.List = origin.List;
+        step.ListLine = origin.ListLine;
+    }
+    step.Operation = operation;
+    step.Amount = amount;
+    step.Value = value;
+}
+
+}  // namespace
+
+double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E, Trace* trace) {
     double result = C;
-    for (const TModifier* modifier : SL) {
+    for (std::size_t i = 0; i < SL.size(); ++i) {
+        const TModifier* modifier = SL[i];
         if (modifier->Name != A) continue;
+        double amount = modifier->Wert;
+        char operation = '+';
         switch (E) {
-            case 1: result += modifier->Prozent ? D * modifier->Wert : modifier->Wert; break;
-            case 2: result *= modifier->Wert; break;
-            case 3: result += modifier->Wert; break;
-            default: break;
+            case 1:
+                amount = modifier->Prozent ? D * modifier->Wert : modifier->Wert;
+                result += amount;
+                break;
+            case 2:
+                result *= amount;
+                operation = '*';
+                break;
+            case 3: result += amount; break;
+            default: continue;
         }
+        if (trace) traceModifier(*trace, *modifier, i, operation, amount, result);
     }
     return result;
 }
 
-ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list) {
+ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list,
+                               std::vector<const TAttributeModifier*>* sources) {
     ModifierRefs result;
     for (const TAttributeModifier& upgrade : SL) {
         const bool active = upgrade.Required.empty() ||
                             (upgrade.RequiresAllTriggers ? RequiredUpgradesMet(upgrade.Required, list)
                                                          : anyChecked(upgrade.Required, list));
         if (!active) continue;
-        for (const TModifier& modifier : *upgrade.ModifierList->Modifier) result.push_back(&modifier);
+        for (const TModifier& modifier : *upgrade.ModifierList->Modifier) {
+            result.push_back(&modifier);
+            if (sources) sources->push_back(&upgrade);
+        }
     }
     return result;
 }
@@ -91,7 +126,7 @@ Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>
 }
 
 double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
-                     std::string& damageType, bool firstEnabledChoosesType) {
+                     std::string& damageType, bool firstEnabledChoosesType, Trace* trace) {
     double total = 0;
     for (const TDamageNugget& nugget : SL) {
         const bool enabled = RequiredUpgradesMet(nugget.Required, list) && !anyChecked(nugget.Forbidden, list);
@@ -99,8 +134,23 @@ double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& S
         if (firstEnabledChoosesType && damageType.empty()) damageType = nugget.DamageType;
         if (nugget.DamageType != damageType) continue;
         double share = nugget.Damage;
-        if (nugget.DamageAdd) share = ZahlModifier("DAMAGE_ADD", SL2, share, nugget.Damage, 1);
+        if (trace) {
+            TraceStep& step = trace->Steps.emplace_back();
+            step.Kind = StepKind::Portion;
+            step.Label = nugget.DamageType;
+            step.Line = nugget.DamageLine;
+            step.Amount = share;
+            step.Value = share;
+        }
+        if (nugget.DamageAdd) share = ZahlModifier("DAMAGE_ADD", SL2, share, nugget.Damage, 1, trace);
         total += share;
+        if (trace) {
+            TraceStep& step = trace->Steps.emplace_back();
+            step.Kind = StepKind::Sum;
+            step.Operation = '+';
+            step.Amount = share;
+            step.Value = total;
+        }
     }
-    return ZahlModifier("DAMAGE_MULT", SL2, total, 0, 2);
+    return ZahlModifier("DAMAGE_MULT", SL2, total, 0, 2, trace);
 }

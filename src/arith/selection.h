@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arith/trace.h"
 #include "model/records.h"
 
 struct Registries;
@@ -33,11 +34,14 @@ bool RequiredUpgradesMet(const StringList& required, const CheckList& list);
 // Applies every modifier named `A` in `SL`, starting from `C`:
 // mode 1 adds (a percentage as a share of the base `D`), mode 2 multiplies,
 // mode 3 adds the plain value.
-double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E);
+// With a trace, each modifier applied is recorded with the value after it.
+double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E, Trace* trace = nullptr);
 
 // The modifier lines of the attribute modifier upgrades that the checked
 // upgrades activate, in order, duplicates kept.
-ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list);
+// With `sources`, the attribute modifier each line comes from, aligned.
+ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list,
+                               std::vector<const TAttributeModifier*>* sources = nullptr);
 
 // The weapon in effect: the last passing set upgrade chooses the condition
 // ("none" without one), the first set of that condition names the weapon.
@@ -60,4 +64,4 @@ Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>
 // computed so). Without it, an empty `damageType` means the nuggets that
 // have no type.
 double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
-                     std::string& damageType, bool firstEnabledChoosesType = true);
+                     std::string& damageType, bool firstEnabledChoosesType = true, Trace* trace = nullptr);

@@ -61,6 +61,7 @@ void Scanner::armorAndModifierLists() {
     if (startsWith(w_, "ModifierList ") && !contains(w_, "=")) {
         auto list = makeRef<TModifierList>();
         list->Name.assign(trim(w_.substr(12)));
+        list->Line = lineNo();
         data_.ModifierList.push_back(std::move(list));
         ModifierFlag = true;
     }
@@ -85,6 +86,7 @@ void Scanner::armorAndModifierLists() {
         }
         modifier.Prozent = Prozent(amount, data_);
         modifier.Wert = number(amount, NoteOwner::ModifierList);
+        modifier.Line = lineNo();
         list.Modifier->push_back(std::move(modifier));
     }
     if (blankFreeValue("Duration")) list.Duration = number(w_, NoteOwner::ModifierList);
@@ -101,6 +103,7 @@ void Scanner::experienceLevels() {
     if (startsWith(w_, "ExperienceLevel ") && !contains(w_, "=")) {
         auto level = makeRef<TExperienceLevel>();
         level->Name.assign(trim(w_.substr(15)));
+        level->Line = lineNo();
         data_.ExperienceLevelList.push_back(std::move(level));
         blockLines_.levels.push_back(line_);
         Exp = true;

@@ -98,6 +98,10 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
     // room of the records and push them onto pages that fault one by one.
     prepareHeapForLoad(2 * text.size() + (notes ? LoadNotes::expectedBytes(lineCount) : 0));
     auto data = std::make_unique<Registries>();
+    // The lines recorded below count in the file that was read; a trace
+    // shown later checks that this file is still the same.
+    data->Source = stampOf(source.copy.empty() ? source.dataFile : source.copy);
+    data->Source.Copy = !source.copy.empty();
     BlockLines blocks;
     {
         Scanner scanner(*data, lists, nuggetList);

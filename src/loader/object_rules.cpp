@@ -50,6 +50,7 @@ void Scanner::objectHeader() {
     auto object = makeRef<TObjecte>();
     object->Name.assign(name);
     object->ChildObject.assign(parent);
+    object->Line = lineNo();
     data_.ObjectList.push_back(std::move(object));
     ObjectAnfang = true;
     blockLines_.objects.push_back(line_);
@@ -93,10 +94,22 @@ void Scanner::objectKeys() {
         object->DisplayName.assign(w_);
         noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
     }
-    if (blankFreeValue("BuildCost")) object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
-    if (blankFreeValue("BuildTime")) object->BuildTime = number(w_, NoteOwner::Object, NoteKey::BuildTime);
-    if (blankFreeValue("CommandPoints")) object->CP = number(w_, NoteOwner::Object, NoteKey::CommandPoints);
-    if (blankFreeValue("MaxHealth")) object->Health = number(w_, NoteOwner::Object, NoteKey::MaxHealth);
+    if (blankFreeValue("BuildCost")) {
+        object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
+        object->BuildCostLine = lineNo();
+    }
+    if (blankFreeValue("BuildTime")) {
+        object->BuildTime = number(w_, NoteOwner::Object, NoteKey::BuildTime);
+        object->BuildTimeLine = lineNo();
+    }
+    if (blankFreeValue("CommandPoints")) {
+        object->CP = number(w_, NoteOwner::Object, NoteKey::CommandPoints);
+        object->CPLine = lineNo();
+    }
+    if (blankFreeValue("MaxHealth")) {
+        object->Health = number(w_, NoteOwner::Object, NoteKey::MaxHealth);
+        object->HealthLine = lineNo();
+    }
 }
 
 void Scanner::objectCommandSet() {
@@ -160,10 +173,12 @@ void Scanner::locomotorSets() {
     if (blankFreeValue("Condition") && w_ == "SET_NORMAL") LocoNormal = true;
     if (blankFreeValue("Speed")) {
         LocoSpeed = number(w_, NoteOwner::Object, NoteKey::Speed);
+        LocoSpeedLine = lineNo();
         LocoSpeedSeen = true;
     }
     if (LocoNormal && LocoSpeedSeen) {
         lastObject()->Speed = LocoSpeed;
+        lastObject()->SpeedLine = LocoSpeedLine;
         LocoNormal = false;
         LocoSpeedSeen = false;
     }

@@ -151,11 +151,16 @@ void inherit(TObjecte& child, const TObjecte& parent) {
     takeText(child.StancesName, parent.StancesName);
     takeText(child.CrushDamageWeaponName, parent.CrushDamageWeaponName);
     takeNumber(child.Anzahl, parent.Anzahl);
-    takeNumber(child.BuildCost, parent.BuildCost);
-    takeNumber(child.BuildTime, parent.BuildTime);
-    takeNumber(child.CP, parent.CP);
-    takeNumber(child.Health, parent.Health);
-    takeNumber(child.Speed, parent.Speed);
+    // A value taken from the parent names the parent's line.
+    auto takeNumberAt = [&](double& own, LineNo& ownLine, double from, LineNo fromLine) {
+        if (own == 0) ownLine = fromLine;
+        takeNumber(own, from);
+    };
+    takeNumberAt(child.BuildCost, child.BuildCostLine, parent.BuildCost, parent.BuildCostLine);
+    takeNumberAt(child.BuildTime, child.BuildTimeLine, parent.BuildTime, parent.BuildTimeLine);
+    takeNumberAt(child.CP, child.CPLine, parent.CP, parent.CPLine);
+    takeNumberAt(child.Health, child.HealthLine, parent.Health, parent.HealthLine);
+    takeNumberAt(child.Speed, child.SpeedLine, parent.Speed, parent.SpeedLine);
     if (child.CrushString == kCrushStringDefault) child.CrushString = parent.CrushString;
     if (child.CrushDamageAdd) child.CrushDamageAdd = parent.CrushDamageAdd;
     // Shared, not copied: the child sees its parent's very lists.

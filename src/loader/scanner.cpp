@@ -271,7 +271,7 @@ void Scanner::defineLine() {
     std::string_view value = blank == std::string_view::npos ? name : trim(rest.substr(blank + 1));
     if (startsWith(value, "ANY") || startsWith(value, "NONE") || startsWith(value, "ALL")) return;
     if (IsStrANumber(value)) {
-        data_.addMacro(TGame{std::string(name), std::string(value)});
+        data_.addMacro(TGame{std::string(name), std::string(value), lineNo()});
         if (notes_) notes_->macroDefined(line_);
         return;
     }

@@ -124,6 +124,7 @@ private:
     CategoryLists& lists_;
     LoadNotes* notes_ = nullptr;
     std::size_t line_ = 0;  // 1-based number of the line being read
+    LineNo lineNo() const { return static_cast<LineNo>(line_); }
     BlockLines blockLines_;
     // The record whose value is being converted, for the error that names it.
     NoteOwner valueOwner_ = NoteOwner::Object;
@@ -169,6 +170,7 @@ private:
     bool LocoNormal = false;
     bool LocoSpeedSeen = false;
     double LocoSpeed = 0;
+    LineNo LocoSpeedLine = 0;
     bool Weap1 = false;
     bool WeaponUpgradeFlag = false;
     bool Modi = false;
@@ -192,6 +194,11 @@ private:
     double DelayBetweenShots = 0;
     double FiringDuration = 0;
     double ClipReloadTime = 0;
+    // Where each timing value was read: the duration names the key it came from.
+    LineNo PreAttackDelayLine = 0;
+    LineNo DelayBetweenShotsLine = 0;
+    LineNo FiringDurationLine = 0;
+    LineNo ClipReloadTimeLine = 0;
 
     const std::string Tab = "   ";
 };

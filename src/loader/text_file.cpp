@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -189,6 +190,22 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 std::vector<std::string> readTextLines(const std::string& path) { return splitLines(readWholeFile(path)); }
+
+SourceStamp stampOf(const std::string& path) {
+    namespace fs = std::filesystem;
+    SourceStamp stamp;
+    stamp.Path = path;
+    // Paths are UTF-8 inside the program.
+    const fs::path p(std::u8string(path.begin(), path.end()));
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(p, error);
+    if (error) return stamp;
+    const fs::file_time_type time = fs::last_write_time(p, error);
+    if (error) return stamp;
+    stamp.Size = size;
+    stamp.Time = static_cast<long long>(time.time_since_epoch().count());
+    return stamp;
+}
 
 void writeTextLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string data;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/registries.h"
+
 // A file that cannot be opened, read or written; the text names the file.
 class FileError : public std::runtime_error {
 public:
@@ -45,6 +47,9 @@ private:
 std::vector<std::string> splitLines(std::string_view text);
 
 std::vector<std::string> readTextLines(const std::string& path);
+
+// The file's size and modification time now; zeros when it cannot be read.
+SourceStamp stampOf(const std::string& path);
 // Every line followed by CR LF, written with writeFile.
 void writeTextLines(const std::string& path, const std::vector<std::string>& lines);
 

@@ -13,6 +13,7 @@ void Scanner::weaponBlocks() {
         Weap2 = true;
         auto weapon = makeRef<TWeapon>();
         weapon->Name.assign(name);
+        weapon->Line = lineNo();
         setWork("Weapon " + weapon->Name);
         // A weapon's text runs to a dozen lines or more; growing the list
         // from one line would copy it four times.
@@ -23,6 +24,7 @@ void Scanner::weaponBlocks() {
         Nugget = false;
         PreAttackType = 0;
         PreAttackDelay = DelayBetweenShots = FiringDuration = ClipReloadTime = 0;
+        PreAttackDelayLine = DelayBetweenShotsLine = FiringDurationLine = ClipReloadTimeLine = 0;
     }
     if (!Weap2) return;
     TWeapon* weapon = lastWeapon();
@@ -87,7 +89,10 @@ void Scanner::weaponBlocks() {
             if (w_ == "Yes") nugget.DamageAdd = true;
             else if (w_ == "No") nugget.DamageAdd = false;
         }
-        if (trimmedValue("Damage")) nugget.Damage = number(w_, NoteOwner::Weapon);
+        if (trimmedValue("Damage")) {
+            nugget.Damage = number(w_, NoteOwner::Weapon);
+            nugget.DamageLine = lineNo();
+        }
         if (wordList("RequiredUpgradeNames"))
             for (std::string_view word : words_) nugget.Required.emplace_back(word);
         if (wordList("ForbiddenUpgradeNames"))
@@ -98,11 +103,24 @@ void Scanner::weaponBlocks() {
 void Scanner::weaponTiming() {
     fresh();
     TWeapon* weapon = lastWeapon();
-    if (trimmedValue("AttackRange")) weapon->Range = number(w_, NoteOwner::Weapon);
-    if (blankFreeValue("DelayBetweenShots")) DelayBetweenShots = number(w_, NoteOwner::Weapon);
-    if (trimmedValue("FiringDuration")) FiringDuration = number(w_, NoteOwner::Weapon);
-    if (trimmedValue("PreAttackDelay")) PreAttackDelay = number(w_, NoteOwner::Weapon);
+    if (trimmedValue("AttackRange")) {
+        weapon->Range = number(w_, NoteOwner::Weapon);
+        weapon->RangeLine = lineNo();
+    }
+    if (blankFreeValue("DelayBetweenShots")) {
+        DelayBetweenShots = number(w_, NoteOwner::Weapon);
+        DelayBetweenShotsLine = lineNo();
+    }
+    if (trimmedValue("FiringDuration")) {
+        FiringDuration = number(w_, NoteOwner::Weapon);
+        FiringDurationLine = lineNo();
+    }
+    if (trimmedValue("PreAttackDelay")) {
+        PreAttackDelay = number(w_, NoteOwner::Weapon);
+        PreAttackDelayLine = lineNo();
+    }
     if (blankFreeValue("ClipReloadTime")) {
+        ClipReloadTimeLine = lineNo();
         std::string_view v = w_;
         std::size_t min = v.find("Min:");
         if (min == std::string_view::npos) {
@@ -122,9 +140,18 @@ void Scanner::weaponTiming() {
         else if (w_ == "PER_SHOT") PreAttackType = 2;
     }
     if (startsWith(w_, "End") && !contains(w_, "=") && (PreAttackType == 1 || PreAttackType == 2)) {
-        if (PreAttackType == 1) weapon->Duration = ClipReloadTime;
-        else if (ClipReloadTime != 0) weapon->Duration = ClipReloadTime + PreAttackDelay;
-        else if (DelayBetweenShots > FiringDuration) weapon->Duration = FiringDuration + PreAttackDelay;
-        else weapon->Duration = DelayBetweenShots + PreAttackDelay;
+        if (PreAttackType == 1) {
+            weapon->Duration = ClipReloadTime;
+            weapon->DurationLine = ClipReloadTimeLine;
+        } else if (ClipReloadTime != 0) {
+            weapon->Duration = ClipReloadTime + PreAttackDelay;
+            weapon->DurationLine = ClipReloadTimeLine;
+        } else if (DelayBetweenShots > FiringDuration) {
+            weapon->Duration = FiringDuration + PreAttackDelay;
+            weapon->DurationLine = FiringDurationLine;
+        } else {
+            weapon->Duration = DelayBetweenShots + PreAttackDelay;
+            weapon->DurationLine = DelayBetweenShotsLine;
+        }
     }
 }

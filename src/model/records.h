@@ -6,6 +6,7 @@
 // shared_ptr, so nothing dangles when a new load replaces the registries.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ using Ref = std::shared_ptr<T>;
 template <class T>
 Ref<T> makeRef() { return std::make_shared<T>(); }
 
+// Line numbers of the data file (1 for its first line, 0 for none): where a
+// value was read, so that a report value can name its sources.
+using LineNo = std::uint32_t;
+
 // ---- weapons and armor --------------------------------------------------
 
 struct TDamageNugget {
@@ -27,6 +32,7 @@ struct TDamageNugget {
     StringList Forbidden;
     double Damage = 0;
     bool DamageAdd = true;
+    LineNo DamageLine = 0;
 };
 
 struct TWarhead {
@@ -40,6 +46,9 @@ struct TWeapon {
     double Duration = 0;
     double Range = 0;
     bool DamageAdd = true;
+    LineNo Line = 0;          // the header
+    LineNo RangeLine = 0;
+    LineNo DurationLine = 0;  // the timing key the duration was taken from
     ::StringList StringList;
     std::vector<TDamageNugget> DamageNugget;
     std::vector<TWarhead> Warhead;
@@ -65,6 +74,7 @@ struct TModifier {
     std::string Sonst;
     double Wert = 0;
     bool Prozent = false;
+    LineNo Line = 0;
 };
 
 using ModifierLines = std::vector<TModifier>;
@@ -73,6 +83,7 @@ struct TModifierList {
     std::string Name;
     std::string Upgrade;
     double Duration = 0;
+    LineNo Line = 0;
     // Shared: an experience level refers to this very list.
     Ref<ModifierLines> Modifier = makeRef<ModifierLines>();
 };
@@ -86,6 +97,7 @@ struct TExperienceLevel {
     std::string Exp2;
     std::string MUpgrade;
     double MDuration = 0;
+    LineNo Line = 0;
     Ref<ModifierLines> MModifier = makeRef<ModifierLines>();
 };
 
@@ -174,6 +186,12 @@ struct TObjecte {
     double Health = 0;
     double Speed = 0;
     double Anzahl = 0;
+    LineNo Line = 0;  // the header
+    LineNo BuildCostLine = 0;
+    LineNo BuildTimeLine = 0;
+    LineNo CPLine = 0;
+    LineNo HealthLine = 0;
+    LineNo SpeedLine = 0;
     std::string CrushDamageWeaponName;
     std::string CrushString = kCrushStringDefault;
     std::string CommandSetName;
@@ -205,6 +223,7 @@ struct TExperience {
 struct TGame {
     std::string Name;
     std::string Wert;
+    LineNo Line = 0;
 };
 
 struct TLotr {

@@ -1,6 +1,7 @@
 #pragma once
 // The twelve registries of one load and the globals of the main window.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,18 @@ private:
     std::size_t used_ = 0;
 };
 
+// The file a load read and its size and modification time then: the line
+// numbers of the records count in it.
+struct SourceStamp {
+    std::string Path;
+    std::uintmax_t Size = 0;
+    long long Time = 0;  // modification time, in the file system's own ticks
+    bool Copy = false;   // an optimized copy stood in for the data file
+    bool operator==(const SourceStamp&) const = default;
+};
+
 struct Registries {
+    SourceStamp Source;
     std::vector<TGame> GameDataList;
     std::vector<Ref<TObjecte>> ObjectList;
     std::vector<TLotr> LotrList;

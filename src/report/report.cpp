@@ -101,49 +101,143 @@ struct ModifierSets {
     ModifierRefs previousLevel;   // SL2
     ModifierRefs withoutUpgrades; // SL3
     ModifierRefs normalStance;    // SL4
+    // Only for a trace: where each entry of `full` comes from.
+    std::vector<ModifierOrigin> fullOrigins;
 };
 
-ModifierSets gatherModifiers(const TObjecte& object, const TStances& stances, int levelUsed, int stance,
-                             const CheckList& list) {
+// The header line of the modifier list a level refers to: the list whose
+// very lines the level shares.
+LineNo levelListLine(const Registries& data, const TExperienceLevel& level) {
+    for (const auto& list : data.ModifierList)
+        if (list->Modifier == level.MModifier) return list->Line;
+    return 0;
+}
+
+std::string activatedBy(const TAttributeModifier& upgrade, const CheckList& list) {
+    if (upgrade.Required.empty()) return "Attributmodifikator ohne Bedingung";
+    std::string names;
+    for (const std::string& name : upgrade.Required) {
+        if (!IsChecked(list, name)) continue;
+        if (!names.empty()) names += ", ";
+        names += name;
+        if (!upgrade.RequiresAllTriggers) break;
+    }
+    return "Upgrade " + names;
+}
+
+void appendOrigins(std::vector<ModifierOrigin>& origins, std::size_t count, const std::string& why,
+                   const TModifierList& list) {
+    for (std::size_t i = 0; i < count; ++i) origins.push_back({why, list.Name, list.Line});
+}
+
+ModifierSets gatherModifiers(const Registries& data, const TObjecte& object, const TStances& stances, int levelUsed,
+                             int stance, const CheckList& list, bool withOrigins) {
     ModifierSets m;
-    for (int j = 0; j <= levelUsed; ++j)
-        appendModifiers(*object.ExperienceLevel[j]->MModifier, {&m.full, &m.withoutUpgrades, &m.normalStance});
-    for (const TModifier* modifier : AttributeModifier(object.AttributeModifier, list)) {
+    std::vector<ModifierOrigin>& origins = m.fullOrigins;
+    for (int j = 0; j <= levelUsed; ++j) {
+        const TExperienceLevel& level = *object.ExperienceLevel[j];
+        appendModifiers(*level.MModifier, {&m.full, &m.withoutUpgrades, &m.normalStance});
+        if (withOrigins)
+            for (std::size_t i = 0; i < level.MModifier->size(); ++i)
+                origins.push_back({"Level " + level.Rank, level.Modifier, levelListLine(data, level)});
+    }
+    std::vector<const TAttributeModifier*> sources;
+    for (const TModifier* modifier : AttributeModifier(object.AttributeModifier, list, withOrigins ? &sources : nullptr)) {
         m.full.push_back(modifier);
         m.previousLevel.push_back(modifier);
         m.normalStance.push_back(modifier);
     }
+    for (const TAttributeModifier* source : sources)
+        origins.push_back({activatedBy(*source, list), source->ModifierList->Name, source->ModifierList->Line});
     for (int j = 0; j < levelUsed; ++j) appendModifiers(*object.ExperienceLevel[j]->MModifier, {&m.previousLevel});
     appendModifiers(*stances.NormalModifierList->Modifier, {&m.normalStance});
-    if (stance == 0)
+    if (stance == 0) {
         appendModifiers(*stances.OffensivModifierList->Modifier, {&m.full, &m.previousLevel, &m.withoutUpgrades});
-    if (stance == 2)
+        if (withOrigins)
+            appendOrigins(origins, stances.OffensivModifierList->Modifier->size(), "Haltung Offensiv",
+                          *stances.OffensivModifierList);
+    }
+    if (stance == 2) {
         appendModifiers(*stances.DeffensivModifierList->Modifier, {&m.full, &m.previousLevel, &m.withoutUpgrades});
+        if (withOrigins)
+            appendOrigins(origins, stances.DeffensivModifierList->Modifier->size(), "Haltung Defensiv",
+                          *stances.DeffensivModifierList);
+    }
     return m;
 }
+
+// Collects the histories of the values a report call prints; does nothing
+// when no trace is asked for.
+struct ValueTracing {
+    std::vector<ValueTrace>* out = nullptr;
+    const std::vector<ModifierOrigin>* origins = nullptr;
+    Trace trace;
+
+    // The trace of the next value when `wanted`, else null.
+    Trace* begin(bool wanted) {
+        if (!out || !wanted) return nullptr;
+        trace.Steps.clear();
+        trace.Origins = origins;
+        return &trace;
+    }
+    void end(const Trace* t, std::string name, double value) {
+        if (!t) return;
+        out->push_back(ValueTrace{std::move(name), value, std::move(trace.Steps)});
+        trace.Steps.clear();
+    }
+};
 
 // One value set. `weapon` is the weapon in effect under the column's list:
 // its duration and range count in every set. The damage comes from
 // `damageWeapon`, the weapon chosen with `list`.
+// With `tracing`, the values that `E` prints are recorded step by step.
 ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWeapon& damageWeapon,
                        const std::vector<std::string>& damageTypes, const ModifierRefs& modifiers,
-                       const CheckList& list) {
+                       const CheckList& list, ValueTracing* tracing = nullptr, const ReportFlags& E = {}) {
+    ValueTracing none;
+    ValueTracing& tr = tracing ? *tracing : none;
     ValueSet v;
-    const double health = Runden(ZahlModifier("HEALTH", modifiers, Runden(object.Health), object.Health, 1));
-    v.Health = Runden(ZahlModifier("HEALTH_MULT", modifiers, health, object.Health, 2));
-    v.ArmorBonus = Runden(ZahlModifier("ARMOR", modifiers, 0, 0, 3));
-    v.Speed = Runden(ZahlModifier("SPEED", modifiers, Runden(object.Speed), object.Speed, 2));
+    Trace* t = tr.begin(E.E3);
+    if (t) t->base("MaxHealth", "", object.HealthLine, object.Health);
+    const double health = Runden(ZahlModifier("HEALTH", modifiers, Runden(object.Health, t), object.Health, 1, t), t);
+    v.Health = Runden(ZahlModifier("HEALTH_MULT", modifiers, health, object.Health, 2, t), t);
+    tr.end(t, "Leben", v.Health);
+
+    t = tr.begin(E.E4);
+    if (t) t->base("Rüstungsbonus", "", 0, 0);
+    v.ArmorBonus = Runden(ZahlModifier("ARMOR", modifiers, 0, 0, 3, t), t);
+    tr.end(t, "Rüstungsbonus", v.ArmorBonus);
+
+    t = tr.begin(E.E5);
+    if (t) t->base("Speed", "", object.SpeedLine, object.Speed);
+    v.Speed = Runden(ZahlModifier("SPEED", modifiers, Runden(object.Speed, t), object.Speed, 2, t), t);
+    tr.end(t, "Geschwindigkeit", v.Speed);
+
     std::string damageType;
     for (const std::string& type : damageTypes) {
         damageType = type;
+        t = tr.begin(E.E6);
+        if (t) t->base("Schaden", damageWeapon.Name, damageWeapon.Line, 0);
         // A nugget without a type is a type of its own: the first enabled
         // nugget must not choose one for it.
-        v.Damage.push_back(Runden(DamageUpgrade(damageWeapon.DamageNugget, modifiers, list, damageType, false)));
+        v.Damage.push_back(Runden(DamageUpgrade(damageWeapon.DamageNugget, modifiers, list, damageType, false, t), t));
+        tr.end(t, "Schaden " + type, v.Damage.back());
     }
-    v.Duration = Runden(ZahlModifier("RATE_OF_FIRE", modifiers, Runden(weapon.Duration), weapon.Duration, 2));
-    v.Range = Runden(ZahlModifier("RANGE", modifiers, Runden(weapon.Range), weapon.Range, 1));
+    t = tr.begin(E.E8);
+    if (t) t->base("Angriffsdauer", weapon.Name, weapon.DurationLine, weapon.Duration);
+    v.Duration = Runden(ZahlModifier("RATE_OF_FIRE", modifiers, Runden(weapon.Duration, t), weapon.Duration, 2, t), t);
+    tr.end(t, "Angriffsdauer", v.Duration);
+
+    t = tr.begin(E.E9);
+    if (t) t->base("AttackRange", weapon.Name, weapon.RangeLine, weapon.Range);
+    v.Range = Runden(ZahlModifier("RANGE", modifiers, Runden(weapon.Range, t), weapon.Range, 1, t), t);
+    tr.end(t, "Angriffsreichweite", v.Range);
+
     damageType.clear();
-    v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true));
+    t = tr.begin(E.E10);
+    if (t) t->base("Schaden", object.CrushWeapon->Name, object.CrushWeapon->Line, 0);
+    v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true, t), t);
+    tr.end(t, "Überreitschaden", v.Crush);
     return v;
 }
 
@@ -277,7 +371,8 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         if (std::find(v.DamageTypes.begin(), v.DamageTypes.end(), nugget.DamageType) == v.DamageTypes.end())
             v.DamageTypes.push_back(nugget.DamageType);
     report.Stances = !E.E12 && SpeicherStances ? SpeicherStances : object.Stances;
-    const ModifierSets modifiers = gatherModifiers(object, *report.Stances, v.LevelUsed, options.Stance, upgrades);
+    const ModifierSets modifiers =
+        gatherModifiers(data, object, *report.Stances, v.LevelUsed, options.Stance, upgrades, request.Trace);
     report.Armor = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, upgrades);
     if (lines)
         v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != report.Armor->Name;
@@ -285,13 +380,26 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     // Values.
     v.Name = object.Name;
     v.Anzahl = object.Anzahl;
-    v.BuildCost = Runden(object.BuildCost);
-    v.BuildTime = Runden(object.BuildTime);
-    v.CP = Runden(object.CP);
+    ValueTracing tracing;
+    if (request.Trace) {
+        tracing.out = &report.Traces;
+        tracing.origins = &modifiers.fullOrigins;
+    }
+    auto plain = [&tracing](bool wanted, const char* key, const char* name, double value, LineNo line) {
+        Trace* t = tracing.begin(wanted);
+        if (t) t->base(key, "", line, value);
+        const double rounded = Runden(value, t);
+        tracing.end(t, name, rounded);
+        return rounded;
+    };
+    v.BuildCost = plain(E.E1, "BuildCost", "Baukosten", object.BuildCost, object.BuildCostLine);
+    v.BuildTime = plain(E.E2, "BuildTime", "Bauzeit", object.BuildTime, object.BuildTimeLine);
+    v.CP = plain(E.E11, "CommandPoints", "CP", object.CP, object.CPLine);
     v.ArmorName = report.Armor->Name;
     v.CrushString = object.CrushString;
     const TWeapon& weapon = *report.Weapon;
-    v.Full = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.full, upgrades);
+    v.Full = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.full, upgrades,
+                           request.Trace ? &tracing : nullptr, E);
     if (lines) {
         v.PreviousLevel = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.previousLevel, upgrades);
         v.NormalStance = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.normalStance, upgrades);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "arith/selection.h"
+#include "arith/trace.h"
 #include "model/registries.h"
 
 // What a report call prints (the E1 to E12 of the window's description).
@@ -144,6 +145,8 @@ struct ColumnRequest {
     // values; the bonus sets and `ArmorChanged` stay empty), no lines: for
     // the values of many objects at once.
     bool ValuesOnly = false;
+    // Record how each printed value came about (`ObjectReport::Traces`).
+    bool Trace = false;
 };
 
 // One object of a column.
@@ -162,6 +165,9 @@ struct ObjectReport {
     // the member unit of a pair those of the pair's primary object.
     Ref<const TStances> Stances;
     ObjectValues Values;
+    // With `ColumnRequest::Trace`: the history of every value this object
+    // prints, in the order of computation, its last step equal to the value.
+    std::vector<ValueTrace> Traces;
 };
 
 // One column: a unit alone, or a horde with its member unit.

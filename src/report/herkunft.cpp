@@ -1,0 +1,260 @@
+#include "report/herkunft.h"
+
+#include <algorithm>
+#include <set>
+
+#include "arith/numbers.h"
+#include "loader/text_file.h"
+#include "report/export.h"
+
+namespace {
+
+std::string num(double value) { return FloatToStr(value); }
+
+HerkunftObject tracesOf(const ObjectReport& object) {
+    return HerkunftObject{object.Object ? object.Object->Name : std::string(), object.Traces};
+}
+
+// The keys whose value text a base step can explain, and whether the
+// loader reads them without blanks.
+bool explainable(const std::string& label, bool& blankFree) {
+    static const std::set<std::string> blankFreeKeys = {"BuildCost", "BuildTime", "CommandPoints", "MaxHealth", "Speed"};
+    static const std::set<std::string> trimmedKeys = {"AttackRange"};
+    blankFree = blankFreeKeys.count(label) > 0;
+    return blankFree || trimmedKeys.count(label) > 0;
+}
+
+// The value of a "Key = value" line as the loader reads it: after the
+// first "=", without a comment, trimmed (or without any blank).
+std::string valueText(const std::string& line, bool blankFree) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return {};
+    std::string value = line.substr(eq + 1);
+    for (const char* comment : {";", "//"}) value = value.substr(0, value.find(comment));
+    if (blankFree) {
+        value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t'; }),
+                    value.end());
+        return value;
+    }
+    const std::size_t first = value.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
+std::string trimmed(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The object a line belongs to: the last object header at or before it.
+class ObjectByLine {
+public:
+    explicit ObjectByLine(const Registries& data) {
+        for (const auto& object : data.ObjectList)
+            if (object->Line) headers_.emplace_back(object->Line, object->Name);
+        std::sort(headers_.begin(), headers_.end());
+    }
+    std::string at(LineNo line) const {
+        auto it = std::upper_bound(headers_.begin(), headers_.end(), std::make_pair(line, std::string("\xFF")));
+        return it == headers_.begin() ? std::string() : std::prev(it)->second;
+    }
+
+private:
+    std::vector<std::pair<LineNo, std::string>> headers_;
+};
+
+}  // namespace
+
+Herkunft herkunftOf(const Registries& data, const ColumnReport& report) {
+    Herkunft h;
+    h.File = data.Source.Path;
+    for (const ObjectReport& object : report.Objects) {
+        if (!object.Message.empty() && h.Message.empty()) h.Message = object.Message;
+        if (object.Found) h.Objects.push_back(tracesOf(object));
+    }
+    return h;
+}
+
+Herkunft herkunft(const Registries& data, const HerkunftRequest& request) {
+    ColumnRequest column;
+    column.Column = {request.Object, request.Horde, !request.Horde.empty()};
+    column.Options = ReportOptions{0, 1};
+    column.Refill = true;
+    column.ValuesOnly = true;
+    ColumnReport report = evaluateColumn(data, column);
+    // Then the choices, as a user makes them after "Auswerten".
+    for (CheckItem& item : report.Upgrades)
+        if (item.Enabled && std::find(request.Upgrades.begin(), request.Upgrades.end(), item.Text) != request.Upgrades.end())
+            item.Checked = true;
+    column.Upgrades = std::move(report.Upgrades);
+    column.Options = ReportOptions{request.Level, request.Stance};
+    column.Refill = false;
+    column.Trace = true;
+    return herkunftOf(data, evaluateColumn(data, column));
+}
+
+void addSourceLines(Herkunft& h, const Registries& data) {
+    if (h.File.empty()) return;
+    SourceStamp now = stampOf(h.File);
+    now.Copy = data.Source.Copy;
+    if (now != data.Source || data.Source.Size == 0) {
+        h.Warning = "Die Datei \"" + h.File +
+                    "\" wurde seit dem Laden ge\xC3\xA4ndert (oder ist nicht lesbar): die Zeilen werden nicht gezeigt. "
+                    "Bitte neu laden.";
+        return;
+    }
+    std::vector<std::string> lines;
+    try {
+        lines = readTextLines(h.File);
+    } catch (const FileError&) {
+        h.Warning = "Die Datei \"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
+        return;
+    }
+    auto lineText = [&lines](LineNo line) { return line >= 1 && line <= lines.size() ? lines[line - 1] : std::string(); };
+    const ObjectByLine owner(data);
+    for (HerkunftObject& object : h.Objects) {
+        for (ValueTrace& value : object.Values) {
+            std::vector<TraceStep> steps;
+            for (TraceStep& step : value.Steps) {
+                step.Text = trimmed(lineText(step.Line));
+                if (step.Kind == StepKind::Base && step.Line && step.Why.empty()) step.Why = owner.at(step.Line);
+                bool blankFree = false;
+                if (step.Kind == StepKind::Base && step.Line && explainable(step.Label, blankFree)) {
+                    // The value text read again explains the value, as long
+                    // as it still gives the number the load stored.
+                    Trace details;
+                    try {
+                        const double again = Zahl0(valueText(lineText(step.Line), blankFree), data, &details);
+                        if (again == step.Amount) {
+                            for (TraceStep& detail : details.Steps) {
+                                detail.Text = trimmed(lineText(detail.Line));
+                                steps.push_back(std::move(detail));
+                            }
+                        }
+                    } catch (const std::exception&) {
+                    }
+                }
+                steps.push_back(std::move(step));
+            }
+            value.Steps = std::move(steps);
+        }
+    }
+}
+
+std::string describeStep(const TraceStep& s) {
+    std::string where = s.Line ? "Zeile " + std::to_string(s.Line) : std::string();
+    std::string text = s.Text.empty() ? std::string() : ": " + s.Text;
+    switch (s.Kind) {
+    case StepKind::Base: {
+        std::string out = s.Line ? where + (s.Why.empty() ? "" : " (" + s.Why + ")") + text
+                                 : s.Label + (s.Why.empty() ? "" : " (" + s.Why + ")") + " nicht gesetzt";
+        return out + "  \xE2\x86\x92 " + num(s.Value);
+    }
+    case StepKind::Macro:
+        return "Makro " + s.Label + (s.Line ? " (#define in Zeile " + std::to_string(s.Line) + ")" : " (nicht definiert)") +
+               " = " + num(s.Value);
+    case StepKind::Operation:
+        return s.Label + "( " + num(s.Amount) + " " + num(s.Amount2) + " ) = " + num(s.Value);
+    case StepKind::Modifier: {
+        std::string out = where + text;
+        if (!s.Why.empty() || !s.List.empty()) {
+            out += "  [" + s.Why;
+            if (!s.List.empty())
+                out += (s.Why.empty() ? "" : ", ") + std::string("ModifierList ") + s.List +
+                       (s.ListLine ? " in Zeile " + std::to_string(s.ListLine) : "");
+            out += "]";
+        }
+        return out + "  " + (s.Operation == '*' ? "\xC3\x97 " : "+ ") + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
+    }
+    case StepKind::Rounding: return "gerundet: " + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
+    case StepKind::Portion:
+        return "Anteil " + s.Label + " (" + where + text + ")  \xE2\x86\x92 " + num(s.Value);
+    case StepKind::Sum: return "Summe der Anteile  + " + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
+    }
+    return {};
+}
+
+std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
+    std::vector<HerkunftLine> out;
+    out.push_back({"Datei: " + h.File, 0});
+    if (!h.Warning.empty()) out.push_back({h.Warning, 0});
+    for (const HerkunftObject& object : h.Objects) {
+        out.push_back({"", 0});
+        out.push_back({object.Name, 0});
+        for (const ValueTrace& value : object.Values) {
+            out.push_back({"  " + value.Name + " = " + num(value.Value), 0});
+            for (const TraceStep& step : value.Steps) {
+                const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation;
+                out.push_back({(detail ? "        " : "      ") + describeStep(step), step.Line});
+            }
+        }
+    }
+    return out;
+}
+
+std::string herkunftText(const Herkunft& h) {
+    std::string out;
+    for (const HerkunftLine& line : herkunftLines(h)) out += line.Text + "\r\n";
+    return out;
+}
+
+namespace {
+
+const char* kindWord(StepKind kind) {
+    switch (kind) {
+    case StepKind::Base: return "basis";
+    case StepKind::Macro: return "makro";
+    case StepKind::Operation: return "rechnung";
+    case StepKind::Modifier: return "modifikator";
+    case StepKind::Rounding: return "rundung";
+    case StepKind::Portion: return "anteil";
+    case StepKind::Sum: return "summe";
+    }
+    return "";
+}
+
+std::string jsonNumber(double value) { return formatNumber(value, '.'); }
+
+}  // namespace
+
+std::string herkunftJson(const Herkunft& h, const HerkunftHeader& header) {
+    std::string out = "{\r\n";
+    out += "  \"formatVersion\": " + std::to_string(kExportFormatVersion) + ",\r\n";
+    out += "  \"programmVersion\": " + jsonString(header.ProgramVersion) + ",\r\n";
+    out += "  \"datei\": {\"name\": " + jsonString(header.DataFile) + ", \"sha256\": " + jsonString(header.Sha256) +
+           ", \"zeilenIn\": " + jsonString(h.File) + "},\r\n";
+    out += "  \"optionen\": {\"horde\": " + (header.Horde.empty() ? std::string("null") : jsonString(header.Horde)) +
+           ", \"level\": " + std::to_string(header.LevelNumber) + ", \"haltung\": " + jsonString(header.StanceWord) +
+           ", \"upgrades\": [";
+    for (std::size_t i = 0; i < header.Upgrades.size(); ++i) out += (i ? ", " : "") + jsonString(header.Upgrades[i]);
+    out += "]},\r\n";
+    if (!h.Warning.empty()) out += "  \"warnung\": " + jsonString(h.Warning) + ",\r\n";
+    out += "  \"werte\": [";
+    bool first = true;
+    for (const HerkunftObject& object : h.Objects) {
+        for (const ValueTrace& value : object.Values) {
+            out += first ? "\r\n    {" : ",\r\n    {";
+            first = false;
+            out += "\"object\": " + jsonString(object.Name) + ", \"wert\": " + jsonString(value.Name) +
+                   ", \"ergebnis\": " + jsonNumber(value.Value) + ", \"schritte\": [";
+            for (std::size_t i = 0; i < value.Steps.size(); ++i) {
+                const TraceStep& s = value.Steps[i];
+                out += i ? ",\r\n      {" : "\r\n      {";
+                out += "\"zeile\": " + (s.Line ? std::to_string(s.Line) : std::string("null"));
+                out += ", \"text\": " + (s.Text.empty() ? std::string("null") : jsonString(s.Text));
+                out += ", \"art\": " + jsonString(kindWord(s.Kind));
+                out += ", \"name\": " + jsonString(s.Label);
+                if (!s.Why.empty()) out += ", \"grund\": " + jsonString(s.Why);
+                if (!s.List.empty()) out += ", \"liste\": " + jsonString(s.List) + ", \"listenZeile\": " + std::to_string(s.ListLine);
+                out += ", \"operation\": " + jsonString(std::string(1, s.Operation));
+                out += ", \"operand\": " + jsonNumber(s.Amount);
+                if (s.Kind == StepKind::Operation) out += ", \"operand2\": " + jsonNumber(s.Amount2);
+                out += ", \"wertDanach\": " + jsonNumber(s.Value) + "}";
+            }
+            out += value.Steps.empty() ? "]}" : "\r\n    ]}";
+        }
+    }
+    out += first ? "]\r\n}\r\n" : "\r\n  ]\r\n}\r\n";
+    return out;
+}
