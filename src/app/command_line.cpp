@@ -23,6 +23,7 @@
 #include "loader/text_file.h"
 #include "report/compare.h"
 #include "report/export.h"
+#include "loader/scanner.h"
 #include "report/herkunft.h"
 
 namespace {
