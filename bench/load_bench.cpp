@@ -1,4 +1,5 @@
 // brumlok-load-bench <file> [runs=5] [kopie]
+// brumlok-load-bench <file> einmal|einmal-hinweise
 //
 // Times the whole load of a data file as the window's first load does it,
 // without the window: read, scan, resolution and list files. Each run starts
@@ -90,13 +91,36 @@ double peakResidentBytes() {
 }
 
 int usage() {
-    std::fprintf(stderr, "Aufruf: brumlok-load-bench <Datendatei> [Läufe=5] [kopie]\n");
+    std::fprintf(stderr, "Aufruf: brumlok-load-bench <Datendatei> [Läufe=5] [kopie]\n"
+                         "        brumlok-load-bench <Datendatei> einmal|einmal-hinweise\n");
     return 2;
 }
 
 }  // namespace
 
+// "einmal" and "einmal-hinweise": one load, with the list files, without or
+// with the notes and without any timing, for counting instructions and
+// cache misses (valgrind --tool=callgrind --cache-sim=yes), where the
+// machine's timings are too noisy to show a few per cent.
+int loadOnce(const char* file, bool withNotes) {
+    LoadOptions options{fs::absolute(file).string()};
+    WorkingFolder folder;
+    LoadNotes notes;
+    if (withNotes) options.notes = &notes;
+    const auto data = loadData(options, {});
+    std::printf("%zu Objekte, %zu Hinweise\n", data->ObjectList.size(), notes.total());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && (std::string(argv[2]) == "einmal" || std::string(argv[2]) == "einmal-hinweise")) {
+        try {
+            return loadOnce(argv[1], std::string(argv[2]) == "einmal-hinweise");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Fehler beim Laden: %s\n", e.what());
+            return 1;
+        }
+    }
     const bool fromCopy = argc == 4 && std::string(argv[3]) == "kopie";
     if (argc < 2 || argc > 4 || (argc == 4 && !fromCopy)) return usage();
     int runs = 5;
@@ -120,7 +144,7 @@ int main(int argc, char** argv) {
             WorkingFolder folder;
             if (fromCopy) {
                 const auto start = std::chrono::steady_clock::now();
-                const std::string copy = writeOptimizedCopy({file.string()});
+                const std::string copy = writeOptimizedCopy({file.string()}).path;
                 const auto stop = std::chrono::steady_clock::now();
                 const FileSize copySize = measure(copy);
                 std::printf("Kopie:        %.3f s geschrieben, %zu Zeilen, %zu Bytes (%.1f MB)\n",

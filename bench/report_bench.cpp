@@ -50,7 +50,7 @@ std::vector<Pair> candidatePairs(const Registries& data) {
     std::vector<Pair> pairs;
     for (const auto& horde : data.ObjectList) {
         if (horde->Einheit.empty() || !reportWorthy(*horde)) continue;
-        const Ref<TObjecte> unit = findObjectIgnoringCase(data, horde->Einheit);
+        const Ref<const TObjecte> unit = findObjectIgnoringCase(data, horde->Einheit);
         if (!unit || unit->Name != horde->Einheit || !reportWorthy(*unit) || unit->WeaponSet->empty()) continue;
         pairs.push_back({horde->Name, unit->Name});
     }

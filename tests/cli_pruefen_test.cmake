@@ -1,6 +1,7 @@
 # "brumlok-searcher --pruefen DATEI" as a modder's build script runs it: no
 # display at all, a working directory with its Variablen folder. Checks the
-# exit codes 0 (no notes), 1 (notes) and 2 (the file cannot be loaded).
+# exit codes 0 (no notes), 1 (notes) and 2 (the file cannot be loaded or
+# holds no object).
 #
 #   cmake -DPROGRAM=<brumlok-searcher> -DFIXTURES=<tests/fixtures> -DWORK=<folder> -P cli_pruefen_test.cmake
 
@@ -22,6 +23,9 @@ endfunction()
 expect_exit(0 sauber.ini)
 expect_exit(1 "${FIXTURES}/notes_every_kind.ini")
 expect_exit(2 fehlt.ini)
+# An empty file is no data file: a build script must not pass it.
+file(WRITE "${WORK}/leer.ini" "")
+expect_exit(2 leer.ini)
 
 file(READ "${WORK}/Variablen/Hinweise.txt" notes)
 if(NOT notes MATCHES "^# 13 Hinweise zu ")

@@ -80,8 +80,8 @@ TEST_F(CommandLine, ExportsWithoutADisplay) {
 }
 
 TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
-    // The first line of a data file is never read: "abc" loads to nothing.
-    dir.write("abc.ini", "abc");
+    // One object without a KindOf line: no unit, horde or hero.
+    dir.write("abc.ini", "abc\nObject A");
     const Outcome json = run("--export abc.ini --format json --upgrades 'Upgrade_A, Upgrade_B' --ausgabe aus.json");
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out, "");
@@ -90,7 +90,7 @@ TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
               "  \"formatVersion\": 1,\r\n"
               "  \"programmVersion\": \"1.0.0\",\r\n"
               "  \"datei\": {\"name\": \"abc.ini\", "
-              "\"sha256\": \"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\"},\r\n"
+              "\"sha256\": \"e03b54c19e1a67e6ab32504cc65007c00c3ed72145a835cb5ab74d39e9969082\"},\r\n"
               "  \"optionen\": {\"kategorie\": \"Einheiten, Horden, Helden\", \"level\": 1, \"haltung\": \"normal\", "
               "\"upgrades\": [\"Upgrade_A\", \"Upgrade_B\"]},\r\n"
               "  \"objekte\": []\r\n"
@@ -112,20 +112,24 @@ TEST_F(CommandLine, ComparesTwoVersions) {
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(readWholeFile("notes.csv"),
               "\xEF\xBB\xBF"
-              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung\r\n"
-              "Ge\xC3\xA4ndert;GondorCaptain;Feldherr Arandor;Baukosten;1800;2000;200;11,11;Verschlechterung\r\n");
+              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung;Hinweis\r\n"
+              "Hinweise;;;Hinweise beim Laden;0;0;;;;\r\n"
+              "Ge\xC3\xA4ndert;GondorCaptain;Feldherr Arandor;Baukosten;1800;2000;200;11,11;Verschlechterung;\r\n");
 }
 
 TEST_F(CommandLine, ExitCodes) {
+    dir.write("leer.ini", "");
     struct Case {
         const char* args;
         int code;
         const char* errorStart;
     };
     const Case cases[] = {
-        {"--export fehlt.ini", 2, "Fehler beim Laden: fehlt.ini: "},
-        {"--vergleich daten.ini fehlt.ini", 2, "Fehler beim Laden: fehlt.ini: "},
-        {"--vergleich fehlt.ini daten.ini", 2, "Fehler beim Laden: fehlt.ini: "},
+        {"--export fehlt.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--vergleich daten.ini fehlt.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--vergleich fehlt.ini daten.ini", 2, "Fehler beim Laden von \"fehlt.ini\": "},
+        {"--export leer.ini", 2, "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
+        {"--vergleich daten.ini leer.ini", 2, "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
         {"--export", 1, "Fehler: --export erwartet genau eine Datendatei."},
         {"--vergleich daten.ini", 1, "Fehler: --vergleich erwartet genau zwei Datendateien"},
         {"--export daten.ini --level 0", 1, "Fehler: --level erwartet eine ganze Zahl ab 1"},

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -90,7 +91,7 @@ TEST_F(ExportTest, EachCategoryHoldsTheObjectsOfItsListFile) {
     EXPECT_FALSE(categoryNamed("Truppen"));
 }
 
-TEST_F(ExportTest, RowsDoNotDependOnEachOtherAndLeaveTheObjectsAsTheyWere) {
+TEST_F(ExportTest, RowsDoNotDependOnEachOther) {
     CategoryLists lists;
     auto data = load(kSample, &lists);
     ExportOptions offensive;
@@ -104,16 +105,6 @@ TEST_F(ExportTest, RowsDoNotDependOnEachOtherAndLeaveTheObjectsAsTheyWere) {
     EXPECT_EQ(rowOf(both, "GondorFighter"), rowOf(alone, "GondorFighter"));
     EXPECT_NE(rowOf(both, "GondorFighterHorde")[damageHeading("SLASH")],
               rowOf(both, "GondorFighter")[damageHeading("SLASH")]);
-
-    // What the window had reported before counts for nothing, and stays.
-    TObjecte& fighter = *data->ObjectList[1];
-    ASSERT_EQ(fighter.Name, "GondorFighter");
-    fighter.Stances = data->ObjectList[0]->Stances;
-    const auto weapon = fighter.Weapon = data->WeaponList.front();
-    const auto stances = fighter.Stances;
-    EXPECT_EQ(rowOf(exportObjects(*data, {"GondorFighter"}, offensive), "GondorFighter"), rowOf(alone, "GondorFighter"));
-    EXPECT_EQ(fighter.Weapon, weapon);
-    EXPECT_EQ(fighter.Stances, stances);
 }
 
 TEST_F(ExportTest, RowsOfTheSampleData) {
@@ -162,6 +153,15 @@ TEST_F(ExportTest, ANameWithoutObjectAndAHordeWithoutItsUnitKeepTheirRow) {
     EXPECT_EQ(rowOf(table, "Nobody"), (std::map<std::string, std::string>{{"Objectname", "Nobody"}}));
     EXPECT_EQ(table.Messages, (StringList{"Das Object Ghost konnte nicht gefunden werden.",
                                           "Das Object Nobody konnte nicht gefunden werden."}));
+}
+
+TEST_F(ExportTest, AnUpgradeThatOnlyANuggetNamesIsOfferedAtOnce) {
+    auto data = load(std::string(FIXTURE_DIR) + "/report_faults.ini");
+    ExportOptions whetstone;
+    whetstone.Upgrades = {"Up_Whetstone"};
+    // The club's nugget that needs it adds 5 to the 20 of its type.
+    EXPECT_EQ(rowOf(exportObjects(*data, {"Fighter"}, ExportOptions{}), "Fighter").at("Schaden SLASH"), "20");
+    EXPECT_EQ(rowOf(exportObjects(*data, {"Fighter"}, whetstone), "Fighter").at("Schaden SLASH"), "25");
 }
 
 ExportTable smallTable() {
@@ -254,7 +254,7 @@ TEST(ChangeLines, MarksFollowTheDirection) {
         {"Schaden FLAME", ExportCell{}, n(10), "Schaden FLAME: \xE2\x80\x93 \xE2\x86\x92 10"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(changeLine({c.heading, c.before, c.after, directionOf(c.heading)}), c.line) << c.heading;
+        EXPECT_EQ(changeLine({c.heading, c.before, c.after, directionOf(c.heading), {}}), c.line) << c.heading;
 }
 
 TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {
@@ -304,6 +304,9 @@ TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
               "- Alt: alt.ini\r\n"
               "- Neu: neu.ini\r\n"
               "- Objekte: Einheiten, Horden, Helden; Level 1, Haltung normal, Upgrades: keine\r\n"
+              // Removing the overseer leaves names that name nothing.
+              "- Hinweise beim Laden: Alt 0, Neu 4 (Werte von Stellen mit Hinweis werden nicht bewertet; --pruefen "
+              "nennt alle)\r\n"
               "\r\n"
               "## Neu\r\n"
               "\r\n"
@@ -342,11 +345,57 @@ TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
 
     const std::string csvStart =
               "\xEF\xBB\xBF"
-              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung\r\n"
-              "Neu;IsengardScout;Uruk-hai-Krieger;;;;;;\r\n"
-              "Entfernt;IsengardOverseer;Aufseher Gorbrak;;;;;;\r\n"
-              "Ge\xC3\xA4ndert;GondorFighter;Gondor-Soldaten;Schaden SLASH;60;66;6;10;Verbesserung\r\n";
+              "Abschnitt;Objectname;Anzeigename;Wert;Alt;Neu;Differenz;Prozent;Bewertung;Hinweis\r\n"
+              "Hinweise;;;Hinweise beim Laden;0;4;;;;\r\n"
+              "Neu;IsengardScout;Uruk-hai-Krieger;;;;;;;\r\n"
+              "Entfernt;IsengardOverseer;Aufseher Gorbrak;;;;;;;\r\n"
+              "Ge\xC3\xA4ndert;GondorFighter;Gondor-Soldaten;Schaden SLASH;60;66;6;10;Verbesserung;\r\n";
     EXPECT_EQ(writeComparisonCsv(changes, CsvStyle::German).substr(0, csvStart.size()), csvStart);
+}
+
+// A typo in the new file turns a cost into 0: the line keeps its numbers,
+// names the note and judges nothing. A unit's note reaches its horde's row.
+TEST_F(ExportTest, ValuesFromAPlaceWithANoteAreNotJudged) {
+    const std::string head = "; Kopf\r\n#define KOSTEN 300\r\n";
+    const std::string units =
+        "Object Bogner\r\n  KindOf = INFANTRY\r\n  BuildCost = KOSTEN\r\n  Body = ActiveBody M\r\n    MaxHealth = 80\r\n"
+        "  End\r\nEnd\r\n"
+        "Object BognerHorde\r\n  KindOf = INFANTRY HORDE\r\n  BuildCost = 500\r\n"
+        "  Behavior = HordeContain M\r\n    InitialPayload = Bogner 5\r\n  End\r\nEnd\r\n";
+    dir.write("alt.ini", head + units);
+    std::string changed = units;
+    replaceOnce(changed, "BuildCost = KOSTEN", "BuildCost = KOST");
+    replaceOnce(changed, "MaxHealth = 80", "MaxHealth = LEBEN_FEHLT");
+    replaceOnce(changed, "BuildCost = 500", "BuildCost = 450");
+    dir.write("neu.ini", head + changed);
+    LoadOptions alt, neu;
+    alt.dataFile = "alt.ini";
+    neu.dataFile = "neu.ini";
+    const Comparison c = compareDataFiles(alt, neu, kDefaultCategory, ExportOptions{});
+    EXPECT_EQ(c.NotesAlt, 0u);
+    EXPECT_EQ(c.NotesNeu, 2u);
+
+    std::map<std::string, std::vector<std::string>> lines;
+    for (const ChangedObject& object : c.Geaendert)
+        for (const ValueChange& change : object.Changes) lines[object.Name].push_back(changeLine(change));
+    const std::string note5 = " \xE2\x80\x93 Hinweis NEU Zeile 5: \"KOST\" ist weder Zahl noch Makro mit Zahlenwert "
+                              "noch Rechenausdruck; es z\xC3\xA4hlt als 0.";
+    const std::string note7 = " \xE2\x80\x93 Hinweis NEU Zeile 7: Object Bogner: \"LEBEN_FEHLT\" ist weder Zahl noch "
+                              "Makro mit Zahlenwert noch Rechenausdruck; es z\xC3\xA4hlt als 0.";
+    EXPECT_EQ(lines["Bogner"], (std::vector<std::string>{
+                                   "Baukosten: 300 \xE2\x86\x92 0 (-300; -100 %)" + note5,
+                                   "Leben: 80 \xE2\x86\x92 0 (-80; -100 %) \xE2\x80\x93 Hinweis NEU Zeile 7: "
+                                   "\"LEBEN_FEHLT\" ist weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; es "
+                                   "z\xC3\xA4hlt als 0.",
+                               }));
+    // The horde's own cost is judged; the health it shows is its unit's.
+    EXPECT_EQ(lines["BognerHorde"], (std::vector<std::string>{
+                                        "Baukosten: 500 \xE2\x86\x92 450 (-50; -10 %) \xE2\x80\x93 Verbesserung",
+                                        "Leben: 80 \xE2\x86\x92 0 (-80; -100 %)" + note7,
+                                    }));
+    const std::string csv = writeComparisonCsv(c, CsvStyle::German);
+    EXPECT_NE(csv.find("Hinweise;;;Hinweise beim Laden;0;2;;;;\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";Baukosten;300;0;-300;-100;;\"NEU Zeile 5: \"\"KOST\"\" ist weder"), std::string::npos) << csv;
 }
 
 // An optimized copy is named after the time a file was last read, so two
@@ -371,7 +420,7 @@ TEST_F(ExportTest, AFileThatFailsToLoadIsNamed) {
         compareDataFiles(alt, neu, kDefaultCategory, ExportOptions{});
         FAIL() << "no error";
     } catch (const LoadFailure& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("fehlt.ini: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Fehler beim Laden von \"fehlt.ini\": ", 0), 0u) << e.what();
     }
 }
 

@@ -38,7 +38,7 @@ TEST(HostileLines, NestedSingleOperandsLoadAtOnce) {
     ASSERT_EQ(r.data.ObjectList.size(), 1u);
     EXPECT_DOUBLE_EQ(r.data.ObjectList[0]->BuildCost, 268435456.0);
     EXPECT_DOUBLE_EQ(r.data.ObjectList[0]->Health, std::ldexp(1.0, 200));
-    EXPECT_THROW(scanLines({"Object Tief", "BuildCost = " + nestedWithBlanks(201)}), ConversionError);
+    EXPECT_THROW(scanLines({"Object Tief", "BuildCost = " + nestedWithBlanks(201)}), ScanError);
 }
 
 TEST(HostileLines, LongValuesArriveWhole) {
@@ -133,7 +133,7 @@ TEST(ListFiles, NoneWrittenKeepsTheDataAndSaysWhy) {
                            "Horden.txt, Helden.txt, Sonstige.txt, Ohne Eggs.txt\r\n"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("Die Datei \"Variablen/Test.txt\" kann nicht erstellt werden: das ist ein Ordner"),
+    EXPECT_NE(message.find("Die Datei \"Variablen/Test.txt\" kann nicht ersetzt werden: das ist ein Ordner"),
               std::string::npos)
         << message;
     EXPECT_NE(message.find("Vervollst\xC3\xA4ndigung der Objektnamen sind aber nicht verf\xC3\xBCgbar"), std::string::npos);

@@ -11,6 +11,7 @@
 #include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/optimize.h"
 #include "loader/text_file.h"
 #include "test_support.h"
 
@@ -121,7 +122,7 @@ TEST(LoadNotes, ValuesNameEachUnknownPartOnceAndTheMacrosDefinedBelow) {
     TempWorkDir dir;
     dir.write("daten.ini", crlf({"; Kopf", "Weapon Bogen", "  AttackRange = #ADD( WEIT WEIT )",
                                  "  FiringDuration = #ADD( SPAETER 1 )", "#define SPAETER 5", "ExperienceLevel Stufe2",
-                                 "  RequiredExperience = FEHLT_XP", "End"}));
+                                 "  RequiredExperience = FEHLT_XP", "End", "Object A"}));
     const auto load = loadWithNotes("daten.ini");
     EXPECT_EQ(noteLines(load.notes),
               (std::vector<std::string>{
@@ -169,7 +170,7 @@ TEST(LoadNotes, EveryLoadWritesTheNotesFileAfterTheListFiles) {
 
     // A load that fails leaves the notes of the last complete one.
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = 1.2.3"}));
-    EXPECT_THROW(loadWithNotes("kaputt.ini"), ConversionError);
+    EXPECT_THROW(loadWithNotes("kaputt.ini"), LoadError);
     EXPECT_EQ(dir.read("Variablen/Hinweise.txt"), "# Keine Hinweise zu \"sauber.ini\".\r\n");
 }
 
@@ -177,7 +178,7 @@ TEST(LoadNotes, ALoadFromTheOptimizedCopyCountsTheLinesOfTheCopy) {
     TempWorkDir dir;
     dir.write("daten.ini", crlf({"; Kopf", "; Kommentar", "; noch einer", "Object A", "  BuildCost = FEHLT"}));
     const std::string copy = copyPath("daten.ini");
-    dir.write(copy, crlf({"#define X 1", "Object A", "BuildCost = FEHLT"}));
+    dir.write(copy, crlf({recordLine(*recordOf("daten.ini")), "Object A", "BuildCost = FEHLT"}));
     const auto load = loadWithNotes("daten.ini");
     ASSERT_EQ(load.notes.notes().size(), 1u);
     EXPECT_EQ(load.notes.notes()[0].line, 3u);
@@ -223,6 +224,9 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
     dir.write("sauber.ini", crlf({"; Kopf", "#define K 5", "Object A", "  BuildCost = K"}));
     dir.write("hinweis.ini", crlf({"; Kopf", "Object A", "  BuildCost = K"}));
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = 5-"}));
+    dir.write("leer.ini", "");
+    dir.write("binaer.ini", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20));
+    dir.write("fremd.ini", crlf({"[Grafik]", "Breite = 1920"}));
     const struct {
         std::vector<std::string> args;
         int code;
@@ -235,8 +239,15 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
          "1 Hinweis zu \"hinweis.ini\".\n3\tUnbekannter Wert\tK\tObject A: \"K\" ist weder Zahl noch Makro mit "
          "Zahlenwert noch Rechenausdruck; es zählt als 0.\n",
          ""},
-        {{"--pruefen", "fehlt.ini"}, 2, "", "Die Datei konnte nicht geladen werden. Die Datei \"fehlt.ini\""},
-        {{"--pruefen", "kaputt.ini"}, 2, "", "Fehler beim Laden von \"kaputt.ini\": \"5-\" is an invalid float"},
+        {{"--pruefen", "fehlt.ini"}, 2, "", "Fehler beim Laden von \"fehlt.ini\": Die Datei \"fehlt.ini\""},
+        {{"--pruefen", "kaputt.ini"},
+         2,
+         "",
+         "Fehler beim Laden von \"kaputt.ini\": Zeile 3 (Object A): \"BuildCost = 5-\" \xE2\x80\x93 \"5-\" ist keine "
+         "Zahl.\n"},
+        {{"--pruefen", "leer.ini"}, 2, "", "Fehler beim Laden von \"leer.ini\": Die Datei ist leer"},
+        {{"--pruefen", "binaer.ini"}, 2, "", "Fehler beim Laden von \"binaer.ini\": Die Datei enth\xC3\xA4lt kein einziges"},
+        {{"--pruefen", "fremd.ini"}, 2, "", "Fehler beim Laden von \"fremd.ini\": Die Datei enth\xC3\xA4lt kein einziges"},
         {{"--pruefen"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
         {{"--pruefen", "sauber.ini", "mehr"}, 2, "", "Aufruf: brumlok-searcher --pruefen DATEI"},
     };
@@ -249,6 +260,18 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
     // Like every load, the check writes the list files and the notes file.
     EXPECT_EQ(dir.read("Variablen/Alle.txt"), "A\r\n");
     EXPECT_NE(dir.read("Variablen/Hinweise.txt").find("1 Hinweis zu \"hinweis.ini\""), std::string::npos);
+}
+
+// A build script checks what it ships: the file, even where a copy that
+// fits it stands at its copy path.
+TEST(CheckCommand, ReadsTheFileNeverACopy) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT"}));
+    dir.write(copyPath("daten.ini"), crlf({recordLine(*recordOf("daten.ini")), "Object A"}));
+    ASSERT_EQ(findCopy(kVariablen, "daten.ini").state, FoundCopy::State::Current);
+    std::string out, err;
+    EXPECT_EQ(check({"--pruefen", "daten.ini"}, out, err), 1);
+    EXPECT_EQ(out.rfind("1 Hinweis zu \"daten.ini\".\n3\t", 0), 0u) << out;
 }
 
 TEST(CheckCommand, OnlyTheOptionAsFirstArgumentStartsIt) {

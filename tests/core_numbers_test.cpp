@@ -99,14 +99,14 @@ TEST(Zahl0, ErrorsNameTheText) {
     Registries data;
     struct Case { const char* text; const char* message; };
     const Case cases[] = {
-        {"", "\"\" is an invalid float"},
-        {"-", "\"-\" is an invalid float"},
-        {"5-", "\"5-\" is an invalid float"},
-        {"1.2.3", "\"1,2,3\" is an invalid float"},
-        {"%", "\"\" is an invalid float"},
-        {"#ADD( #MULTIPLY( 2 3 ) 1 )", "\"\" is an invalid float"},
-        {"#DIVIDE( 1 0 )", "Division by zero"},
-        {"#DIVIDE( 0 0 )", "Invalid floating point operation"},
+        {"", "\"\" ist keine Zahl"},
+        {"-", "\"-\" ist keine Zahl"},
+        {"5-", "\"5-\" ist keine Zahl"},
+        {"1.2.3", "\"1.2.3\" ist keine Zahl"},  // as written, not as converted
+        {"%", "\"%\" ist keine Zahl"},
+        {"#ADD( #MULTIPLY( 2 3 ) 1 )", "\"\" ist keine Zahl"},
+        {"#DIVIDE( 1 0 )", "Division durch 0"},
+        {"#DIVIDE( 0 0 )", "Ung\xC3\xBCltige Rechnung: das Ergebnis ist keine Zahl (etwa 0 geteilt durch 0)"},
     };
     for (const auto& c : cases) {
         try {

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,8 +89,8 @@ TEST(OptimizedCopy, KeepsTheStretchFromTheFirstDefineToTheFirstFunction) {
         {"MeleeBehavior before End keeps its comment",
          {"; Kopf", "#define X 1", "  StanceAggressive ; MeleeBehavior", "  End", "x ; MeleeBehavior", "y"},
          {"#define X 1", "StanceAggressive ; MeleeBehavior", "End", "x ", "y"}},
-        // The load never reads a data file's first line.
-        {"#define in the first line is not taken over", {"#define X 1", "#define Y 2"}, {"", "#define Y 2"}},
+        // The load never reads a data file's first line; the record line takes its place.
+        {"#define in the first line is not taken over", {"#define X 1", "#define Y 2"}, {"#define Y 2"}},
     };
     for (const auto& c : cases) EXPECT_EQ(copyOf(c.data), crlf(c.copy)) << c.what;
 }
@@ -112,30 +113,97 @@ TEST(OptimizedCopy, ProgressStepsOncePerLineAtMost1000Times) {
     }
 }
 
+TEST(OptimizedCopy, WholeExtentKeepsEveryLineButTheFirst) {
+    const Lines data{"; Kopf", "Object A ; vor dem Makro", "#define X 1", "function f", "Object B // danach"};
+    EXPECT_EQ(optimizedText(crlf(data), data.size(), {}, CopyExtent::Whole),
+              crlf({"Object A ", "#define X 1", "function f", "Object B "}));
+}
+
+TEST(OptimizedCopy, RecordLineNamesSizeTimeAndPathAndReadsBack) {
+    TempWorkDir dir;
+    dir.write("daten.ini", "; Kopf\r\n");
+    const std::optional<CopyRecord> record = recordOf("daten.ini");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->size, 8u);
+    EXPECT_EQ(record->path, dir.path() + "/daten.ini");
+    const std::string line = recordLine(*record);
+    EXPECT_EQ(line.rfind("; ", 0), 0u) << "the load must drop it as a comment";
+    EXPECT_EQ(parseRecordLine(line), record);
+    for (const char* other : {"", "#define X 1", "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e x"})
+        EXPECT_FALSE(parseRecordLine(other)) << other;
+    EXPECT_FALSE(recordOf("fehlt.ini"));
+}
+
+const Lines kSmallData{"; Kopf", "  #define A 1 // x", "Object Gro\xDF", "  BuildCost = A", "End", "function f",
+                       "  lokal = 1"};
+
 TEST(OptimizedCopy, WritesTheCopyUnderTheNameTheNextStartLooksFor) {
     TempWorkDir dir;
-    dir.write("daten.ini", "; Kopf\r\n  #define A 1 // x\r\nObject Gro\xDF\r\nfunction f\r\nObject Nie\r\n");
+    dir.write("daten.ini", crlf(kSmallData));
     // The read during the action moves this file's last-access time.
     lastAccessBeforeModification("daten.ini");
-    const std::string path = writeOptimizedCopy({"daten.ini"});
-    EXPECT_EQ(path, copyPath("daten.ini"));
+    const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.extent, CopyExtent::Stretch);
+    EXPECT_EQ(outcome.path, copyPath("daten.ini"));
+    EXPECT_NE(outcome.message.find("erfolgreich"), std::string::npos);
     const auto written = copies(dir);
     ASSERT_EQ(written.size(), 1u);  // no temporary file is left behind
-    EXPECT_EQ(written.begin()->second, "#define A 1 \r\nObject Gro\xDF\r\n");
+    EXPECT_EQ(written.begin()->second, crlf({recordLine(*recordOf("daten.ini")), "#define A 1 ", "Object Gro\xDF",
+                                            "BuildCost = A", "End"}));
+    EXPECT_EQ(findCopy(kVariablen, "daten.ini").state, FoundCopy::State::Current);
 
     // Once more with the same time stamp: the same file is replaced.
-    dir.write("daten.ini", "; Kopf\r\n#define B 2\r\n");
-    const std::string again = writeOptimizedCopy({"daten.ini"});
-    EXPECT_EQ(again, copyPath("daten.ini"));
-    EXPECT_EQ(dir.read(again), "#define B 2\r\n");
+    dir.write("daten.ini", crlf({"; Kopf", "#define B 2", "Object C"}));
+    const CopyOutcome again = writeOptimizedCopy({"daten.ini"});
+    EXPECT_EQ(again.path, copyPath("daten.ini"));
+    EXPECT_EQ(dir.read(again.path), crlf({recordLine(*recordOf("daten.ini")), "#define B 2", "Object C"}));
 }
 
 TEST(OptimizedCopy, MissingCopyFolderIsCreated) {
     TempWorkDir dir;
     fs::remove("Variablen/Kopien");
-    dir.write("daten.ini", "; Kopf\r\n#define A 1\r\n");
-    const std::string path = writeOptimizedCopy({"daten.ini"});
-    EXPECT_EQ(dir.read(path), "#define A 1\r\n");
+    dir.write("daten.ini", crlf({"; Kopf", "#define A 1", "Object B"}));
+    const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
+    EXPECT_TRUE(outcome.written);
+    EXPECT_NE(dir.read(outcome.path).find("\r\n#define A 1\r\nObject B\r\n"), std::string::npos);
+}
+
+// Data outside the stretch would be lost with it: the copy keeps those
+// lines and loads exactly what the file loads.
+TEST(OptimizedCopy, DataOutsideTheStretchIsKept) {
+    const Lines cases[] = {
+        {"; Kopf", "#define K 5", "Object A", "  BuildCost = K", "function Skript()", "Object B", "  BuildCost = 7"},
+        {"; Kopf", "Object Vorn", "  MaxHealth = 3", "#define K 5", "Object A", "  BuildCost = K"},
+        {"; Kopf", "#define K 5", "Object A", "function f", "  BuildCost = 9"},  // a key for the last object
+    };
+    for (const Lines& data : cases) {
+        SCOPED_TRACE(data[4]);
+        TempWorkDir dir;
+        dir.write("daten.ini", crlf(data));
+        const std::string fromFile = dumpRegistries(*loadData({"daten.ini"}));
+        const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
+        ASSERT_TRUE(outcome.written);
+        EXPECT_EQ(outcome.extent, CopyExtent::Whole);
+        EXPECT_NE(outcome.message.find("auch die Zeilen vor dem ersten #define und ab der ersten function-Zeile"),
+                  std::string::npos);
+        const LoadResult fromCopy = loadDataWithReport({"daten.ini"});
+        EXPECT_EQ(fromCopy.fileRead, outcome.path);
+        EXPECT_EQ(dumpRegistries(*fromCopy.data), fromFile);
+    }
+}
+
+// Where not even the whole copy loads like the file (its first line is the
+// label of a string-table entry, and the record takes that line's place),
+// no copy is written and an earlier one is taken away.
+TEST(OptimizedCopy, CopyThatWouldLoadOtherwiseIsNotWritten) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"OBJECT:A", "\"Anzeige\"", "#define K 5", "Object A", "  DisplayName = OBJECT:A"}));
+    const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
+    EXPECT_FALSE(outcome.written);
+    EXPECT_NE(outcome.message.find("keine optimierte Kopie"), std::string::npos);
+    EXPECT_TRUE(copies(dir).empty());
+    EXPECT_EQ(loadDataWithReport({"daten.ini"}).fileRead, "daten.ini");
 }
 
 TEST(OptimizedCopy, FailuresWriteNothing) {
@@ -158,15 +226,21 @@ TEST(OptimizedCopy, FailuresWriteNothing) {
              d.write("Variablen/Kopien", "");
          },
          "daten.ini", "Kopien"},
+        {"no object", [](TempWorkDir& d) { d.write("daten.ini", crlf({"; Kopf", "#define A 1"})); }, "daten.ini",
+         "kein einziges Object"},
+        {"empty file", [](TempWorkDir& d) { d.write("daten.ini", ""); }, "daten.ini", "leer"},
+        {"error in the data",
+         [](TempWorkDir& d) { d.write("daten.ini", crlf({"; Kopf", "#define A 1", "Object B", "BuildCost = 1.2.3"})); },
+         "daten.ini", "Zeile 4 (Object B)"},
     };
     for (const auto& c : cases) {
         TempWorkDir dir;
-        dir.write("daten.ini", "; Kopf\r\n#define A 1\r\n");
+        dir.write("daten.ini", crlf({"; Kopf", "#define A 1", "Object B"}));
         c.arrange(dir);
         try {
             writeOptimizedCopy({c.dataFile});
             ADD_FAILURE() << c.what;
-        } catch (const FileError& e) {
+        } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << c.what << ": " << e.what();
         }
         EXPECT_TRUE(copies(dir).empty()) << c.what;
@@ -177,10 +251,10 @@ TEST(OptimizedCopy, FailuresWriteNothing) {
 // same name stays whole and no part of the new one is left.
 TEST(OptimizedCopy, FailedWriteKeepsTheEarlierCopyWhole) {
     TempWorkDir dir;
-    std::string big = "; Kopf\r\n";
+    std::string big = "; Kopf\r\nObject A\r\n";
     for (int i = 0; i < 20000; ++i) big += "#define MAKRO_" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
     dir.write("daten.ini", big);
-    const std::string first = writeOptimizedCopy({"daten.ini"});
+    const std::string first = writeOptimizedCopy({"daten.ini"}).path;
     dir.write(first, "#define ALT 1\r\n");
 
     rlimit before{};
@@ -198,15 +272,56 @@ TEST(OptimizedCopy, FailedWriteKeepsTheEarlierCopyWhole) {
     EXPECT_EQ(left.begin()->second, "#define ALT 1\r\n");
 }
 
-// Copies written before the load read a copy from its first line begin
-// with the first macro, which values below may use.
-TEST(OptimizedCopy, OlderCopiesLoadTheirFirstMacro) {
+// ---------------------------------------------------------------------------
+// Which copy a load reads
+
+const Lines kPriced{"; Kopf", "#define KOSTEN 120", "Object A", "  BuildCost = KOSTEN"};
+
+// Copies written before copies carried a record begin with the first macro;
+// they may be older than the file and are never read.
+TEST(CopyChoice, CopyFromAnEarlierVersionIsOutdated) {
     TempWorkDir dir;
-    dir.write("daten.ini", crlf({"; Kopf", "#define KOSTEN 120", "Object A", "  BuildCost = KOSTEN"}));
-    dir.write(copyPath("daten.ini"), crlf({"#define KOSTEN 120", "Object A", "BuildCost = KOSTEN"}));
-    auto data = loadData({"daten.ini"});
-    ASSERT_EQ(data->ObjectList.size(), 1u);
-    EXPECT_EQ(data->ObjectList[0]->BuildCost, 120);
+    dir.write("daten.ini", crlf(kPriced));
+    dir.write(copyPath("daten.ini"), crlf({"#define KOSTEN 99", "Object A", "BuildCost = KOSTEN"}));
+    EXPECT_EQ(findCopy(kVariablen, "daten.ini").state, FoundCopy::State::Outdated);
+    const LoadResult result = loadDataWithReport({"daten.ini"});
+    EXPECT_EQ(result.fileRead, "daten.ini");
+    EXPECT_EQ(result.data->ObjectList[0]->BuildCost, 120);
+    EXPECT_NE(result.copyNotice.find("passt nicht mehr zur Datei"), std::string::npos);
+    EXPECT_NE(result.copyNotice.find("Laden Optimieren"), std::string::npos);
+}
+
+// An editor may keep the last-access time, which names the copy: the
+// record still tells the copy from the file.
+TEST(CopyChoice, EditedFileIsReadNotItsOldCopy) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf(kPriced));
+    const std::string copy = writeOptimizedCopy({"daten.ini"}).path;
+    ASSERT_EQ(loadDataWithReport({"daten.ini"}).fileRead, copy);
+
+    struct stat before {};
+    ASSERT_EQ(::stat("daten.ini", &before), 0);
+    dir.write("daten.ini", crlf({"; Kopf", "#define KOSTEN 150", "Object A", "  BuildCost = KOSTEN"}));
+    timespec times[2] = {before.st_atim, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "daten.ini", times, 0), 0);
+    ASSERT_EQ(copyPath("daten.ini"), copy);  // the same name as before
+
+    const LoadResult result = loadDataWithReport({"daten.ini"});
+    EXPECT_EQ(result.fileRead, "daten.ini");
+    EXPECT_EQ(result.data->ObjectList[0]->BuildCost, 150);
+    EXPECT_FALSE(result.copyNotice.empty());
+}
+
+// A copy names its file: another file that meets the same copy name (its
+// last-access time) does not read it.
+TEST(CopyChoice, CopyOfAnotherFileIsNotRead) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf(kPriced));
+    const std::string copy = writeOptimizedCopy({"daten.ini"}).path;
+    fs::copy_file("daten.ini", "andere.ini");
+    dir.write(copyPath("andere.ini"), dir.read(copy));
+    EXPECT_EQ(findCopy(kVariablen, "andere.ini").state, FoundCopy::State::Outdated);
+    EXPECT_EQ(loadDataWithReport({"andere.ini"}).fileRead, "andere.ini");
 }
 
 // ---------------------------------------------------------------------------
@@ -247,7 +362,10 @@ void expectCopyLoadsLikeTheFile(const std::string& what, const std::string& text
     dir.write("Variablen/NuggetList.txt", readSource(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt"));
     dir.write("daten.ini", text);
     const Loaded fromFile = loadAndCollect(dir, "daten.ini");
-    ASSERT_EQ(writeOptimizedCopy({"daten.ini"}), copyPath("daten.ini"));  // so the next load reads it
+    const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
+    ASSERT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.extent, CopyExtent::Stretch);
+    ASSERT_EQ(findCopy(kVariablen, "daten.ini").state, FoundCopy::State::Current);  // so the next load reads it
     const Loaded fromCopy = loadAndCollect(dir, "daten.ini");
     EXPECT_EQ(fromCopy.dump, fromFile.dump);
     EXPECT_EQ(fromCopy.lists, fromFile.lists);

@@ -24,19 +24,22 @@ class Report : public ::testing::Test {
 protected:
     ScanOutcome scanned = scanLines(fixtureLines());
     Registries& data = scanned.data;
+    // What the window keeps between evaluations of one column.
     CheckList upgrades;
     LevelSelector levels;
     ColumnPanes panes;
-    ReportState state{"", makeRef<TStances>()};
     ReportOptions options;
     std::vector<std::string> messages;
 
     void SetUp() override { resolveReferences(data); }
 
     std::vector<ObjectReport> column(const ColumnInput& input, bool refill, const Categories& shown = {}) {
-        panes = ColumnPanes{};
-        return evaluateColumn(data, input, shown, refill, options, upgrades, levels, panes, state,
-                              [this](const std::string& m) { messages.push_back(m); });
+        auto message = [this](const ColumnReport&, const std::string& m) { messages.push_back(m); };
+        const ColumnReport report = evaluateColumn(data, {input, shown, options, upgrades, refill}, message);
+        upgrades = report.Upgrades;
+        if (report.Levels) levels = *report.Levels;
+        panes = report.Panes;
+        return report.Objects;
     }
     std::vector<ObjectReport> pair(bool refill) { return column({"Fighter", "Band", true}, refill); }
 
@@ -46,6 +49,8 @@ protected:
             out += std::string(i.Checked ? "[x]" : "[ ]") + i.Text + (i.Enabled ? "" : "*") + " ";
         return out;
     }
+    // The record as the load made it; a test may set a field before it
+    // evaluates, as a load would have.
     Ref<TObjecte> object(const std::string& name) const {
         for (const auto& o : data.ObjectList)
             if (o->Name == name) return o;
@@ -70,8 +75,10 @@ TEST_F(Report, FindsTheFirstObjectIgnoringTheCaseOfLatinLetters) {
     EXPECT_EQ(messages, (std::vector<std::string>{"Das Object Lönely konnte nicht gefunden werden."}));
     EXPECT_TRUE(panes.Main.empty());
 
-    Registries none;
-    EXPECT_EQ(Objecte(none, "X", {}, true, options, upgrades, levels, panes, state).Message, "");
+    const Registries none;
+    const ColumnReport nothing = evaluateColumn(none, {{"X", "", false}, {}, options, {}, true});
+    EXPECT_EQ(nothing.Objects.at(0).Message, "");
+    EXPECT_FALSE(nothing.Levels);
 }
 
 TEST(Lookups, FirstMatchAfterGrowthAndInACopy) {
@@ -97,8 +104,9 @@ TEST(Lookups, FirstMatchAfterGrowthAndInACopy) {
 TEST_F(Report, RefillPlacesOneDisabledItemPerLevelAtTheEnd) {
     pair(true);
     // The horde's third level stays where the horde put it; the shared
-    // levels moved behind the unit's own upgrades.
-    EXPECT_EQ(items(), "[ ]Up_Rank3* [ ]Up_Spears [ ]Up_Banner [x]Up_Rank1* [ ]Up_Rank2* ");
+    // levels moved behind the unit's own upgrades and the one its weapon's
+    // nugget needs, listed from the first evaluation on.
+    EXPECT_EQ(items(), "[ ]Up_Rank3* [ ]Up_Spears [ ]Up_Banner [ ]Up_Whetstone [x]Up_Rank1* [ ]Up_Rank2* ");
     EXPECT_EQ(levels.Items, (StringList{"Level 1", "Level 2"}));
     EXPECT_EQ(levels.Selected, 0);
 
@@ -111,7 +119,7 @@ TEST_F(Report, RefillPlacesOneDisabledItemPerLevelAtTheEnd) {
     // an earlier object of the column put in.
     upgrades = {{"Up_Banner", false, true}, {"Up_Rank2", true, true}};
     column({"Fighter", "", false}, true);
-    EXPECT_EQ(items(), "[ ]Up_Banner [ ]Up_Spears [x]Up_Rank1* [ ]Up_Rank2* ");
+    EXPECT_EQ(items(), "[ ]Up_Banner [ ]Up_Spears [ ]Up_Whetstone [x]Up_Rank1* [ ]Up_Rank2* ");
 }
 
 TEST_F(Report, LevelMarksTouchOnlyTheLevelItems) {
@@ -128,8 +136,9 @@ TEST_F(Report, LevelMarksTouchOnlyTheLevelItems) {
         EXPECT_EQ(levels.Selected, std::min(level, 1));
         EXPECT_EQ(panes.Bonus.front(), "Boni für Level " + std::to_string(std::min(level, 1) + 1));
         EXPECT_EQ(options.Level, level);
-        const std::string marks[] = {"[ ]Up_Rank3* [ ]Up_Spears [x]Up_Banner [x]Up_Rank1* [ ]Up_Rank2* ",
-                                     "[ ]Up_Rank3* [ ]Up_Spears [x]Up_Banner [x]Up_Rank1* [x]Up_Rank2* "};
+        const std::string marks[] = {
+            "[ ]Up_Rank3* [ ]Up_Spears [x]Up_Banner [ ]Up_Whetstone [x]Up_Rank1* [ ]Up_Rank2* ",
+            "[ ]Up_Rank3* [ ]Up_Spears [x]Up_Banner [ ]Up_Whetstone [x]Up_Rank1* [x]Up_Rank2* "};
         // The horde's third level counts from its own third level on.
         std::string expected = marks[std::min(level, 1)];
         if (level >= 2) expected.replace(1, 1, "x");
@@ -138,7 +147,7 @@ TEST_F(Report, LevelMarksTouchOnlyTheLevelItems) {
     check("Up_Banner", false);
     options.Level = 0;
     pair(false);
-    EXPECT_EQ(items(), "[ ]Up_Rank3* [ ]Up_Spears [ ]Up_Banner [x]Up_Rank1* [ ]Up_Rank2* ");
+    EXPECT_EQ(items(), "[ ]Up_Rank3* [ ]Up_Spears [ ]Up_Banner [ ]Up_Whetstone [x]Up_Rank1* [ ]Up_Rank2* ");
 }
 
 TEST_F(Report, ObjectWithoutLevelsUsesNoneAndKeepsTheChoice) {
@@ -148,11 +157,7 @@ TEST_F(Report, ObjectWithoutLevelsUsesNoneAndKeepsTheChoice) {
     EXPECT_TRUE(levels.Items.empty());
     EXPECT_EQ(levels.Selected, -1);
     EXPECT_EQ(panes.Bonus.front(), "Boni für Level 0");
-    // A list the evaluate action never filled: no level items to mark.
-    upgrades.clear();
-    EXPECT_NO_THROW(pair(false));
     EXPECT_TRUE(upgrades.empty());
-    EXPECT_EQ(levels.Selected, 1);
 }
 
 TEST_F(Report, ValuesFollowLevelsUpgradesAndTheUntypedNugget) {
@@ -180,23 +185,72 @@ TEST_F(Report, ValuesFollowLevelsUpgradesAndTheUntypedNugget) {
     EXPECT_EQ(panes.Abilities, (StringList{"", "", "", "", "", ""}));
 }
 
-TEST_F(Report, ChangesTheRecordsThatAReportLeavesBehind) {
+TEST_F(Report, ChangesNoRecordAndNamesTheWeaponArmorAndStancesInEffect) {
     pair(true);
     check("Up_Spears", true);
-    auto stances = makeRef<TStances>();
-    object("Band")->Stances = stances;
     const auto reports = pair(false);
-    const ObjectValues& v = reports[1].Values;
-    EXPECT_EQ(v.DamageTypes, (StringList{"PIERCE"}));
-    EXPECT_EQ(v.Full.Damage, (std::vector<double>{30}));
-    EXPECT_EQ(v.WithoutUpgrades.Damage, (std::vector<double>{0}));  // the club has no piercing nugget
+    const ObjectReport& unit = reports[1];
+    EXPECT_EQ(unit.Object, object("Fighter"));
+    EXPECT_EQ(unit.Weapon->Name, "Spear");
+    EXPECT_EQ(unit.Armor->Name, "Hide");
+    EXPECT_EQ(unit.Values.DamageTypes, (StringList{"PIERCE"}));
+    EXPECT_EQ(unit.Values.Full.Damage, (std::vector<double>{30}));
+    EXPECT_EQ(unit.Values.WithoutUpgrades.Damage, (std::vector<double>{0}));  // the club has no piercing nugget
     EXPECT_EQ(panes.Weapon.front(), "Weapon Spear");
-    // The unit keeps the weapon chosen without upgrades and the horde's stances.
-    EXPECT_EQ(object("Fighter")->Weapon->Name, "Club");
-    EXPECT_EQ(object("Fighter")->Armor->Name, "Hide");
-    EXPECT_EQ(object("Fighter")->Stances, stances);
-    EXPECT_EQ(state.SpeicherStances, stances);
-    EXPECT_EQ(state.DamageType, "");  // the last value computed: the crush damage without a crush weapon
+    // The loader's choice stays: the report wrote nothing into the records.
+    EXPECT_EQ(object("Fighter")->Weapon, emptyRecord<TWeapon>());
+    EXPECT_EQ(object("Fighter")->Armor, emptyRecord<TArmor>());
+}
+
+TEST_F(Report, TheUnitOfAPairTakesTheStancesOfAHordeFoundInTheSameColumn) {
+    auto horde = makeRef<TStances>();
+    horde->OffensivModifierList->Modifier->push_back(TModifier{"HEALTH", "", 50, false});
+    auto own = makeRef<TStances>();
+    object("Band")->Stances = horde;
+    object("Fighter")->Stances = own;
+    options.Stance = 0;
+    struct Case {
+        const char* what;
+        ColumnInput column;
+        const TStances* expected;
+        double health;
+    };
+    const Case cases[] = {
+        {"alone", {"Fighter", "", false}, own.get(), 100},
+        {"with its horde", {"Fighter", "Band", true}, horde.get(), 150},
+        {"alone after the pair", {"Fighter", "", false}, own.get(), 100},
+        {"with a mistyped horde", {"Fighter", "Bande", true}, own.get(), 100},
+    };
+    for (const Case& c : cases) {
+        const ObjectReport unit = column(c.column, true).back();
+        EXPECT_EQ(unit.Stances.get(), c.expected) << c.what;
+        EXPECT_EQ(unit.Values.Full.Health, c.health) << c.what;
+        EXPECT_EQ(object("Fighter")->Stances, own) << c.what;
+    }
+}
+
+TEST_F(Report, AHordeBesideAnotherUnitIsNamedUnderThePanes) {
+    struct Case {
+        const char* unit;
+        const char* horde;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"Lonely", "Band", "Achtung: Die Horde Band enthält Fighter, nicht Lonely."},
+        {"Nobody ", "band", "Achtung: Die Horde Band enthält Fighter, nicht Nobody ."},
+        {"FIGHTER", "Band", ""},
+        {"", "Band", ""},            // the empty edit's message says enough
+        {"Fighter", "Lonely", ""},   // no unit inside
+        {"Fighter", "Nowhere", ""},  // no horde found
+    };
+    for (const Case& c : cases) {
+        const ColumnReport report = evaluateColumn(data, {{c.unit, c.horde, true}, {}, options, {}, true});
+        EXPECT_EQ(report.Warning, c.warning) << c.unit << "/" << c.horde;
+        if (c.warning.empty()) continue;
+        const StringList& main = report.Panes.Main;
+        ASSERT_GE(main.size(), 2u);
+        EXPECT_EQ(StringList(main.end() - 2, main.end()), (StringList{"", c.warning}));
+    }
 }
 
 TEST(ColumnCalls, HordeAndUnitShareTheCategories) {

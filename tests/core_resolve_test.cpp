@@ -191,13 +191,22 @@ TEST(ExperienceLevels, RankThatIsNoWholeNumber) {
         lines.push_back("End");
         lines.push_back("Object A");
         ScanOutcome r = scanLines(lines);
-        EXPECT_THROW(resolveReferences(r.data), ConversionError) << rank;
+        EXPECT_THROW(resolveReferences(r.data), ResolveError) << rank;
     }
     Lines missing = base;
     missing.push_back("End");
     missing.push_back("Object A");
     ScanOutcome r = scanLines(missing);
-    EXPECT_THROW(resolveReferences(r.data), ConversionError);
+    try {
+        resolveReferences(r.data);
+        FAIL();
+    } catch (const ResolveError& e) {
+        // The level concerned, by its place in the registry, for its header line.
+        EXPECT_EQ(e.block, ResolveError::Block::ExperienceLevel);
+        EXPECT_EQ(e.index, 1u);
+        EXPECT_STREQ(e.what(), "Der Rank fehlt; Object A hat mehrere Level, die nur nach ganzzahligem Rank geordnet "
+                               "werden k\xC3\xB6nnen");
+    }
     // A single level is never converted.
     ScanOutcome single = scanLines({"#define G Other", "ExperienceLevel L", "TargetNames = A", "Rank = x", "End", "Object A"});
     EXPECT_NO_THROW(resolveReferences(single.data));

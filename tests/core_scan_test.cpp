@@ -372,7 +372,7 @@ TEST(ModifierLists, ModifierLines) {
                         "End", "Duration = 9"});
     EXPECT_EQ(r.data.ModifierList[0]->Duration, 5000);
     EXPECT_EQ(r.data.ModifierList[0]->Upgrade, "Upgrade_Banner");
-    EXPECT_THROW(scanLines({"ModifierList M", "Modifier = ARMOR #ADD( 1 2"}), ConversionError);
+    EXPECT_THROW(scanLines({"ModifierList M", "Modifier = ARMOR #ADD( 1 2"}), ScanError);
 }
 
 TEST(ExperienceLevels, Keys) {
@@ -423,8 +423,10 @@ TEST(CommandSets, Slots) {
     try {
         scanLines({"CommandSet GondorCS", "= Command_A"});
         FAIL();
-    } catch (const ConversionError& e) {
-        EXPECT_STREQ(e.what(), "\"\" is an invalid integer");
+    } catch (const ScanError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Zeile 3 (CommandSet GondorCS): \"= Command_A\" \xE2\x80\x93 Vor dem \"=\" fehlt die Nummer des "
+                     "Platzes (1 bis 32).");
     }
 }
 

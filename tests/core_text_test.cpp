@@ -1,11 +1,18 @@
-// Line splitting, encoding, cleaning and the progress thresholds.
+// Line splitting, encoding, cleaning, the progress thresholds and the one
+// file writer.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "loader/line_breaks.h"
 #include "loader/line_text.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -99,6 +106,63 @@ TEST(Progress, Thresholds) {
     EXPECT_EQ(progressSteps(2500).size(), 999u);
     // Never more than 1000 moves, however long the file.
     EXPECT_EQ(progressSteps(100000).size(), 999u);
+}
+
+// ---- the file writer ---------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// Whatever goes wrong while a file is replaced, the old file stays whole
+// and no temporary file is left behind; the user reads why in German.
+TEST(FileWriter, FailureLeavesTheOldFileWhole) {
+    const struct {
+        const char* what;
+        WriteStep step;
+        int error;
+        const char* reason;
+    } cases[] = {
+        {"disk full halfway", WriteStep::Writing, ENOSPC,
+         "konnte nicht vollst\xC3\xA4ndig geschrieben werden: kein Platz mehr auf dem Datentr\xC3\xA4ger."},
+        {"refused at the rename", WriteStep::Renaming, EACCES, "kann nicht ersetzt werden: keine Berechtigung."},
+    };
+    for (const auto& c : cases) {
+        TempWorkDir dir;
+        dir.write("Variablen/Einstellungen.txt", "/alt/daten.ini\r\nZeile 2\r\n");
+        setWriteFaultHook([&](WriteStep step) { return step == c.step ? c.error : 0; });
+        try {
+            writeTextLines("Variablen/Einstellungen.txt", {"/neu/daten.ini", "Zeile 2"});
+            ADD_FAILURE() << c.what;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.what(), "Die Datei \"Variablen/Einstellungen.txt\" " + std::string(c.reason)) << c.what;
+        }
+        setWriteFaultHook({});
+        EXPECT_EQ(dir.read("Variablen/Einstellungen.txt"), "/alt/daten.ini\r\nZeile 2\r\n") << c.what;
+        for (const auto& entry : fs::directory_iterator("Variablen"))
+            EXPECT_NE(entry.path().extension(), ".tmp") << c.what << ": " << entry.path();
+    }
+}
+
+TEST(FileWriter, ReplacesTheFileAndKeepsItsPermissions) {
+    TempWorkDir dir;
+    dir.write("liste.txt", "alt\r\n");
+    fs::permissions("liste.txt", fs::perms::owner_read | fs::perms::owner_write);
+    writeFile("liste.txt", "neu\r\n");
+    EXPECT_EQ(dir.read("liste.txt"), "neu\r\n");
+    EXPECT_EQ(fs::status("liste.txt").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    writeFile("neu.txt", "");
+    EXPECT_EQ(fs::file_size("neu.txt"), 0u);
+
+    // A folder in the target's place: root may write anywhere, but not there.
+    fs::create_directory("Ordner");
+    EXPECT_THROW(writeFile("Ordner", "x"), FileError);
+    EXPECT_TRUE(fs::is_directory("Ordner"));
+    try {
+        writeFile("fehlt/datei.txt", "x");
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), "Die Datei \"fehlt/datei.txt\" kann nicht erstellt werden: Datei oder Ordner nicht "
+                               "vorhanden.");
+    }
 }
 
 }  // namespace

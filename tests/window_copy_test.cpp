@@ -9,10 +9,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +26,7 @@
 #include "app/form1.h"
 #include "app/german_texts.h"
 #include "loader/data_file.h"
+#include "loader/optimize.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
 #include "test_support.h"
@@ -30,8 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kCopyWritten = QStringLiteral(
-    "Es wurde erfolgreich eine optimierte Kopie erstellt.\r\n"
+const QString kCopyWrittenWhole = QStringLiteral(
+    "Es wurde erfolgreich eine optimierte Kopie erstellt. Sie enthält auch die Zeilen vor dem ersten #define und ab "
+    "der ersten function-Zeile, weil dort Daten stehen, die der Loader liest; nur Kommentare sind entfernt.\r\n"
     "Solange exakt die selbe Datei ausgewählt ist, wird automatisch die Kopie genommen.");
 const QString kCopyLabelLine = QStringLiteral("\r\n(Optimierte Kopie)");
 
@@ -78,6 +84,7 @@ protected:
         form->Timer1->stop();
         form->Dateipfad();
         form->Analysieren();
+        form->waitForWork();
         dialogs.shown.clear();
     }
     void TearDown() override {
@@ -91,21 +98,30 @@ protected:
     }
 };
 
+// The data file goes on past "function" with an object: the copy keeps it.
 TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
-    ASSERT_TRUE(loadedWithCost120());  // the data file goes on past "function"
+    ASSERT_TRUE(loadedWithCost120());
     lastAccessBeforeModification(dataFile);
-    bool barShownDuringCopy = false;
-    dialogs.onMessage = [&] { barShownDuringCopy = !form->ProgressBar1->isHidden() && form->ProgressBar1->value() > 0; };
+    // The bar follows the worker, and it is gone before the box comes.
+    bool barMovedWhileShown = false;
+    bool barHiddenAtTheBox = false;
+    QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form.get(), [&](int position) {
+        if (position > 0 && !form->ProgressBar1->isHidden()) barMovedWhileShown = true;
+    });
+    dialogs.onMessage = [&] { barHiddenAtTheBox = form->ProgressBar1->isHidden(); };
 
     QTest::mouseClick(form->Button12, Qt::LeftButton);
+    form->waitForWork();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0], std::make_pair(std::string("message"), kCopyWritten));
-    EXPECT_TRUE(barShownDuringCopy);
+    EXPECT_EQ(dialogs.shown[0], std::make_pair(std::string("message"), kCopyWrittenWhole));
+    EXPECT_TRUE(barMovedWhileShown);
+    EXPECT_TRUE(barHiddenAtTheBox);
     EXPECT_TRUE(form->ProgressBar1->isHidden());
     EXPECT_EQ(dir.read(copyPath(dataFile)),
-              crlf({"#define KOSTEN 120", "OBJECT:Testkrieger", "\"Krieger\"", "Object Testkrieger",
-                    "DisplayName = OBJECT:Testkrieger", "BuildCost = KOSTEN ", "End"}));
+              crlf({recordLine(*recordOf(dataFile)), "#define KOSTEN 120", "OBJECT:Testkrieger", "\"Krieger\"",
+                    "Object Testkrieger", "DisplayName = OBJECT:Testkrieger", "BuildCost = KOSTEN ", "End",
+                    "function Skript()", "Object Nie"}));
     // The label was set before the copy existed, and nothing was reloaded.
     EXPECT_FALSE(form->Label4->text().contains(kCopyLabelLine));
     EXPECT_EQ(Data.ObjectList.size(), 2u);
@@ -113,9 +129,69 @@ TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
     // What the next start does: the copy is found and loads the same values.
     form->Dateipfad();
     EXPECT_TRUE(form->Label4->text().endsWith(kCopyLabelLine));
+    dialogs.shown.clear();
     form->Analysieren();
+    form->waitForWork();
+    EXPECT_TRUE(loadedWithCost120());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(QStringLiteral("Fertig geladen in ")));
+}
+
+// Saved in an editor that keeps the last-access time: the copy keeps its
+// name but no longer fits; the file is read and the load's message says so.
+TEST_F(CopyWindowTest, OutdatedCopyIsPassedOverAndTheLoadSaysSo) {
+    form->Button12Click();
+    form->waitForWork();
+    ASSERT_TRUE(fs::exists(copyPath(dataFile)));
+    struct stat before {};
+    ASSERT_EQ(::stat(dataFile.c_str(), &before), 0);
+    dir.write("daten.ini", crlf({"; Testdaten", "#define KOSTEN 150", "Object Testkrieger", "  BuildCost = KOSTEN"}));
+    timespec times[2] = {before.st_atim, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dataFile.c_str(), times, 0), 0);
+    dialogs.shown.clear();
+
+    form->Dateipfad();
+    EXPECT_FALSE(form->Label4->text().contains(kCopyLabelLine));
+    form->Analysieren();
+    form->waitForWork();
     ASSERT_EQ(Data.ObjectList.size(), 1u);
-    EXPECT_EQ(Data.ObjectList[0]->BuildCost, 120);
+    EXPECT_EQ(Data.ObjectList[0]->BuildCost, 150);
+    EXPECT_TRUE(dialogs.shown.empty());
+    const QString done = form->statusBar()->currentMessage();
+    EXPECT_TRUE(done.startsWith(QStringLiteral("Fertig geladen in "))) << done.toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("passt nicht mehr zur Datei"))) << done.toStdString();
+}
+
+// Empty, binary and foreign files: the load fails with its reason, the
+// data loaded before stay, and "Laden Optimieren" writes no copy.
+TEST_F(CopyWindowTest, FileWithoutObjectsKeepsTheDataAndGetsNoCopy) {
+    std::string binary;
+    for (int i = 0; i < 2048; ++i) binary += static_cast<char>((i * 131) % 256);
+    const std::pair<std::string, QString> cases[] = {
+        {"", QStringLiteral("Die Datei ist leer")},
+        {binary, QStringLiteral("Binärdaten")},
+        {crlf({"[Fenster]", "Breite = 800"}), QStringLiteral("kein einziges Object")},
+    };
+    for (const auto& [content, reason] : cases) {
+        SCOPED_TRACE(reason.toStdString());
+        SetUp();
+        dir.write("daten.ini", content);
+        form->Button4Click();  // the dialog is cancelled: the same file is loaded again
+        form->waitForWork();
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown.back().first, "error");
+        EXPECT_TRUE(dialogs.shown.back().second.contains(reason)) << dialogs.shown.back().second.toStdString();
+        EXPECT_TRUE(loadedWithCost120());
+        EXPECT_TRUE(form->ProgressBar1->isHidden());
+
+        dialogs.shown.clear();
+        form->Button12Click();
+        form->waitForWork();
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown.back().first, "error");
+        EXPECT_TRUE(dialogs.shown.back().second.contains(QStringLiteral("keine optimierte Kopie")));
+        EXPECT_TRUE(fs::is_empty("Variablen/Kopien"));
+    }
 }
 
 TEST_F(CopyWindowTest, FailedCopyReportsTheErrorHidesTheBarAndKeepsTheData) {
@@ -140,6 +216,7 @@ TEST_F(CopyWindowTest, FailedCopyReportsTheErrorHidesTheBarAndKeepsTheData) {
         SetUp();
         c.arrange();
         form->Button12Click();
+        form->waitForWork();
         std::vector<std::string> kinds;
         for (const auto& s : dialogs.shown) kinds.push_back(s.first);
         EXPECT_EQ(kinds, c.kinds);

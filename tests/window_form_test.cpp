@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,10 +17,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -26,10 +32,15 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/guard.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/optimize.h"
 #include "model/registries.h"
 #include "test_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,11 +83,6 @@ public:
         std::vector<std::string> k;
         for (const auto& s : shown) k.push_back(s.kind);
         return k;
-    }
-    bool loadMessageShown() const {
-        for (const auto& s : shown)
-            if (s.kind == "message" && s.text.startsWith(QStringLiteral("Fertig geladen in "))) return true;
-        return false;
     }
 };
 
@@ -139,6 +145,11 @@ protected:
     static bool tinyDataLoaded() {
         return Data.ObjectList.size() == 1 && Data.ObjectList[0]->Name == "Testkrieger";
     }
+    // What a finished load says at the foot of the window.
+    static bool loadReported(const TForm1& form) {
+        static const QRegularExpression done(QStringLiteral("^Fertig geladen in \\d\\d:\\d\\d:\\d\\d$"));
+        return done.match(form.statusBar()->currentMessage()).hasMatch();
+    }
 };
 
 // A click on the box itself: the rest of a wide check box row is no target.
@@ -162,14 +173,14 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
     f.Timer1->stop();
 
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Brumlok Searcher"));
-    EXPECT_EQ(f.size(), QSize(1677, 866));
+    // The normal size, as far as the screen has room for it.
+    EXPECT_EQ(f.size(), QSize(1677, 866).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
     EXPECT_TRUE(f.CheckBox12->isChecked());
     EXPECT_EQ(f.CheckBox12->text(), QStringLiteral("Alle deaktivieren"));
     for (QCheckBox* box : categoryBoxes(f)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
     EXPECT_FALSE(f.CheckBox7->isEnabled());
     EXPECT_FALSE(Analyse);
     EXPECT_FALSE(Button || Horde1 || Horde2 || Einheit2);
-    EXPECT_NE(SpeicherStances, nullptr);
     EXPECT_EQ(form->runs, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 
@@ -228,32 +239,37 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
 // ---------------------------------------------------------------------------
 // First load
 
-TEST_F(WindowTest, TimerLoadsOnceAndEnablesEvaluationAfterTheMessage) {
+TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
     const std::string data = dataFile("daten.ini", 2000);
     writeSettings({data, "Zeile 2"});
+    markPreviousData();
     auto form = makeForm(true);
     form->show();
 
-    int loadMessages = 0;
-    bool button1EnabledDuringMessage = true;
-    dialogs.onMessage = [&](const QString& text) {
-        if (!text.startsWith(QStringLiteral("Fertig geladen in "))) return;
-        ++loadMessages;
-        button1EnabledDuringMessage = form->Button1->isEnabled();
-        // While the message is open the event loop runs; the timer must not
-        // start a second load.
-        QTest::qWait(30);
-    };
-    for (int i = 0; i < 100 && loadMessages == 0; ++i) QTest::qWait(10);
-    QTest::qWait(30);
+    // The timer starts the load and returns: the window is free while the
+    // worker reads, and what needs data waits for it.
+    for (int i = 0; i < 100 && form->Timer1->isActive(); ++i) QTest::qWait(5);
+    ASSERT_FALSE(form->Timer1->isActive());
+    ASSERT_TRUE(form->workRunning());
+    EXPECT_TRUE(previousDataKept());
+    for (QPushButton* button : {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5, form->Button6,
+                                form->Button8, form->Button9, form->Button10, form->Button11, form->Button12,
+                                form->Button13, form->Button15})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_TRUE(form->ProgressBar1->isVisible());
+    // Like the evaluate button, Enter in a name edit waits for the data.
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(form->runs, 0);
 
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(QRegularExpression(QStringLiteral("^Fertig geladen in \\d\\d:\\d\\d:\\d\\d$"))))
-        << dialogs.shown[0].text.toStdString();
-    EXPECT_EQ(loadMessages, 1);
-    EXPECT_FALSE(button1EnabledDuringMessage);
+    ASSERT_TRUE(form->waitForWork());
+    QTest::qWait(30);  // the timer must not start a second load
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(loadReported(*form)) << form->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(form->Button1->isEnabled());
+    for (QPushButton* button : {form->Button2, form->Button4, form->Button12, form->Button13, form->Button15})
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
     EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->workRunning());
 
     EXPECT_EQ(Datei, data);
     EXPECT_TRUE(tinyDataLoaded());
@@ -263,6 +279,19 @@ TEST_F(WindowTest, TimerLoadsOnceAndEnablesEvaluationAfterTheMessage) {
     EXPECT_EQ(form->PageControl3->currentWidget(), form->TabSheet9);
     EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));  // nothing chosen, nothing written
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(form->runs, 1);
+}
+
+TEST_F(WindowTest, StatusBarCountsTheNotesOfTheLoad) {
+    writeSettings({std::string(FIXTURE_DIR) + "/notes_every_kind.ini"});
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QRegularExpression(
+        QStringLiteral("^Fertig geladen in \\d\\d:\\d\\d:\\d\\d \\(13 Hinweise\\)$"))))
+        << form->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // Counts the paint events a widget receives.
@@ -288,7 +317,8 @@ TEST_F(WindowTest, WindowIsPaintedBeforeTheBlockingLoadStarts) {
     };
     form->Timer1Timer();  // straight after show, before the event loop ran
     EXPECT_GT(paintsBeforeFirstBox, 0);
-    EXPECT_TRUE(dialogs.loadMessageShown());
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_TRUE(loadReported(*form));
 }
 
 TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
@@ -298,9 +328,71 @@ TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
     form->Memo10->setPlainText("alter Bericht");
     form->ListBox3->addItem("AlteEinheit");
     form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(form->Memo10->toPlainText().isEmpty());
     EXPECT_EQ(form->ListBox3->count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The load on the worker thread
+
+TEST_F(WindowTest, FailedLoadKeepsTheDataTheReportsAndTheEvaluateButton) {
+    dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  MaxHealth = 1.2.3"}));
+    writeSettings({dir.path() + "/kaputt.ini"});
+    markPreviousData();
+    auto form = makeForm();
+    form->Memo1->setPlainText("Bericht der geladenen Daten");
+    form->ListBox1->addItem("Testkrieger");
+    form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
+
+    ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
+    EXPECT_TRUE(previousDataKept());
+    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("Bericht der geladenen Daten"));
+    EXPECT_EQ(form->ListBox1->count(), 1);
+    EXPECT_FALSE(form->Button1->isEnabled());  // as before the load
+    EXPECT_TRUE(form->Button4->isEnabled());
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(WindowTest, NewDataWaitForAHandlerThatWaitsInABox) {
+    writeSettings({dataFile()});
+    markPreviousData();
+    auto form = makeForm();
+    form->Dateipfad();
+    form->Analysieren();
+    // A handler whose box stays open long after the worker has finished:
+    // the data it may hold on to must stay where they are.
+    runGuarded([&] {
+        QTest::qWait(300);
+        EXPECT_TRUE(previousDataKept());
+        EXPECT_TRUE(form->workRunning());
+    });
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(loadReported(*form));
+}
+
+TEST_F(WindowTest, ClosingDuringALoadStopsItAndLeavesNothingBehind) {
+    writeSettings({dataFile("gross.ini", 300000)});
+    markPreviousData();
+    auto form = makeForm();
+    form->show();
+    form->Timer1Timer();
+    ASSERT_TRUE(form->workRunning());
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+
+    // The worker stops at its next step of the bar; nothing is put in place
+    // and no list file is written.
+    ASSERT_TRUE(form->waitForWork(10000));
+    EXPECT_TRUE(previousDataKept());
+    EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    form.reset();
+    EXPECT_TRUE(previousDataKept());
 }
 
 // ---------------------------------------------------------------------------
@@ -525,13 +617,51 @@ TEST_F(WindowTest, CancelledDialogKeepsTheFileInUseAndTheSettings) {
     EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
 }
 
+TEST_F(WindowTest, OpenFileDialogOffersTheDataFilesAndNamesMonthsInGerman) {
+    dir.write("daten.ini", tinyData());
+    const std::string path = dir.path() + "/daten.ini";
+    std::tm when{};
+    when.tm_year = 2021 - 1900;
+    when.tm_mon = 2;  // March: its German name differs from the English one
+    when.tm_mday = 15;
+    when.tm_hour = 10;
+    when.tm_min = 30;
+    when.tm_isdst = -1;
+    const timespec stamp{std::mktime(&when), 0};
+    const timespec times[2] = {stamp, stamp};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    const std::unique_ptr<QFileDialog> dialog = makeOpenFileDialog(nullptr);
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({QStringLiteral("Datendateien (*.ini *.txt)"), QStringLiteral("Alle Dateien (*)")}));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    // Qt's own dialog: the offscreen platform has none of a desktop's.
+    dialog->setDirectory(QString::fromStdString(dir.path()));
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QString date;
+    for (int wait = 0; wait < 500 && date.isEmpty(); ++wait) {
+        QTest::qWait(10);
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            if (model->index(row, 0, view->rootIndex()).data().toString() == QStringLiteral("daten.ini"))
+                date = model->index(row, 3, view->rootIndex()).data().toString();
+    }
+    EXPECT_EQ(date, QStringLiteral("15. März 2021 10:30"));
+}
+
 TEST_F(WindowTest, OptimizedCopyAddsASecondLabelLine) {
     const std::string data = dataFile();
     writeSettings({data});
     const std::string copy = copyPath(data);
     ASSERT_EQ(copy.rfind("Variablen/Kopien/", 0), 0u);
+    // A copy without a record of its file (or an outdated one) is not read.
     dir.write(copy, "#define KOSTEN 120\r\n");
     auto form = makeForm();
+    form->Dateipfad();
+    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+
+    dir.write(copy, recordLine(*recordOf(data)) + "\r\n#define KOSTEN 120\r\n");
     form->Dateipfad();
 
     const QString expected = QString::fromStdString(data) + QStringLiteral("\r\n(Optimierte Kopie)");
@@ -602,6 +732,7 @@ TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
     bool barVisibleDuringError = false;
     dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
     form->Timer1Timer();  // the dialog is cancelled: no file at all
+    ASSERT_TRUE(form->waitForWork());
 
     ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
     EXPECT_EQ(dialogs.shown[2].text, QString::fromUtf8(kDataFileUnreadableMessage));
@@ -616,8 +747,9 @@ TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
     const std::string data = dataFile();
     dialogs.files = {QString::fromStdString(data)};
     QTest::mouseClick(form->Button4, Qt::LeftButton);
-    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message"}));
-    EXPECT_TRUE(dialogs.loadMessageShown());
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
+    EXPECT_TRUE(loadReported(*form));
     EXPECT_TRUE(tinyDataLoaded());
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
     EXPECT_TRUE(form->Button1->isEnabled());
@@ -630,6 +762,7 @@ TEST_F(WindowTest, OtherLoadErrorsAreReportedWithoutTheFileMessage) {
     markPreviousData();
     auto form = makeForm();
     form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
     ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_TRUE(previousDataKept());
@@ -641,6 +774,7 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
     writeSettings({data, "Zeile 2"});
     auto form = makeForm();
     form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
     ASSERT_TRUE(form->Button1->isEnabled());
     dialogs.shown.clear();
 
@@ -651,8 +785,9 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
         }
     };
     form->Button4Click();
-    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message"}));
-    EXPECT_TRUE(dialogs.loadMessageShown());
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
+    EXPECT_TRUE(loadReported(*form));
     EXPECT_EQ(Datei, data);
     EXPECT_TRUE(tinyDataLoaded());
     EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
@@ -662,6 +797,7 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
     dialogs.shown.clear();
     std::filesystem::remove(data);
     form->Button4Click();
+    ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
     EXPECT_TRUE(tinyDataLoaded());
     EXPECT_TRUE(form->Button1->isEnabled());
@@ -676,13 +812,14 @@ TEST_F(WindowTest, ListFilesThatCannotBeWrittenCostOnlyTheCompletion) {
         std::filesystem::create_directory(std::filesystem::path("Variablen") / name);
     auto form = makeForm();
     form->Timer1Timer();
-    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "message"}));
+    ASSERT_TRUE(form->waitForWork());
+    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message"}));
     const QString& problem = dialogs.shown[0].text;
     EXPECT_TRUE(problem.startsWith(QStringLiteral("Die Namenslisten konnten im Ordner \"") +
                                    QString::fromStdString(dir.path()) + QStringLiteral("/Variablen\"")))
         << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("Vervollständigung")));
-    EXPECT_TRUE(dialogs.loadMessageShown());
+    EXPECT_TRUE(loadReported(*form));
     EXPECT_TRUE(tinyDataLoaded());
     EXPECT_TRUE(form->Button1->isEnabled());
     EXPECT_TRUE(form->ProgressBar1->isHidden());

@@ -52,6 +52,7 @@ protected:
     void load(const std::string& file) {
         Datei = file;
         form->Analysieren();
+        form->waitForWork();
     }
     std::vector<qulonglong> shownLines() const {
         std::vector<qulonglong> lines;
@@ -62,6 +63,7 @@ protected:
 };
 
 TEST_F(NotesWindowTest, ButtonCountsTheNotesAndOpensTheirTable) {
+    form->show();
     EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (0)"));
     EXPECT_FALSE(form->Button14->isEnabled());
     // It stands right above "Laden Optimieren", as wide as that button.
@@ -119,6 +121,21 @@ TEST_F(NotesWindowTest, LineNumbersOfTheSelectedRowsAreCopied) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("64\n60"));
 }
 
+TEST_F(NotesWindowTest, EscapeClosesTheTable) {
+    load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
+    form->Button14Click();
+    TNotesWindow& window = *form->NotesWindow;
+    ASSERT_TRUE(window.isVisible());
+    // Where the window opens: the filter line holds the focus.
+    QTest::keyClick(window.Filter, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    // Opened again, it closes the same way from the table.
+    form->Button14Click();
+    ASSERT_TRUE(window.isVisible());
+    QTest::keyClick(window.Table, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
     load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
     form->Button14Click();
@@ -127,6 +144,7 @@ TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT", "  MaxHealth = 1.2.3"}));
     dir.write("Variablen/Einstellungen.txt", crlf({dir.path() + "/kaputt.ini"}));
     form->Timer1Timer();
+    form->waitForWork();
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (13)"));
     EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 13);

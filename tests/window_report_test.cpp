@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -259,8 +260,9 @@ TEST_F(ReportWindow, LevelMarksLeaveOrdinaryUpgradesAlone) {
     open(kFaults);
     column(1, "Fighter", "Band");  // the horde has one level more than its unit
     evaluate();
-    // The ordinary upgrades sit among the last three items, where the
-    // horde's three levels would be looked for: they keep the user's marks.
+    // An ordinary upgrade sits among the last three items, where the horde's
+    // three levels would be looked for: it keeps its mark, as the one the
+    // user ticked keeps theirs.
     tick(1, "Up_Spears");
     chooseLevel(1);
     expectGolden("fault_level_marks");
@@ -275,6 +277,101 @@ TEST_F(ReportWindow, ColumnShownAfterTheEvaluationGetsItsList) {
     form->CheckBox14->setChecked(true);
     chooseStance(0);
     expectGolden("fault_second_column_later");
+}
+
+TEST_F(ReportWindow, AnEmptyUpgradeListIsFilledAtTheNextRefreshInBothColumns) {
+    TForm1& f = open();
+    // The horde names stay in the disabled edits; the unit edits are empty.
+    column(1, "", "GondorFighterHorde");
+    column(2, "", "IsengardFighterHorde");
+    f.CheckBox11->setChecked(false);
+    f.CheckBox15->setChecked(false);
+    evaluate();
+    EXPECT_EQ(f.CheckListBox1->count(), 0);
+    EXPECT_EQ(f.CheckListBox2->count(), 0);
+    boxes.shown.clear();
+    f.CheckBox11->setChecked(true);
+    f.CheckBox15->setChecked(true);
+    chooseStance(0);
+    expectGolden("fault_empty_list_filled");
+    EXPECT_GT(f.CheckListBox1->count(), 0);
+    EXPECT_GT(f.CheckListBox2->count(), 0);
+}
+
+// The same options give the same report, whatever was evaluated before.
+TEST_F(ReportWindow, TheReportDoesNotDependOnWhatWasEvaluatedBefore) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void()> before;  // in a fresh window
+        std::function<void()> report;  // the report compared
+    };
+    const Case cases[] = {
+        {"the unit alone after its pair", kSample,
+         [&] {
+             column(1, "GondorFighter", "GondorFighterHorde");
+             evaluate();
+         },
+         [&] {
+             column(1, "GondorFighter");
+             evaluate();
+             chooseStance(0);
+         }},
+        {"a mistyped horde after a good one", kSample,
+         [&] {
+             column(1, "GondorFighter", "GondorFighterHorde");
+             column(2, "IsengardFighter", "IsengardFighterHorde");
+             evaluate();
+         },
+         [&] {
+             column(1, "GondorFighter", "GondorFighterHordeX");
+             column(2, "IsengardFighter", "IsengardFighterHordeX");
+             evaluate();
+             chooseStance(0);
+         }},
+        {"two evaluations in a row", kFaults,
+         [&] {
+             column(1, "Fighter");
+             evaluate();
+         },
+         [&] {
+             column(1, "Fighter");
+             evaluate();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStart();
+        open(c.file);
+        c.report();
+        const std::string fresh = screen();
+        freshStart();
+        open(c.file);
+        c.before();
+        boxes.shown.clear();
+        c.report();
+        EXPECT_EQ(screen(), fresh);
+    }
+}
+
+TEST_F(ReportWindow, AHordeBesideAnotherUnitIsNamedOnEveryRefresh) {
+    TForm1& f = open();
+    column(1, "GondorKnight", "GondorFighterHorde");
+    column(2, "isengardFIGHTER", "IsengardFighterHorde");  // its own unit, in other letters
+    evaluate();
+    expectGolden("fault_wrong_unit");
+    const QString warning =
+        QStringLiteral("\n\nAchtung: Die Horde GondorFighterHorde enthält GondorFighter, nicht GondorKnight.");
+    EXPECT_TRUE(f.Memo1->toPlainText().endsWith(warning)) << f.Memo1->toPlainText().toStdString();
+    EXPECT_FALSE(f.Memo11->toPlainText().contains(QStringLiteral("Achtung")));
+
+    column(2, "GondorFighter", "IsengardFighterHorde");
+    evaluate();
+    chooseLevel(1);
+    EXPECT_TRUE(f.Memo1->toPlainText().endsWith(warning));
+    EXPECT_TRUE(f.Memo11->toPlainText().endsWith(
+        QStringLiteral("\n\nAchtung: Die Horde IsengardFighterHorde enthält IsengardFighter, nicht GondorFighter.")));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ReportWindow, NuggetWithoutTypeIsATypeOfItsOwn) {
@@ -337,7 +434,7 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     column(2, "Fighter");
     evaluate();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], "Fehler: Invalid floating point operation");
+    EXPECT_EQ(boxes.shown[0], "Fehler: Die Zahl ist zu gro\xC3\x9F (\xC3\x9C" "berlauf)");
     EXPECT_TRUE(Button);    // the next evaluation refills the lists
     EXPECT_FALSE(Analyse);  // and options wait for it
     EXPECT_TRUE(f.Memo11->toPlainText().isEmpty());  // the second column never ran

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -175,6 +176,44 @@ TEST_F(SearchWindowTest, EmptyEditsShowTheirMessage) {
         EXPECT_EQ(dialogs.messages, std::vector<QString>{c.message});
         EXPECT_EQ(lines(c.list), c.listKept ? QStringList{"GondorFighter"} : QStringList{});
     }
+}
+
+TEST_F(SearchWindowTest, SearchThatFindsNothingSaysSoAtTheFoot) {
+    loadGondor();
+    SearchForm& f = *form;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        QLineEdit* edit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Object suchen", f.Button2, f.Edit1, "Elbenkrieger"},
+        {"Object suchen, page 2", f.Button10, f.Edit4, "Ork \"Späher\""},
+        {"Einheit Suchen", f.Button5, f.Edit2, "RohanHorde"},
+        {"Horde Suchen, page 2", f.Button11, f.Edit3, "MordorOrc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit->setText(QString::fromUtf8(c.text));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(f.statusBar()->currentMessage().toStdString(), std::string("Keine Treffer für \"") + c.text + "\"");
+        c.edit->clear();
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // A search with hits ends the note; the news of a load stay.
+    f.Edit1->setText("Gondor-Soldaten");
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    EXPECT_EQ(f.statusBar()->currentMessage(), QString());
+    f.statusBar()->showMessage(QStringLiteral("Fertig geladen in 00:00:01"));
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    EXPECT_EQ(f.statusBar()->currentMessage(), QStringLiteral("Fertig geladen in 00:00:01"));
+    // An empty text has its box, not a note.
+    f.Edit1->clear();
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{kObjectMessage});
+    EXPECT_EQ(f.statusBar()->currentMessage(), QStringLiteral("Fertig geladen in 00:00:01"));
 }
 
 TEST_F(SearchWindowTest, LookupsWithoutLoadedDataFindNothingQuietly) {

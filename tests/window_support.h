@@ -17,7 +17,6 @@
 inline void freshStart() {
     Data = Registries{};
     Datei.clear();
-    DamageType.clear();
     Analyse = Button = false;
     Anzeigen = false;
     bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
@@ -27,12 +26,13 @@ inline void freshStart() {
 }
 
 // A new, shown window whose first timer event has loaded `file` (named in
-// the settings file of `dir`).
+// the settings file of `dir`), with the new data in place.
 inline std::unique_ptr<TForm1> windowOn(const TempWorkDir& dir, const std::string& file) {
     dir.write("Variablen/Einstellungen.txt", crlf({file}));
     auto form = std::make_unique<TForm1>();
     form->Timer1->stop();
     form->show();
     form->Timer1Timer();
+    form->waitForWork();
     return form;
 }

@@ -32,35 +32,35 @@ const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini"
 // The report test's golden panes of both sample pairs side by side.
 const std::string kTwoColumns = std::string(FIXTURE_DIR) + "/report/two_columns.txt";
 
-// What the tour says, in order, word for word.
+// What the tour says, in order, word for word: the mended texts of steps
+// 2, 3, 6, 12, 16, 17 and 19 as they are given, the others unchanged.
 const std::vector<QString> kTourMessages = {
-    QStringLiteral("Wieso reagiert das Programm beim Starten eine Zeit lang nicht?\r\n"
-                   "Wieso lässt sich das Programm nach dem Starten eine Zeit lang nicht auswählen?\r\n\r\n"
-                   "Das Programm lädt jedesmal beim Starten die gewünschte Datei. Dieser Forgang dauert in der Regel "
-                   "20-50 Sekunden (je nach Version). In dieser Zeit kannst du es nicht direkt auswählen. Wenn du "
-                   "aber andere Programme minimierst,dann kannst du das Programm und dessen Ladebalken sehen."),
-    QStringLiteral("Wie kann ich eine Einheit Suchen?\r\n"
+    QStringLiteral("Wieso dauert der Start manchmal einen Moment?\r\n\r\n"
+                   "Das Programm lädt bei jedem Start die gewünschte Datei. Das dauert meist weniger als eine "
+                   "Sekunde, bei sehr großen Dateien etwas länger. Der Ladebalken zeigt dann den Fortschritt, und "
+                   "das Fenster bleibt bedienbar."),
+    QStringLiteral("Wie kann ich eine Einheit suchen?\r\n"
                    "Es wird dir jetzt Schritt für Schritt erklärt, wie du eine Einheit suchst.\r\n"
-                   "Als Beispiel werden die Gondor-Soldaten genommen"),
+                   "Als Beispiel werden die Gondor-Soldaten genommen."),
     QStringLiteral("Als erstes müssen wir in das Textfeld links oben den Objectnamen der Einheit eingeben.\r\n"
                    "Falls wir diesen nicht wissen, geben wir den im Spiel angezeigten Namen ein \"Gondor-Soldaten\" "
                    "und klicken auf Object suchen."),
-    QStringLiteral("Jetzt werden uns die Objecte angezeigt, welche alles die gesuchte Beschreibung haben.\r\n"
+    QStringLiteral("Jetzt werden uns die Objecte angezeigt, die die gesuchte Beschreibung haben.\r\n"
                    "Da wir uns für die normalen Schwertkämpfer interessieren, klicken wir auf die GondorFighter."),
     QStringLiteral("Da der Gondor-Soldat normalerweise in einer Horde ist, müssen wir zusätzlich auch noch die Horde "
                    "angeben, in der die Informationen wie der Preis stehen.\r\n"
                    "Dazu aktivieren wir das Häkchen bei Horde und klicken dann auf Horde Suchen"),
     QStringLiteral("Jetzt klicken wir auf die GondorFighterHorde und haben unsere Horde und unsere Einheit."),
     QStringLiteral("Als nächstes wählen wir die Kriterien aus, die wir angezeigt haben möchten. In diesem Beispiel "
-                   "klicken wir auf Alle aktivieren"),
+                   "lassen wir uns alle anzeigen."),
     QStringLiteral("Jetzt haben wir alles richtig eingestellt und klicken auf Auswerten"),
     QStringLiteral("Jetzt werden uns die ausgewählten Attribute angezeigt.\r\n"
-                   "Man hat jetzt die Möglichkeit ein anderes Level auszuwählen, Upgrades zu aktivieren, die Weapon "
-                   "oder das Fähigkeiten Set sich anszuschauen"),
-    QStringLiteral("Als nächstes wollen wir die Gondor-Soldaten mit den Isengard Uruk-Hai vergleichenDazu aktivieren "
-                   "wir das Häcken bei 2 Einheiten anzeigen, und wechseln in den Reiter Einheit 2"),
-    QStringLiteral("Dieses mal fangen wir mit der Horde an:\r\n"
-                   "Wir aktivieren das Häcken bei Horde und geben in das untere Textfeld einfach IsengardFighter ein."),
+                   "Man hat jetzt die Möglichkeit, ein anderes Level auszuwählen, Upgrades zu aktivieren oder sich "
+                   "die Weapon oder das Fähigkeiten Set anzuschauen."),
+    QStringLiteral("Als nächstes wollen wir die Gondor-Soldaten mit den Isengard Uruk-Hai vergleichen.\r\n"
+                   "Dazu setzen wir das Häkchen bei 2 Einheiten anzeigen und wechseln in den Reiter Einheit 2."),
+    QStringLiteral("Dieses Mal fangen wir mit der Horde an:\r\n"
+                   "Wir setzen das Häkchen bei Horde und geben in das untere Textfeld einfach IsengardFighter ein."),
     QStringLiteral("Die eingebaute Autovervollständigung macht uns passenderweise daraus schon den richtigen "
                    "Objectnamen: IsengardFighterHorde\r\n"
                    "Um die Einheit herauszufinden klicken wir auf Einheit Suchen"),

@@ -1,12 +1,10 @@
 // The export and the comparison on the command line. Only Qt's core classes
-// are used here (hashing, whole-file saving): no application object, no
-// display.
+// are used here (hashing): no application object, no display.
 #include "app/command_line.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <charconv>
@@ -213,10 +211,10 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     try {
         text = command.compare ? runComparison(command, err) : runExport(command, err);
     } catch (const LoadFailure& e) {
-        err << "Fehler beim Laden: " << e.what() << '\n';
+        err << e.what() << '\n';
         return kExitLoadFailed;
     } catch (const std::exception& e) {
-        err << "Fehler: " << e.what() << '\n';
+        err << "Fehler: " << germanText(e) << '\n';
         return kExitUsage;
     }
     try {
@@ -228,7 +226,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
             saveWholeFile(QString::fromStdString(command.output), text);
         }
     } catch (const std::exception& e) {
-        err << "Fehler: " << e.what() << '\n';
+        err << "Fehler: " << germanText(e) << '\n';
         return kExitUsage;
     }
     return kExitOk;
@@ -239,21 +237,34 @@ std::optional<int> runCommandLine(int argc, char* argv[]) {
     return runCommandLine(args, std::cout, std::cerr);
 }
 
-void saveWholeFile(const QString& path, const std::string& bytes) {
-    QSaveFile file(path);
-    const auto fail = [&] {
-        throw FileError("Die Datei \"" + path.toStdString() + "\" kann nicht geschrieben werden: " +
-                        file.errorString().toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) fail();
-    if (!file.commit()) fail();
-}
+void saveWholeFile(const QString& path, const std::string& bytes) { writeFile(path.toStdString(), bytes); }
 
 std::string sha256OfFile(const std::string& path) {
     QFile file(QString::fromStdString(path));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
+        throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + fileErrorText(file.error()) + ".");
     return hash.result().toHex().toStdString();
+}
+
+std::string fileErrorText(QFileDevice::FileError error) {
+    // Qt's own texts are English; the user reads German.
+    switch (error) {
+    case QFileDevice::NoError: return "kein Fehler";
+    case QFileDevice::ReadError: return "Lesefehler";
+    case QFileDevice::WriteError: return "Schreibfehler";
+    case QFileDevice::FatalError: return "schwerer Fehler des Datentr\xC3\xA4gers";
+    case QFileDevice::ResourceError: return "zu wenig Speicher oder Platz";
+    case QFileDevice::OpenError: return "die Datei kann nicht ge\xC3\xB6" "ffnet werden";
+    case QFileDevice::AbortError: return "abgebrochen";
+    case QFileDevice::TimeOutError: return "Zeit\xC3\xBC" "berschreitung";
+    case QFileDevice::RemoveError: return "die Datei kann nicht gel\xC3\xB6scht werden";
+    case QFileDevice::RenameError: return "die Datei kann nicht umbenannt werden";
+    case QFileDevice::PositionError: return "Positionsfehler";
+    case QFileDevice::ResizeError: return "die Gr\xC3\xB6\xC3\x9F" "e kann nicht ge\xC3\xA4ndert werden";
+    case QFileDevice::PermissionsError: return "keine Berechtigung";
+    case QFileDevice::CopyError: return "die Datei kann nicht kopiert werden";
+    case QFileDevice::UnspecifiedError: break;
+    }
+    return "unbekannter Fehler";
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QFileDevice>
+
 class QString;
 
 // Exit codes of the commands.
@@ -29,6 +31,9 @@ void saveWholeFile(const QString& path, const std::string& bytes);
 
 // The SHA-256 of a file's bytes in lower-case hex. Throws FileError.
 std::string sha256OfFile(const std::string& path);
+
+// Why Qt could not read or write a file, in German.
+std::string fileErrorText(QFileDevice::FileError error);
 
 // The version written into the JSON export.
 inline constexpr const char* kProgramVersion = "1.0.0";

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 
 namespace {
@@ -16,7 +19,33 @@ Dialogs& realDialogs() {
 
 Dialogs* current = nullptr;
 
+// Qt's own file dialog writes its dates by the system's regional settings,
+// which speak English on many a machine; the program speaks German.
+class GermanDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kDateColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale(QLocale::German, QLocale::Germany)
+                    .toString(files->lastModified(mapToSource(index)), QStringLiteral("dd. MMM yyyy HH:mm"));
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 }  // namespace
+
+std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(kDataFileFilters.split(QStringLiteral(";;")));
+    // Used only where Qt draws the dialog itself.
+    dialog->setProxyModel(new GermanDates(dialog.get()));
+    return dialog;
+}
 
 void Dialogs::message(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), kTitle, text, QMessageBox::Ok);
@@ -33,7 +62,9 @@ bool Dialogs::question(const QString& text) {
 }
 
 QString Dialogs::openFileName() {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow());
+    const std::unique_ptr<QFileDialog> dialog = makeOpenFileDialog(QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    return dialog->selectedFiles().front();
 }
 
 bool Dialogs::openUrl(const QUrl& url) {

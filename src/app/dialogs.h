@@ -6,6 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -16,8 +21,8 @@ public:
     virtual void error(const QString& text);
     // Box with Yes and No; true for Yes.
     virtual bool question(const QString& text);
-    // The open-file dialog without title, filter or start folder of its
-    // own; an empty text when the user cancels.
+    // The open-file dialog (makeOpenFileDialog); an empty text when the
+    // user cancels.
     virtual QString openFileName();
     // Opens a web address in the default browser; false when that failed.
     virtual bool openUrl(const QUrl& url);
@@ -33,3 +38,12 @@ Dialogs& dialogs();
 // Puts `replacement` in place (not owned) and returns the previous one;
 // nullptr restores the real dialogs.
 Dialogs* setDialogs(Dialogs* replacement);
+
+// The filters of the open-file dialog, the data files first.
+inline const QString kDataFileFilters = QStringLiteral("Datendateien (*.ini *.txt);;Alle Dateien (*)");
+
+// The open-file dialog for the data file: no title or start folder of its
+// own, the data file filters. Where Qt draws the dialog itself (no dialog
+// of the desktop's), its date column names the months in German, whatever
+// the system's language.
+std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* parent);

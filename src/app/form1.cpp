@@ -3,9 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,34 +14,42 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QThread>
+#include <QTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QVBoxLayout>
 
-#include <memory>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "app/check_list.h"
-#include "app/dialogs.h"
 #include "app/guard.h"
-#include "loader/data_file.h"
-#include "loader/load.h"
-#include "loader/text_file.h"
 #include "model/registries.h"
 
 namespace {
 
-// Geometry of the window at its normal size; the window opens maximized and
-// the controls keep these places.
+// The window's normal size; it opens maximized.
 constexpr int kWindowWidth = 1677;
 constexpr int kWindowHeight = 866;
-constexpr int kRowHeight = 25;
-constexpr int kMiddleX = 552;
-constexpr int kMiddleWidth = 184;
-constexpr int kListHeight = 246;
+// The described height of the evaluate and help buttons.
+constexpr int kBigButtonHeight = 37;
 // How long the first load waits for the window's first paint; a window that
 // is never painted (started minimized) must not keep the load waiting.
 constexpr qint64 kMaxWaitForScreenMs = 3000;
+// The upgrade lists share the middle column with the categories; it is made
+// wide enough for upgrade names of this many characters, so that they are
+// read without scrolling sideways.
+constexpr int kUpgradeNameChars = 32;
+// What the check-list boxes add to the widest name for the check mark
+// (see CheckListBoxScroll), and the frames of the list and its page.
+constexpr int kCheckMarkRoom = 50;
+constexpr int kListFrames = 10;
 
 const QStringList kCategories = {
     QStringLiteral("Alle"),      QStringLiteral("Ohne Eggs"), QStringLiteral("Gebäude"),
@@ -48,42 +57,18 @@ const QStringList kCategories = {
     QStringLiteral("Eggs"),      QStringLiteral("Sonstige"),
 };
 
-QPushButton* makeButton(QWidget* parent, const QString& caption, int x, int y, int w, int h = kRowHeight) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(x, y, w, h);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& caption, int x, int y) {
-    auto* label = new QLabel(caption, parent);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-// The instruction text must not run under the report beside it; with a wide
-// system font it is set a little smaller instead.
-void fitLabelWidth(QLabel* label, int maxWidth) {
-    QFont font = label->font();
-    while (label->sizeHint().width() > maxWidth && font.pointSizeF() > 6.0) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        label->setFont(font);
-    }
-    label->adjustSize();
-}
-
-// A drop-down list without free text.
-QComboBox* makeChoice(QWidget* parent, const QStringList& items, int selected, int x, int y, int w) {
-    auto* box = new QComboBox(parent);
+// A drop-down list without free text, as wide as its longest item.
+QComboBox* makeChoice(const QStringList& items, int selected) {
+    auto* box = new QComboBox;
     box->setEditable(false);
     box->addItems(items);
     box->setCurrentIndex(selected);
-    box->setGeometry(x, y, w, kRowHeight);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 
-QPlainTextEdit* makeMemo(QWidget* parent, bool readOnly) {
-    auto* memo = new QPlainTextEdit(parent);
+QPlainTextEdit* makeMemo(bool readOnly) {
+    auto* memo = new QPlainTextEdit;
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setReadOnly(readOnly);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -96,41 +81,101 @@ QWidget* addMemoPage(QTabWidget* pages, const QString& caption, QPlainTextEdit* 
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    memo->setParent(page);
     layout->addWidget(memo);
     pages->addTab(page, caption);
     return page;
 }
 
-// One report row: two memos side by side and the pages "Armor", "Weapon",
-// "Fähigkeiten Set" and a fourth page whose tab is never shown.
+// One unit's report: the values above their bonuses, and beside them the
+// pages "Armor", "Weapon", "Fähigkeiten Set" and a fourth page whose tab is
+// never shown. Stacking the two memos leaves each pane wide enough for the
+// data's long names on a laptop screen.
 struct ReportRow {
     QPlainTextEdit* left;
     QPlainTextEdit* middle;
     QTabWidget* pages;
     QWidget* sheet[4];
     QPlainTextEdit* memo[4];
+    QGridLayout* layout;
 };
 
-ReportRow buildReportRow(QWidget* parent, int top, const QString& hiddenTabCaption) {
-    constexpr int kHeight = 376;
+ReportRow buildReportRow(const QString& hiddenTabCaption) {
     ReportRow row{};
-    row.left = makeMemo(parent, true);
-    row.left->setGeometry(744, top, 216, kHeight);
-    row.middle = makeMemo(parent, true);
-    row.middle->setGeometry(960, top, 216, kHeight);
-    row.pages = new QTabWidget(parent);
-    row.pages->setGeometry(1184, top, 328, kHeight);
+    row.left = makeMemo(true);
+    row.middle = makeMemo(true);
+    row.pages = new QTabWidget;
     const QString captions[4] = {QStringLiteral("Armor"), QStringLiteral("Weapon"),
                                  QStringLiteral("Fähigkeiten Set"), hiddenTabCaption};
     for (int i = 0; i < 4; ++i) {
         // Only the weapon text is read-only; the others may be annotated.
-        row.memo[i] = makeMemo(nullptr, i == 1);
+        row.memo[i] = makeMemo(i == 1);
         row.sheet[i] = addMemoPage(row.pages, captions[i], row.memo[i]);
     }
     row.pages->setTabVisible(3, false);
     row.pages->setCurrentIndex(0);
+
+    row.layout = new QGridLayout;
+    row.layout->setContentsMargins(0, 0, 0, 0);
+    row.layout->addWidget(row.left, 0, 0);
+    row.layout->addWidget(row.middle, 1, 0);
+    row.layout->addWidget(row.pages, 0, 1, 2, 1);
+    // Until a report is shown; then the lines decide (fitReportColumns).
+    row.layout->setColumnStretch(0, 3);
+    row.layout->setColumnStretch(1, 4);
+    // The values have more lines than their bonuses.
+    row.layout->setRowStretch(0, 3);
+    row.layout->setRowStretch(1, 2);
     return row;
+}
+
+// The advances of a font's characters, looked up instead of measured line
+// by line: the reports are written at every evaluation. Kerning is left
+// out, which errs on the wide side.
+class CharWidths {
+public:
+    explicit CharWidths(const QFont& font) : metrics_(font) {
+        for (char16_t c = 0; c < 256; ++c) latin_[c] = metrics_.horizontalAdvance(QChar(c));
+    }
+    qreal of(QChar c) const { return c.unicode() < 256 ? latin_[c.unicode()] : metrics_.horizontalAdvance(c); }
+
+private:
+    QFontMetricsF metrics_;
+    qreal latin_[256];
+};
+
+const CharWidths& charWidths(const QFont& font) {
+    static std::map<QString, CharWidths> known;
+    return known.try_emplace(font.key(), font).first->second;
+}
+
+// The width of a memo's longest line as it is shown: its tab stops
+// included, its frame and margins added.
+int shownWidth(const QPlainTextEdit* memo) {
+    const QTextDocument* document = memo->document();
+    const CharWidths& widths = charWidths(memo->font());
+    const QTextOption option = document->defaultTextOption();
+    const QList<QTextOption::Tab> tabs = option.tabs();
+    const qreal interval = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+    qreal widest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        qreal x = 0;
+        for (const QChar c : block.text()) {
+            if (c != QLatin1Char('\t')) {
+                x += widths.of(c);
+                continue;
+            }
+            qreal next = -1;
+            for (const QTextOption::Tab& tab : tabs)
+                if (tab.position > x) {
+                    next = tab.position;
+                    break;
+                }
+            x = next >= 0 ? next : (std::floor(x / interval) + 1) * interval;
+        }
+        widest = std::max(widest, x);
+    }
+    if (widest == 0) return 0;
+    return static_cast<int>(std::ceil(widest + 2 * document->documentMargin())) + 2 * memo->frameWidth();
 }
 
 // One unit page: the unit's name with its search buttons and list, below it
@@ -152,133 +197,178 @@ struct UnitPage {
 };
 
 UnitPage buildUnitPage(QWidget* page) {
-    constexpr int kPageWidth = 510;
-    constexpr int kFilterX = 222;
-    constexpr int kFilterWidth = 130;
-    constexpr int kButtonX = 358;
-    constexpr int kButtonWidth = 144;
-    constexpr int kEditWidth = kFilterX + kFilterWidth - 6;
-
     UnitPage p{};
-    int y = 4;
-    p.unitCaption = makeLabel(page, QStringLiteral("Objectname der Einheit"), 6, y + 4);
-    p.unitFilter = makeChoice(page, kCategories, 0, kFilterX, y, kFilterWidth);
-    p.unitSearch = makeButton(page, QStringLiteral("Einheit Suchen"), kButtonX, y, kButtonWidth);
-    y += 28;
-    p.unitEdit = new QLineEdit(page);
-    p.unitEdit->setGeometry(6, y, kEditWidth, kRowHeight);
-    p.unitObjectSearch = makeButton(page, QStringLiteral("Object suchen"), kButtonX, y, kButtonWidth);
-    y += 28;
-    p.unitList = new QListWidget(page);
-    p.unitList->setGeometry(0, y, kPageWidth, kListHeight);
-    y += kListHeight + 5;
-
-    p.hordeCaption = makeLabel(page, QStringLiteral("Objectname der Horde"), 6, y + 4);
-    p.hordeSwitch = new QCheckBox(QStringLiteral("Horde"), page);
-    p.hordeSwitch->setGeometry(152, y, 68, kRowHeight);
-    p.hordeFilter = makeChoice(page, kCategories, 0, kFilterX, y, kFilterWidth);
-    p.hordeSearch = makeButton(page, QStringLiteral("Horde Suchen"), kButtonX, y, kButtonWidth);
-    y += 28;
-    p.hordeEdit = new QLineEdit(page);
-    p.hordeEdit->setGeometry(6, y, kEditWidth, kRowHeight);
+    p.unitCaption = new QLabel(QStringLiteral("Objectname der Einheit"));
+    p.unitFilter = makeChoice(kCategories, 0);
+    p.unitSearch = new QPushButton(QStringLiteral("Einheit Suchen"));
+    p.unitEdit = new QLineEdit;
+    p.unitObjectSearch = new QPushButton(QStringLiteral("Object suchen"));
+    p.unitList = new QListWidget;
+    p.hordeCaption = new QLabel(QStringLiteral("Objectname der Horde"));
+    p.hordeSwitch = new QCheckBox(QStringLiteral("Horde"));
+    p.hordeFilter = makeChoice(kCategories, 0);
+    p.hordeSearch = new QPushButton(QStringLiteral("Horde Suchen"));
+    p.hordeEdit = new QLineEdit;
     p.hordeEdit->setEnabled(false);
-    p.hordeObjectSearch = makeButton(page, QStringLiteral("Object suchen"), kButtonX, y, kButtonWidth);
-    y += 28;
-    p.hordeList = new QListWidget(page);
-    p.hordeList->setGeometry(0, y, kPageWidth, kListHeight);
-    return p;
-}
+    p.hordeObjectSearch = new QPushButton(QStringLiteral("Object suchen"));
+    p.hordeList = new QListWidget;
 
-QString elapsedText(qint64 milliseconds) {
-    const qint64 seconds = milliseconds / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    // Caption, filter and lookup above the edit with its search, then the
+    // list. The horde's switch stands between its edit and its search,
+    // under the horde's filter: beside the caption it would make the column
+    // wider than a laptop screen can spare.
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->addWidget(p.unitCaption, 0, 0);
+    grid->addWidget(p.unitFilter, 0, 1);
+    grid->addWidget(p.unitSearch, 0, 2);
+    grid->addWidget(p.unitEdit, 1, 0, 1, 2);
+    grid->addWidget(p.unitObjectSearch, 1, 2);
+    grid->addWidget(p.unitList, 2, 0, 1, 3);
+    grid->addWidget(p.hordeCaption, 3, 0);
+    grid->addWidget(p.hordeFilter, 3, 1);
+    grid->addWidget(p.hordeSearch, 3, 2);
+    grid->addWidget(p.hordeEdit, 4, 0);
+    grid->addWidget(p.hordeSwitch, 4, 1);
+    grid->addWidget(p.hordeObjectSearch, 4, 2);
+    grid->addWidget(p.hordeList, 5, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(0, 1);
+    // The edits are as wide as a long object name and take what else the
+    // column leaves; their own wish would take width from the reports.
+    const int editWidth = page->fontMetrics().averageCharWidth() * 24;
+    for (QLineEdit* edit : {p.unitEdit, p.hordeEdit}) {
+        edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        edit->setMinimumWidth(editWidth);
+    }
+    return p;
 }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
+    buildWorker();
     connectHandlers();
     FormCreate();
     // The first load runs from the event loop, once the window is on screen.
     Timer1->start();
 }
 
-TForm1::~TForm1() = default;
-
 // ---------------------------------------------------------------------------
 // Construction
 
 void TForm1::buildWindow() {
     setWindowTitle(QStringLiteral("Brumlok Searcher"));
-    resize(kWindowWidth, kWindowHeight);
+    // Not maximized, the window fits a smaller screen.
+    QSize normal(kWindowWidth, kWindowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        normal = normal.boundedTo(screen->availableGeometry().size());
+    resize(normal);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     central->installEventFilter(this);
 
-    // Left column.
-    Label3 = makeLabel(central,
-                       QStringLiteral("Mit \"Object Suchen\" wird der eingegebene Ingame/Anzeige Name gesucht.\n"
-                                      "Mit \"Einheit Suchen\" oder \"Horde Suchen\" wird durch das eine "
-                                      "eingegebene Object, das jeweils fehlende Object gesucht.\n"
-                                      "Mit Klick auf \"Auswerten\", werden die gewünschten Attribute der "
-                                      "Einheit angezeigt."),
-                       24, 6);
-    fitLabelWidth(Label3, 744 - 24 - 8);
-    Button1 = makeButton(central, QStringLiteral("Auswerten"), 24, 56, 232, 37);
+    // Left column, with the instructions over it and the middle column.
+    Label3 = new QLabel(QStringLiteral("Mit \"Object Suchen\" wird der eingegebene Ingame/Anzeige Name gesucht.\n"
+                                       "Mit \"Einheit Suchen\" oder \"Horde Suchen\" wird durch das eine "
+                                       "eingegebene Object, das jeweils fehlende Object gesucht.\n"
+                                       "Mit Klick auf \"Auswerten\", werden die gewünschten Attribute der "
+                                       "Einheit angezeigt."));
+    // Wrapped where a narrow window leaves less than a line's width.
+    Label3->setWordWrap(true);
+    Button1 = new QPushButton(QStringLiteral("Auswerten"));
     Button1->setEnabled(false);
-    Button13 = makeButton(central, QStringLiteral("Hilfe"), 262, 56, 90, 37);
-    Button4 = makeButton(central, QStringLiteral("Andere Datei auswählen"), 360, 68, 184, 25);
-    CheckBox14 = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"), central);
-    CheckBox14->move(24, 101);
-    CheckBox14->adjustSize();
-    buildUnitPages(central);
-    // Above the unit pages, so that a second line ("Optimierte Kopie") is
-    // not hidden behind their frame.
-    Label4 = makeLabel(central, QString(), 200, 101);
+    Button1->setMinimumHeight(kBigButtonHeight);
+    Button13 = new QPushButton(QStringLiteral("Hilfe"));
+    Button13->setMinimumHeight(kBigButtonHeight);
+    Button4 = new QPushButton(QStringLiteral("Andere Datei auswählen"));
+    CheckBox14 = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"));
+    Label4 = new QLabel;
+    buildUnitPages();
 
     // Middle column.
-    Button12 = makeButton(central, QStringLiteral("Laden Optimieren"), kMiddleX, 67, kMiddleWidth);
-    buildNotesButton(central);
-    ComboBox6 = makeChoice(central,
-                           {QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
+    Button12 = new QPushButton(QStringLiteral("Laden Optimieren"));
+    buildNotesButton();
+    ComboBox6 = makeChoice({QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
                             QStringLiteral("Stance: Deffensiv")},
-                           1, kMiddleX, 96, kMiddleWidth);
+                           1);
     ComboBox6->setMaxVisibleItems(3);
-    ComboBox1 = makeChoice(central, {QStringLiteral("Level 1")}, 0, kMiddleX, 125, kMiddleWidth);
+    ComboBox1 = makeChoice({QStringLiteral("Level 1")}, 0);
     ComboBox1->setMaxVisibleItems(10);
-    Button7 = makeButton(central, QStringLiteral("Upgrades"), kMiddleX, 160, kMiddleWidth);
+    Button7 = new QPushButton(QStringLiteral("Upgrades"));
     Button7->setEnabled(false);
-    buildCategories(central);
-    buildUpgradePages(central);
+    buildCategories();
+    buildUpgradePages();
+    buildExport();
 
-    buildReports(central);
-    buildExport(central);
-
-    // In front of the middle column and the first report while a load runs.
-    ProgressBar1 = new QProgressBar(central);
-    ProgressBar1->setGeometry(kMiddleX, 192, 624, 208);
+    // The progress of a load or copy, at the foot where it covers nothing.
+    ProgressBar1 = new QProgressBar;
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
-    ProgressBar1->raise();
+    ProgressBar1->setMaximumWidth(ProgressBar1->fontMetrics().averageCharWidth() * 50);
+    statusBar()->addPermanentWidget(ProgressBar1);
+    statusBar()->setSizeGripEnabled(false);
 
     // A check list that never gets an item: it stands for "no upgrade owned".
     CheckListBox3 = new QListWidget(central);
     makeCheckList(CheckListBox3);
-    CheckListBox3->setGeometry(24, 792, 44, 32);
     CheckListBox3->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1);
     Timer1->setSingleShot(true);
+
+    // ---- the arrangement ----
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(Button1, 1);
+    actions->addWidget(Button13);
+    actions->addWidget(Button4, 0, Qt::AlignBottom);
+
+    // The file's path may take up to 400 pixels: it shares the width of the
+    // middle column.
+    auto* file = new QHBoxLayout;
+    file->addWidget(CheckBox14, 0, Qt::AlignTop);
+    file->addSpacing(12);
+    file->addWidget(Label4, 1, Qt::AlignTop);
+
+    auto* loadButtons = new QVBoxLayout;
+    loadButtons->addWidget(Button14);
+    loadButtons->addWidget(Button12);
+
+    // The upgrade pages lie exactly over the categories; Button7 switches.
+    auto* categories = new QGridLayout;
+    categories->addWidget(CheckGroup1, 0, 0);
+    categories->addWidget(PageControl4, 0, 0);
+    auto* options = new QVBoxLayout;
+    options->addWidget(ComboBox6);
+    options->addWidget(ComboBox1);
+    options->addWidget(Button7);
+    options->addLayout(categories);
+    options->addWidget(Button15);
+    options->addStretch(1);
+
+    auto* window = new QGridLayout(central);
+    window->setContentsMargins(6, 6, 6, 6);
+    window->addWidget(Label3, 0, 0, 1, 2);
+    window->addLayout(actions, 1, 0);
+    window->addLayout(loadButtons, 1, 1);
+    window->addLayout(file, 2, 0, 1, 2);
+    window->addWidget(PageControl3, 3, 0);
+    window->addLayout(options, 3, 1);
+    window->addLayout(buildReports(), 0, 2, 4, 1);
+    window->setRowStretch(3, 1);
+    // Only the reports grow with the window.
+    window->setColumnStretch(2, 1);
+    const QFontMetrics metrics(font());
+    window->setColumnMinimumWidth(1, metrics.averageCharWidth() * kUpgradeNameChars + kCheckMarkRoom + kListFrames);
+
+    nameControls();
 }
 
-void TForm1::buildCategories(QWidget* parent) {
-    CheckGroup1 = new QGroupBox(QStringLiteral("Kategorien"), parent);
-    CheckGroup1->setGeometry(kMiddleX, 192, kMiddleWidth, 394);
+void TForm1::buildCategories() {
+    CheckGroup1 = new QGroupBox(QStringLiteral("Kategorien"));
     auto* column = new QVBoxLayout(CheckGroup1);
     auto add = [&](const QString& caption) {
         auto* box = new QCheckBox(caption, CheckGroup1);
@@ -302,10 +392,12 @@ void TForm1::buildCategories(QWidget* parent) {
     CheckBox7->setEnabled(false);
 }
 
-void TForm1::buildUpgradePages(QWidget* parent) {
-    // Lies exactly over the categories; Button7 switches between them.
-    PageControl4 = new QTabWidget(parent);
-    PageControl4->setGeometry(CheckGroup1->geometry());
+void TForm1::buildUpgradePages() {
+    PageControl4 = new QTabWidget;
+    // As wide as the middle column, whatever the names in the lists.
+    PageControl4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Covers the categories while shown, tab row included.
+    PageControl4->setAutoFillBackground(true);
     auto addPage = [&](QListWidget*& list) {
         list = new QListWidget;
         makeCheckList(list);
@@ -325,8 +417,8 @@ void TForm1::buildUpgradePages(QWidget* parent) {
     PageControl4->hide();
 }
 
-void TForm1::buildReports(QWidget* parent) {
-    ReportRow first = buildReportRow(parent, 8, QStringLiteral("..."));
+QLayout* TForm1::buildReports() {
+    ReportRow first = buildReportRow(QStringLiteral("..."));
     Memo1 = first.left;
     Memo2 = first.middle;
     PageControl1 = first.pages;
@@ -339,7 +431,7 @@ void TForm1::buildReports(QWidget* parent) {
     Memo5 = first.memo[2];
     Memo6 = first.memo[3];
 
-    ReportRow second = buildReportRow(parent, 400, QStringLiteral("TabSheet4"));
+    ReportRow second = buildReportRow(QStringLiteral("TabSheet4"));
     Memo11 = second.left;
     Memo12 = second.middle;
     PageControl2 = second.pages;
@@ -354,11 +446,52 @@ void TForm1::buildReports(QWidget* parent) {
     Memo11->hide();
     Memo12->hide();
     PageControl2->hide();
+
+    reportRows_[0] = first.layout;
+    reportRows_[1] = second.layout;
+    fitTimer_ = new QTimer(this);
+    fitTimer_->setSingleShot(true);
+    fitTimer_->setInterval(0);
+    connect(fitTimer_, &QTimer::timeout, this, &TForm1::fitReportColumns);
+    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo11, Memo12, Memo7, Memo8, Memo9})
+        connect(memo->document(), &QTextDocument::contentsChanged, fitTimer_, qOverload<>(&QTimer::start));
+
+    // The second unit below the first; a hidden report takes no room.
+    auto* reports = new QVBoxLayout;
+    reports->addLayout(first.layout, 1);
+    reports->addLayout(second.layout, 0);
+    comparisonSlot_ = new QVBoxLayout;
+    reports->addLayout(comparisonSlot_);
+    return reports;
 }
 
-void TForm1::buildUnitPages(QWidget* parent) {
-    PageControl3 = new QTabWidget(parent);
-    PageControl3->setGeometry(24, 125, 516, 645);
+void TForm1::fitReportColumns() {
+    // Each side gets its share of the width by what its longest line needs,
+    // so that where the window is wide enough for both, neither scrolls
+    // sideways. The second unit counts only while it is shown.
+    int values = 0;
+    int pages = 0;
+    const int units = CheckBox14->isChecked() ? 2 : 1;
+    const std::pair<QPlainTextEdit*, int> memos[] = {
+        {Memo1, 0}, {Memo2, 0}, {Memo3, 1}, {Memo4, 1}, {Memo5, 1},
+        {Memo11, 2}, {Memo12, 2}, {Memo7, 3}, {Memo8, 3}, {Memo9, 3},
+    };
+    for (const auto& [memo, side] : memos) {
+        if (side >= 2 * units) continue;
+        int& need = side % 2 == 0 ? values : pages;
+        need = std::max(need, shownWidth(memo));
+    }
+    if (values == 0 || pages == 0) return;
+    // The frame of the pages around the memos.
+    pages += PageControl1->width() - Memo3->parentWidget()->width();
+    for (QGridLayout* row : reportRows_) {
+        row->setColumnStretch(0, values);
+        row->setColumnStretch(1, pages);
+    }
+}
+
+void TForm1::buildUnitPages() {
+    PageControl3 = new QTabWidget;
     TabSheet9 = new QWidget;
     TabSheet10 = new QWidget;
     PageControl3->addTab(TabSheet9, QStringLiteral("Einheit 1"));
@@ -398,6 +531,36 @@ void TForm1::buildUnitPages(QWidget* parent) {
     PageControl3->setCurrentIndex(0);
 }
 
+void TForm1::nameControls() {
+    // Every control carries its name, so that tests, style sheets and
+    // accessibility tools find it as the program calls it.
+#define BRUMLOK_NAME(control) control->setObjectName(QStringLiteral(#control))
+    BRUMLOK_NAME(Label1); BRUMLOK_NAME(Label2); BRUMLOK_NAME(Label3); BRUMLOK_NAME(Label4);
+    BRUMLOK_NAME(Label5); BRUMLOK_NAME(Label6);
+    BRUMLOK_NAME(Button1); BRUMLOK_NAME(Button2); BRUMLOK_NAME(Button3); BRUMLOK_NAME(Button4);
+    BRUMLOK_NAME(Button5); BRUMLOK_NAME(Button6); BRUMLOK_NAME(Button7); BRUMLOK_NAME(Button8);
+    BRUMLOK_NAME(Button9); BRUMLOK_NAME(Button10); BRUMLOK_NAME(Button11); BRUMLOK_NAME(Button12);
+    BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15);
+    BRUMLOK_NAME(CheckBox1); BRUMLOK_NAME(CheckBox2); BRUMLOK_NAME(CheckBox3); BRUMLOK_NAME(CheckBox4);
+    BRUMLOK_NAME(CheckBox5); BRUMLOK_NAME(CheckBox6); BRUMLOK_NAME(CheckBox7); BRUMLOK_NAME(CheckBox8);
+    BRUMLOK_NAME(CheckBox9); BRUMLOK_NAME(CheckBox10); BRUMLOK_NAME(CheckBox11); BRUMLOK_NAME(CheckBox12);
+    BRUMLOK_NAME(CheckBox13); BRUMLOK_NAME(CheckBox14); BRUMLOK_NAME(CheckBox15);
+    BRUMLOK_NAME(ComboBox1); BRUMLOK_NAME(ComboBox2); BRUMLOK_NAME(ComboBox3); BRUMLOK_NAME(ComboBox4);
+    BRUMLOK_NAME(ComboBox5); BRUMLOK_NAME(ComboBox6);
+    BRUMLOK_NAME(Edit1); BRUMLOK_NAME(Edit2); BRUMLOK_NAME(Edit3); BRUMLOK_NAME(Edit4);
+    BRUMLOK_NAME(ListBox1); BRUMLOK_NAME(ListBox2); BRUMLOK_NAME(ListBox3); BRUMLOK_NAME(ListBox4);
+    BRUMLOK_NAME(CheckListBox1); BRUMLOK_NAME(CheckListBox2); BRUMLOK_NAME(CheckListBox3);
+    BRUMLOK_NAME(Memo1); BRUMLOK_NAME(Memo2); BRUMLOK_NAME(Memo3); BRUMLOK_NAME(Memo4); BRUMLOK_NAME(Memo5);
+    BRUMLOK_NAME(Memo6); BRUMLOK_NAME(Memo7); BRUMLOK_NAME(Memo8); BRUMLOK_NAME(Memo9); BRUMLOK_NAME(Memo10);
+    BRUMLOK_NAME(Memo11); BRUMLOK_NAME(Memo12);
+    BRUMLOK_NAME(PageControl1); BRUMLOK_NAME(PageControl2); BRUMLOK_NAME(PageControl3); BRUMLOK_NAME(PageControl4);
+    BRUMLOK_NAME(TabSheet1); BRUMLOK_NAME(TabSheet2); BRUMLOK_NAME(TabSheet3); BRUMLOK_NAME(TabSheet4);
+    BRUMLOK_NAME(TabSheet5); BRUMLOK_NAME(TabSheet6); BRUMLOK_NAME(TabSheet7); BRUMLOK_NAME(TabSheet8);
+    BRUMLOK_NAME(TabSheet9); BRUMLOK_NAME(TabSheet10); BRUMLOK_NAME(TabSheet11); BRUMLOK_NAME(TabSheet12);
+    BRUMLOK_NAME(CheckGroup1); BRUMLOK_NAME(ProgressBar1); BRUMLOK_NAME(Timer1);
+#undef BRUMLOK_NAME
+}
+
 void TForm1::connectHandlers() {
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
@@ -417,6 +580,12 @@ void TForm1::connectHandlers() {
     connect(CheckBox11, &QCheckBox::toggled, this, &TForm1::CheckBox11Change);
     connect(CheckBox12, &QCheckBox::toggled, this, &TForm1::CheckBox12Change);
     connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::CheckBox14Change);
+    connect(CheckBox14, &QCheckBox::toggled, fitTimer_, qOverload<>(&QTimer::start));
+    // A hidden second report leaves its height to the first.
+    connect(CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
+        if (auto* reports = qobject_cast<QBoxLayout*>(reportRows_[1]->parent()))
+            reports->setStretchFactor(reportRows_[1], on ? 1 : 0);
+    });
     connect(CheckBox15, &QCheckBox::toggled, this, &TForm1::CheckBox15Change);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
                            CheckBox9, CheckBox10, CheckBox13})
@@ -474,7 +643,7 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
 }
 
 // ---------------------------------------------------------------------------
-// Start-up and loading
+// Start-up
 
 void TForm1::FormCreate() {
     runGuarded([this] {
@@ -485,81 +654,7 @@ void TForm1::FormCreate() {
         Einheit2 = false;
         // Switches all categories on and names the next action on the box.
         CheckBox12->setChecked(true);
-        SpeicherStances = makeRef<TStances>();
     });
-}
-
-void TForm1::Timer1Timer() {
-    runGuarded(
-        [this] {
-            // Once per run, however long the load keeps the loop busy.
-            Timer1->stop();
-            waitUntilPainted();
-            Dateipfad();
-            Analysieren();
-            Button1->setEnabled(true);
-        },
-        [this] { hideProgressAfterError(); });
-}
-
-void TForm1::Dateipfad() {
-    // Ask until the settings name an existing file or the user cancels;
-    // a cancel keeps the file in use so far.
-    for (;;) {
-        const std::string candidate = settingsPath(readSettings());
-        if (fileExists(candidate)) {
-            Datei = candidate;
-            break;
-        }
-        dialogs().message(QStringLiteral("Bitte wählen Sie die gewünschte Datei aus"));
-        const QString chosen = dialogs().openFileName();
-        if (chosen.isEmpty()) break;
-        writeSettingsPath(chosen.toStdString());
-    }
-
-    const std::string copy = copyPath(Datei);
-    const QFontMetrics metrics(Label4->font());
-    QString caption = QString::fromStdString(shortenPath(Datei, 400, [&](const std::string& text) {
-        return metrics.horizontalAdvance(QString::fromStdString(text));
-    }));
-    if (fileExists(copy)) caption += QStringLiteral("\r\n(Optimierte Kopie)");
-    Label4->setText(caption);
-    Label4->adjustSize();
-}
-
-void TForm1::Analysieren() {
-    QElapsedTimer clock;
-    clock.start();
-    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
-        memo->clear();
-    for (QListWidget* list : {ListBox1, ListBox2, ListBox3, ListBox4}) list->clear();
-
-    LoadOptions options;
-    options.dataFile = Datei;
-    auto notes = std::make_shared<LoadNotes>();
-    options.notes = notes.get();
-    // The load blocks the event loop; setValue repaints the bar at once
-    // whenever its look changes, without running other events. Repainting
-    // it at every step as well would cost more than a small load itself.
-    const ProgressFn progress = [this](int position) { ProgressBar1->setValue(position); };
-    LoadResult loaded;
-    try {
-        loaded = loadDataWithReport(options, progress);
-    } catch (const DataFileError&) {
-        dialogs().message(QString::fromUtf8(kDataFileUnreadableMessage));
-        throw;
-    }
-    // Only a complete load replaces the data in use. Name lists that could
-    // not be written cost the completion, not the data.
-    Data = std::move(*loaded.data);
-    notesLoaded(std::move(notes));
-
-    ProgressBar1->hide();
-    PageControl3->setCurrentIndex(0);
-    Edit1->setFocus();
-    const QString elapsed = elapsedText(clock.elapsed());
-    if (!loaded.listFilesProblem.empty()) dialogs().message(QString::fromStdString(loaded.listFilesProblem));
-    dialogs().message(QStringLiteral("Fertig geladen in ") + elapsed);
 }
 
 void TForm1::waitUntilPainted() {
@@ -584,20 +679,6 @@ void TForm1::hideProgressAfterError() {
 
 // ---------------------------------------------------------------------------
 // Buttons
-
-void TForm1::Button4Click() {
-    runGuarded(
-        [this] {
-            ProgressBar1->setValue(0);
-            ProgressBar1->show();
-            writeSettingsPath(std::string());
-            Dateipfad();
-            Analysieren();
-            // After a failed first load this is the way to a usable window.
-            Button1->setEnabled(true);
-        },
-        [this] { hideProgressAfterError(); });
-}
 
 void TForm1::Button7Click() {
     runGuarded([this] { PageControl4->setVisible(PageControl4->isHidden()); });

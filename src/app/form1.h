@@ -10,7 +10,9 @@
 #include "report/report.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QVBoxLayout;
 class LoadNotes;
 class TNotesWindow;
 
@@ -133,8 +136,18 @@ public:
     // Establishes the data file `Datei` (asking the user when the remembered
     // one is gone) and shows it in Label4.
     void Dateipfad();
-    // Loads `Datei` (or its optimized copy) and puts the new data in place.
+    // Starts the load of `Datei` (or its optimized copy) on the worker
+    // thread; the new data take the place of the old ones once it has
+    // succeeded (form1_load.cpp).
     void Analysieren();
+
+    // Whether a load or an optimized copy is running on the worker thread,
+    // or its result still waits to be put in place.
+    bool workRunning() const;
+    // Runs the event loop until the running load or copy has ended and its
+    // result is in place (or its error shown); false when that has not
+    // happened within `timeoutMs`.
+    bool waitForWork(int timeoutMs = 120000);
 
     // ---- buttons ----
     void Button1Click();
@@ -184,21 +197,51 @@ public:
     void Optimieren();
     void Hilfe();
 
+signals:
+    // A load or copy has ended and its result is in place.
+    void workEnded();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Cancels a running load or copy; the window closes at once.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildWindow();
-    void buildCategories(QWidget* parent);
-    void buildUpgradePages(QWidget* parent);
-    void buildReports(QWidget* parent);
-    void buildUnitPages(QWidget* parent);
+    void buildCategories();
+    void buildUpgradePages();
+    QLayout* buildReports();
+    void buildUnitPages();
+    void nameControls();
     void connectHandlers();
+
+    // Where the comparison of the two units will sit: below both reports,
+    // across their whole width. Empty while only the panes exist.
+    QVBoxLayout* comparisonSlot_ = nullptr;
+    // The two units' reports; their width is shared between the value
+    // panes and the pages by the lengths of the lines they show.
+    QGridLayout* reportRows_[2] = {};
+    QTimer* fitTimer_ = nullptr;
+    void fitReportColumns();
+
+    // ---- the load and the copy on the worker thread (form1_load.cpp) ----
+    struct Work;
+    // Shared only so that the window's other files need not know it.
+    std::shared_ptr<Work> work_;
+    void buildWorker();
+    bool loadRunning() const;
+    // Disables what must not run beside the work, and restores it.
+    void workStarted(bool load);
+    void workFinished();
+    void loadEnded();
+    void copyEnded();
+    // Tells the result of an action in the status bar at the foot.
+    void showStatus(const QString& text);
 
     // Runs the report again with the current options, if one is on display.
     void refreshReport();
-    // After a failed load or copy the progress bar must not stay in front of
-    // the category boxes and the report.
+    // After a failed load or copy the progress bar must not stay as if the
+    // work went on.
     void hideProgressAfterError();
     void waitUntilPainted();
     // The key presses of the name edits, seen before the edit applies them.
@@ -217,10 +260,7 @@ private:
     Categories categories() const;
     // Writes what the report calls computed into the memos of both columns,
     // the upgrade lists and the level selector.
-    void showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels);
-    // Whether the column's upgrade list was filled since the last evaluate
-    // action; a column first shown afterwards is filled on its first report.
-    bool columnFilled_[2] = {false, false};
+    void showReport(const ColumnReport (&columns)[2], const LevelSelector& levels);
 
     // ---- the search and the name edits (form1_search.cpp) ----
 public:
@@ -244,8 +284,10 @@ private:
     void nameEditChange(const NameEdit& n);
     void nameEditKeyPress(const NameEdit& n, QChar Key);
     void nameListClick(const NameEdit& n);
+    // A search that found nothing says so at the foot of the window.
+    void searchStatus(const QString& text, bool found);
 
-    // ---- the optimized copy and the tour (form1_tour.cpp) ----
+    // ---- the tour (form1_tour.cpp) ----
 private:
     // Opens the forum address of the settings, if it is a web address;
     // otherwise says why not.
@@ -263,7 +305,7 @@ public:
     const LoadNotes* loadNotes() const { return notes_.get(); }
 
 private:
-    void buildNotesButton(QWidget* parent);
+    void buildNotesButton();
     std::shared_ptr<const LoadNotes> notes_;
 
     // ---- export (form1_export.cpp) ----
@@ -276,5 +318,5 @@ public:
     ExportTable Exportieren(const QString& path);
 
 private:
-    void buildExport(QWidget* parent);
+    void buildExport();
 };

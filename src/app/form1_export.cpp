@@ -27,10 +27,9 @@ constexpr std::size_t kShownHints = 10;
 
 }  // namespace
 
-void TForm1::buildExport(QWidget* parent) {
-    Button15 = new QPushButton(QStringLiteral("Exportieren"), parent);
-    // Below the categories in the middle column, where nothing else lies.
-    Button15->setGeometry(552, 596, 184, 25);
+void TForm1::buildExport() {
+    // Below the categories in the middle column (placed by buildWindow).
+    Button15 = new QPushButton(QStringLiteral("Exportieren"));
     Button15->setToolTip(QStringLiteral(
         "Schreibt die Werte aller Einheiten, Horden und Helden mit dem gewählten Level, der Stance und den "
         "angekreuzten Upgrades der ersten Einheit als CSV-Datei."));

@@ -7,10 +7,10 @@
 #include "app/notes_window.h"
 #include "loader/notes.h"
 
-void TForm1::buildNotesButton(QWidget* parent) {
-    // In the middle column right above "Laden Optimieren": both concern the load.
-    Button14 = new QPushButton(QStringLiteral("Hinweise (0)"), parent);
-    Button14->setGeometry(Button12->x(), Button12->y() - Button12->height() - 4, Button12->width(), Button12->height());
+void TForm1::buildNotesButton() {
+    // In the middle column right above "Laden Optimieren": both concern the
+    // load (placed by buildWindow).
+    Button14 = new QPushButton(QStringLiteral("Hinweise (0)"));
     Button14->setToolTip(QStringLiteral("Stellen der Datei, die der Loader stillschweigend \xC3\xBC" "bergeht: Namen, "
                                         "die ins Leere zeigen, und Werte, die als 0 gelesen werden"));
     Button14->setEnabled(false);

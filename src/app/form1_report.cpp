@@ -102,7 +102,6 @@ void TForm1::AuswertenButton() {
     Level = 0;
     Button7->setEnabled(true);
     PageControl4->hide();
-    columnFilled_[0] = columnFilled_[1] = false;
     Auswerten();
 }
 
@@ -119,32 +118,31 @@ void TForm1::Auswerten() {
         {Edit3->text().toStdString(), Edit4->text().toStdString(), Horde2},
     };
     const ReportOptions options{Level, ComboBox6->currentIndex()};
-    ColumnPanes panes[2];
-    CheckList upgrades[2] = {readCheckList(CheckListBox1), readCheckList(CheckListBox2)};
+    // A column not evaluated shows empty panes and keeps its list.
+    ColumnReport reports[2];
+    reports[0].Upgrades = readCheckList(CheckListBox1);
+    reports[1].Upgrades = readCheckList(CheckListBox2);
     LevelSelector levels = readLevelSelector(ComboBox1);
-    ReportState state{DamageType, SpeicherStances};
-    auto show = [&] {
-        DamageType = state.DamageType;
-        SpeicherStances = state.SpeicherStances;
-        showReport(panes, upgrades, levels);
-    };
-    // A message box waits for the user: the window shows the report as far
-    // as it has come.
-    auto message = [&](const std::string& text) {
-        show();
-        dialogs().message(QString::fromStdString(text));
-    };
+    auto show = [&] { showReport(reports, levels); };
     try {
         for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
+            ColumnRequest request{columns[column], shown, options, reports[column].Upgrades, Button};
+            // A message box waits for the user: the window shows the report
+            // as far as it has come.
+            auto message = [&](const ColumnReport& sofar, const std::string& text) {
+                reports[column] = sofar;
+                if (sofar.Levels) levels = *sofar.Levels;
+                show();
+                dialogs().message(QString::fromStdString(text));
+            };
             // No option handler may start an evaluation while a report runs.
             Analyse = false;
-            evaluateColumn(Data, columns[column], shown, Button || !columnFilled_[column], options, upgrades[column],
-                           levels, panes[column], state, message);
+            reports[column] = evaluateColumn(Data, request, message);
+            if (reports[column].Levels) levels = *reports[column].Levels;
             Analyse = true;
-            columnFilled_[column] = true;
         }
     } catch (...) {
-        // What a failed report had changed stays changed, as after any error.
+        // The column that failed shows no more than before the error.
         show();
         throw;
     }
@@ -175,15 +173,16 @@ Categories TForm1::categories() const {
     return c;
 }
 
-void TForm1::showReport(const ColumnPanes (&panes)[2], const CheckList (&upgrades)[2], const LevelSelector& levels) {
+void TForm1::showReport(const ColumnReport (&columns)[2], const LevelSelector& levels) {
+    const ColumnPanes& one = columns[0].Panes;
+    const ColumnPanes& two = columns[1].Panes;
     const std::pair<QPlainTextEdit*, const StringList*> memos[] = {
-        {Memo1, &panes[0].Main},  {Memo2, &panes[0].Bonus},  {Memo3, &panes[0].Armor},
-        {Memo4, &panes[0].Weapon}, {Memo5, &panes[0].Abilities}, {Memo11, &panes[1].Main},
-        {Memo12, &panes[1].Bonus}, {Memo7, &panes[1].Armor},  {Memo8, &panes[1].Weapon},
-        {Memo9, &panes[1].Abilities},
+        {Memo1, &one.Main},    {Memo2, &one.Bonus},  {Memo3, &one.Armor}, {Memo4, &one.Weapon},
+        {Memo5, &one.Abilities}, {Memo11, &two.Main}, {Memo12, &two.Bonus}, {Memo7, &two.Armor},
+        {Memo8, &two.Weapon},  {Memo9, &two.Abilities},
     };
     for (const auto& [memo, lines] : memos) showLines(memo, *lines);
-    writeCheckList(CheckListBox1, upgrades[0]);
-    writeCheckList(CheckListBox2, upgrades[1]);
+    writeCheckList(CheckListBox1, columns[0].Upgrades);
+    writeCheckList(CheckListBox2, columns[1].Upgrades);
     writeLevelSelector(ComboBox1, levels);
 }

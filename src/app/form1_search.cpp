@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ void TForm1::ObjectSuchen(QLineEdit* Edit, QListWidget* ListBox) {
     if (text.isEmpty())
         dialogs().message(QStringLiteral("Sie müssen zu erst den Ingame Namen eingeben.\r\n"
                                          "Für GondorFighter als Beispiel wäre der Ingame Name \"Gondor-Soldaten\""));
-    showLines(ListBox, search::ObjectSuchen(Data, text.toStdString()));
+    const std::vector<std::string> hits = search::ObjectSuchen(Data, text.toStdString());
+    showLines(ListBox, hits);
+    // The box above has said why an empty text finds nothing.
+    if (!text.isEmpty()) searchStatus(text, !hits.empty());
 }
 
 void TForm1::EinheitSuchen(QLineEdit* Edit, QListWidget* ListBox) {
@@ -48,7 +52,9 @@ void TForm1::EinheitSuchen(QLineEdit* Edit, QListWidget* ListBox) {
         dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Horde eingeben"));
         return;
     }
-    showLines(ListBox, search::EinheitSuchen(Data, text.toStdString()));
+    const std::vector<std::string> hits = search::EinheitSuchen(Data, text.toStdString());
+    showLines(ListBox, hits);
+    searchStatus(text, !hits.empty());
 }
 
 void TForm1::HordeSuchen(QLineEdit* Edit, QListWidget* ListBox) {
@@ -57,7 +63,16 @@ void TForm1::HordeSuchen(QLineEdit* Edit, QListWidget* ListBox) {
         dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Einheit eingeben"));
         return;
     }
-    showLines(ListBox, search::HordeSuchen(Data, text.toStdString()));
+    const std::vector<std::string> hits = search::HordeSuchen(Data, text.toStdString());
+    showLines(ListBox, hits);
+    searchStatus(text, !hits.empty());
+}
+
+void TForm1::searchStatus(const QString& text, bool found) {
+    const QString nothing = QStringLiteral("Keine Treffer für \"");
+    if (!found) statusBar()->showMessage(nothing + text + QLatin1Char('"'));
+    // A hit ends the note about an earlier search; other news stay.
+    else if (statusBar()->currentMessage().startsWith(nothing)) statusBar()->clearMessage();
 }
 
 // The unit and horde lookups cross over: each reads the other edit of its
@@ -133,7 +148,8 @@ void TForm1::nameEditChange(const NameEdit& n) {
 void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
     Anzeigen = true;
     *n.completion = !NAC.contains(Key);
-    if (Key == QChar(13)) AuswertenButton();
+    // Like the evaluate button, Enter waits while new data are loaded.
+    if (Key == QChar(13) && !loadRunning()) AuswertenButton();
 }
 
 void TForm1::nameListClick(const NameEdit& n) {

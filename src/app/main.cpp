@@ -6,8 +6,12 @@
 #include "app/form1.h"
 #include "app/german_texts.h"
 #include "loader/check_command.h"
+#include "loader/heap.h"
 
 int main(int argc, char* argv[]) {
+    // Before any thread is started: the loads on the worker thread use the
+    // heap the loader prepares.
+    shareOneHeapAmongThreads();
     // The check runs in build scripts, where there may be no display.
     if (isCheckCommand(argc, argv)) return Pruefen(argc, argv, std::cout, std::cerr);
     // The export and the comparison need no window, and so no display.

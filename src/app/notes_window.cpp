@@ -141,6 +141,15 @@ bool TNotesWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TNotesWindow::keyPressEvent(QKeyEvent* event) {
+    // A window opened to look something up closes as a dialog does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TNotesWindow::setNotes(std::shared_ptr<const LoadNotes> notes) {
     Heading->setText(notes ? QString::fromStdString(notesHeading(*notes)) : QString());
     model_->setNotes(std::move(notes));

@@ -21,14 +21,17 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-[[noreturn]] void invalidFloat(std::string_view text) {
-    throw ConversionError("\"" + std::string(text) + "\" is an invalid float");
+[[noreturn]] void invalidFloat(std::string_view asWritten) {
+    throw ConversionError("\"" + shownText(asWritten) + "\" ist keine Zahl");
 }
+
+[[noreturn]] void overflow() { throw ConversionError(kOverflowText); }
 
 // Reads text in which "," is the decimal separator: optional surrounding
 // blanks, an optional leading sign, digits with at most one separator and
-// an optional exponent. Anything else is a conversion error.
-double parseGermanFloat(std::string_view original) {
+// an optional exponent. Anything else is a conversion error, which names
+// the value the way the data file wrote it.
+double parseGermanFloat(std::string_view original, std::string_view asWritten) {
     std::string_view s = trimBlanks(original);
     std::string normal;  // the same number with "." for std::from_chars
     std::size_t i = 0;
@@ -47,16 +50,16 @@ double parseGermanFloat(std::string_view original) {
             break;
         }
     }
-    if (digits == 0) invalidFloat(original);
+    if (digits == 0) invalidFloat(asWritten);
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         normal += 'e';
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
         std::size_t expDigits = 0;
         for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits) normal += s[i];
-        if (expDigits == 0) invalidFloat(original);
+        if (expDigits == 0) invalidFloat(asWritten);
     }
-    if (i != s.size()) invalidFloat(original);
+    if (i != s.size()) invalidFloat(asWritten);
     if (normal.front() == '+') normal.erase(0, 1);
     double value = 0;
     auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
@@ -69,15 +72,15 @@ double parseGermanFloat(std::string_view original) {
             for (char c : mantissa)
                 if (c >= '1' && c <= '9') huge = true;
         }
-        if (huge) throw ConversionError("Floating point overflow");
+        if (huge) overflow();
         return 0;
     }
-    if (ec != std::errc() || end != normal.data() + normal.size()) invalidFloat(original);
+    if (ec != std::errc() || end != normal.data() + normal.size()) invalidFloat(asWritten);
     return value;
 }
 
 double checked(double value) {
-    if (std::isinf(value)) throw ConversionError("Floating point overflow");
+    if (std::isinf(value)) overflow();
     return value;
 }
 
@@ -165,13 +168,22 @@ double rechnen(Span a, int e, const Registries& data) {
         case 2: return checked(x - y);
         case 3: return checked(x * y);
         case 4:
-            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? "Invalid floating point operation" : "Division by zero");
+            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? kInvalidOperationText : kDivisionByZeroText);
             return checked(x / y);
         default: return 0;
     }
 }
 
 }  // namespace
+
+std::string shownText(std::string_view text) {
+    constexpr std::size_t kShown = 200;
+    if (text.size() <= kShown) return std::string(text);
+    std::size_t cut = kShown;
+    // Not inside a UTF-8 sequence: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";  // "…"
+}
 
 bool IsStrAInteger(std::string_view s) {
     for (char c : s)
@@ -198,7 +210,7 @@ double Zahl(std::string_view a) {
         text += c == '.' ? ',' : c;
     }
     if (percent) factor = 0.01;
-    return checked(parseGermanFloat(text) * factor);
+    return checked(parseGermanFloat(text, a) * factor);
 }
 
 double Zahl1(std::string_view a, const Registries& data) {
@@ -231,7 +243,7 @@ double Runden(double zahl) {
     // Ties to even, as the conversion through a 64-bit integer does.
     double rounded = std::nearbyint(product);
     if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
-        throw ConversionError("Invalid floating point operation");
+        throw ConversionError(std::isnan(rounded) ? kInvalidOperationText : kOverflowText);
     return static_cast<double>(static_cast<std::int64_t>(rounded)) / 100.0;
 }
 
@@ -253,7 +265,7 @@ int StrToInt(std::string_view s) {
     }
     if (negative) value = -value;
     if (!ok || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        throw ConversionError("\"" + std::string(s) + "\" is an invalid integer");
+        throw ConversionError("\"" + shownText(s) + "\" ist keine ganze Zahl");
     return static_cast<int>(value);
 }
 

@@ -12,10 +12,20 @@
 struct Registries;
 
 // A value text that cannot be converted, a division by zero, an overflow.
+// The text is German and names the value as the data file writes it.
 class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+inline constexpr const char* kDivisionByZeroText = "Division durch 0";
+inline constexpr const char* kInvalidOperationText =
+    "Ung\xC3\xBCltige Rechnung: das Ergebnis ist keine Zahl (etwa 0 geteilt durch 0)";
+inline constexpr const char* kOverflowText = "Die Zahl ist zu gro\xC3\x9F (\xC3\x9C" "berlauf)";
+
+// A text as an error message quotes it: whole up to some 200 bytes, else
+// cut there (at a character boundary) with "…".
+std::string shownText(std::string_view text);
 
 bool IsStrAInteger(std::string_view s);
 bool IsStrANumber(std::string_view s);

@@ -9,25 +9,23 @@
 
 namespace help {
 
-// The messages, in the order the tour shows them. They are the program's
-// own words and stay as they are, slips included.
+// The messages, in the order the tour shows them.
 inline constexpr std::string_view kLangsamerStart =
-    "Wieso reagiert das Programm beim Starten eine Zeit lang nicht?\r\n"
-    "Wieso lässt sich das Programm nach dem Starten eine Zeit lang nicht auswählen?\r\n"
+    "Wieso dauert der Start manchmal einen Moment?\r\n"
     "\r\n"
-    "Das Programm lädt jedesmal beim Starten die gewünschte Datei. Dieser Forgang dauert in der Regel "
-    "20-50 Sekunden (je nach Version). In dieser Zeit kannst du es nicht direkt auswählen. Wenn du aber "
-    "andere Programme minimierst,dann kannst du das Programm und dessen Ladebalken sehen.";
+    "Das Programm lädt bei jedem Start die gewünschte Datei. Das dauert meist weniger als eine Sekunde, bei "
+    "sehr großen Dateien etwas länger. Der Ladebalken zeigt dann den Fortschritt, und das Fenster bleibt "
+    "bedienbar.";
 inline constexpr std::string_view kEinheitSuchen =
-    "Wie kann ich eine Einheit Suchen?\r\n"
+    "Wie kann ich eine Einheit suchen?\r\n"
     "Es wird dir jetzt Schritt für Schritt erklärt, wie du eine Einheit suchst.\r\n"
-    "Als Beispiel werden die Gondor-Soldaten genommen";
+    "Als Beispiel werden die Gondor-Soldaten genommen.";
 inline constexpr std::string_view kNameEingeben =
     "Als erstes müssen wir in das Textfeld links oben den Objectnamen der Einheit eingeben.\r\n"
     "Falls wir diesen nicht wissen, geben wir den im Spiel angezeigten Namen ein \"Gondor-Soldaten\" und klicken "
     "auf Object suchen.";
 inline constexpr std::string_view kTrefferWaehlen =
-    "Jetzt werden uns die Objecte angezeigt, welche alles die gesuchte Beschreibung haben.\r\n"
+    "Jetzt werden uns die Objecte angezeigt, die die gesuchte Beschreibung haben.\r\n"
     "Da wir uns für die normalen Schwertkämpfer interessieren, klicken wir auf die GondorFighter.";
 inline constexpr std::string_view kHordeSuchen =
     "Da der Gondor-Soldat normalerweise in einer Horde ist, müssen wir zusätzlich auch noch die Horde "
@@ -37,18 +35,18 @@ inline constexpr std::string_view kHordeWaehlen =
     "Jetzt klicken wir auf die GondorFighterHorde und haben unsere Horde und unsere Einheit.";
 inline constexpr std::string_view kKriterien =
     "Als nächstes wählen wir die Kriterien aus, die wir angezeigt haben möchten. In diesem "
-    "Beispiel klicken wir auf Alle aktivieren";
+    "Beispiel lassen wir uns alle anzeigen.";
 inline constexpr std::string_view kAuswerten = "Jetzt haben wir alles richtig eingestellt und klicken auf Auswerten";
 inline constexpr std::string_view kErgebnis =
     "Jetzt werden uns die ausgewählten Attribute angezeigt.\r\n"
-    "Man hat jetzt die Möglichkeit ein anderes Level auszuwählen, Upgrades zu aktivieren, die Weapon "
-    "oder das Fähigkeiten Set sich anszuschauen";
+    "Man hat jetzt die Möglichkeit, ein anderes Level auszuwählen, Upgrades zu aktivieren oder sich die "
+    "Weapon oder das Fähigkeiten Set anzuschauen.";
 inline constexpr std::string_view kVergleichen =
-    "Als nächstes wollen wir die Gondor-Soldaten mit den Isengard Uruk-Hai vergleichenDazu aktivieren wir "
-    "das Häcken bei 2 Einheiten anzeigen, und wechseln in den Reiter Einheit 2";
+    "Als nächstes wollen wir die Gondor-Soldaten mit den Isengard Uruk-Hai vergleichen.\r\n"
+    "Dazu setzen wir das Häkchen bei 2 Einheiten anzeigen und wechseln in den Reiter Einheit 2.";
 inline constexpr std::string_view kMitHordeAnfangen =
-    "Dieses mal fangen wir mit der Horde an:\r\n"
-    "Wir aktivieren das Häcken bei Horde und geben in das untere Textfeld einfach IsengardFighter ein.";
+    "Dieses Mal fangen wir mit der Horde an:\r\n"
+    "Wir setzen das Häkchen bei Horde und geben in das untere Textfeld einfach IsengardFighter ein.";
 inline constexpr std::string_view kAutovervollstaendigung =
     "Die eingebaute Autovervollständigung macht uns passenderweise daraus schon den richtigen Objectnamen: "
     "IsengardFighterHorde\r\n"

@@ -102,6 +102,7 @@ void Scanner::experienceLevels() {
         auto level = makeRef<TExperienceLevel>();
         level->Name.assign(trim(w_.substr(15)));
         data_.ExperienceLevelList.push_back(std::move(level));
+        blockLines_.levels.push_back(line_);
         Exp = true;
     }
     if (!Exp) return;
@@ -150,7 +151,11 @@ void Scanner::commandSets() {
     std::size_t eq = scratch_.find('=');
     std::string_view slot = std::string_view(scratch_).substr(0, eq);
     if (!IsStrAInteger(slot)) return;
-    if (slot.empty()) throw ConversionError("\"\" is an invalid integer");
+    if (slot.empty()) {
+        valueOwner_ = NoteOwner::CommandSet;
+        valueOwnerSet_ = true;
+        throw std::runtime_error("Vor dem \"=\" fehlt die Nummer des Platzes (1 bis 32)");
+    }
     // Only slots 1 to 32 exist; longer digit runs are out of range as well.
     std::size_t digits = slot.find_first_not_of('0');
     std::string_view significant = digits == std::string_view::npos ? std::string_view() : slot.substr(digits);

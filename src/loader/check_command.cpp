@@ -21,13 +21,15 @@ int Pruefen(int argc, const char* const* argv, std::ostream& out, std::ostream& 
     LoadOptions options;
     options.dataFile = argv[2];
     options.notes = &notes;
+    // A build script checks what it ships: the file itself, never a copy.
+    options.useCopy = false;
     try {
         loadData(options);
-    } catch (const DataFileError& e) {
-        err << "Die Datei konnte nicht geladen werden. " << e.what() << "\n";
+    } catch (const LoadError& e) {
+        err << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
-        err << "Fehler beim Laden von \"" << options.dataFile << "\": " << e.what() << "\n";
+        err << "Fehler beim Laden von \"" << options.dataFile << "\": " << germanText(e) << "\n";
         return 2;
     }
     out << notesHeading(notes) << "\n";

@@ -34,3 +34,9 @@ void prepareHeapForLoad(std::size_t bytes) {
     (void)bytes;
 #endif
 }
+
+void shareOneHeapAmongThreads() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}

@@ -11,3 +11,13 @@
 // instead of going back to the system. Only a hint: without huge pages or
 // on another C library nothing changes.
 void prepareHeapForLoad(std::size_t bytes);
+
+// The window loads on a worker thread. A thread of its own would allocate
+// from a heap of its own, made of pieces that are given back to the system
+// as soon as they are free, so what prepareHeapForLoad grew would be gone
+// before the records come. With this every thread allocates from the one
+// heap the main thread uses, and the load on the worker gets the same
+// heap as a load on the main thread. Call it first thing in main(), before
+// any thread is started; without effect elsewhere than on the GNU C
+// library.
+void shareOneHeapAmongThreads();

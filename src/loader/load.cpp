@@ -5,6 +5,7 @@
 
 #include "loader/data_file.h"
 #include "loader/heap.h"
+#include "loader/optimize.h"
 #include "loader/resolve.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
@@ -44,41 +45,114 @@ std::string writeListFiles(const std::string& folder, const CategoryLists& lists
            "oder stammen noch von einer fr\xC3\xBCheren Ladung.";
 }
 
+// "Fehler beim Laden von "daten.ini": " and, for a copy, which copy was read.
+std::string errorPrefix(const LoadSource& source) {
+    if (source.dataFile.empty()) return "Fehler beim Laden: ";
+    std::string text = "Fehler beim Laden von \"" + source.dataFile + "\"";
+    if (!source.copy.empty())
+        text += " aus der optimierten Kopie \"" + source.copy + "\" (die Zeilen sind die der Kopie)";
+    return text + ": ";
+}
+
+// Why a text that gave no object is no data file: said as plainly as the
+// bytes allow. Runs only after a load found nothing.
+std::string noObjectReason(std::string_view text) {
+    std::size_t controls = 0;
+    bool blank = true;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > ' ') blank = false;
+        if (byte == 0 || (byte < ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f')) ++controls;
+    }
+    if (blank) return "Die Datei ist leer; es wurde kein Object geladen.";
+    // Text files hold no control codes besides line breaks and tabs.
+    if (controls > 0 && controls * 100 >= text.size())
+        return "Die Datei enth\xC3\xA4lt kein einziges Object; sie ist keine Textdatei, sondern enth\xC3\xA4lt "
+               "Bin\xC3\xA4rdaten.";
+    return "Die Datei enth\xC3\xA4lt kein einziges Object (keine Zeile \"Object Name\"); sie ist wohl keine "
+           "Datendatei des Spiels.";
+}
+
+// The header line of the record a resolution error belongs to.
+LoadError located(const LoadSource& source, const ResolveError& e, const Registries& data, const BlockLines& blocks) {
+    const bool weapon = e.block == ResolveError::Block::Weapon;
+    const std::vector<std::size_t>& lines = weapon ? blocks.weapons : blocks.levels;
+    const std::size_t line = e.index < lines.size() ? lines[e.index] : 0;
+    const std::string block = recordText(data, weapon ? NoteOwner::Weapon : NoteOwner::ExperienceLevel, e.index);
+    return LoadError(errorPrefix(source) + placeText(line, block, {}, e.what()));
+}
+
 }  // namespace
 
-LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& progress) {
+StringList readNuggetList(const std::string& variablen) {
     StringList nuggetList;
-    for (auto& keyword : readTextLines(options.variablen + "NuggetList.txt"))
+    for (auto& keyword : readTextLines(variablen + "NuggetList.txt"))
         if (!keyword.empty()) nuggetList.push_back(std::move(keyword));
+    return nuggetList;
+}
 
-    const std::string copy = copyPathIn(options.variablen, options.dataFile);
-    const bool readingCopy = options.useCopy && fileExists(copy);
-    const std::string& source = readingCopy ? copy : options.dataFile;
-    FileBuffer file;
-    try {
-        if (source.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
-        file = FileBuffer::read(source);
-    } catch (const FileError& e) {
-        throw DataFileError(e.what());
-    }
-
-    prepareHeapForLoad(2 * file.view().size());
+std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCount, const StringList& nuggetList,
+                                     const LoadSource& source, CategoryLists& lists, LoadNotes* notes,
+                                     const ProgressFn& progress, const std::function<void()>& textDone) {
+    // The notes' memory is part of the load's: left out, it would take the
+    // room of the records and push them onto pages that fault one by one.
+    prepareHeapForLoad(2 * text.size() + (notes ? LoadNotes::expectedBytes(lineCount) : 0));
     auto data = std::make_unique<Registries>();
-    CategoryLists lists;
+    BlockLines blocks;
     {
         Scanner scanner(*data, lists, nuggetList);
-        if (options.notes) options.notes->expectLines(file.lineCount());
-        scanner.collectNotes(options.notes);
-        // A copy begins with the first macro of the data file, so its first
-        // line is data, not the line a data file opens with.
-        scanner.scan(file.view(), file.lineCount(), progress, readingCopy ? 0 : 1);
+        if (notes) notes->expectLines(lineCount);
+        scanner.collectNotes(notes);
+        try {
+            scanner.scan(text, lineCount, progress);
+        } catch (const ScanError& e) {
+            throw LoadError(errorPrefix(source) + e.what());
+        }
+        blocks = scanner.releaseBlockLines();
     }
+    if (data->ObjectList.empty()) throw LoadError(errorPrefix(source) + noObjectReason(text));
     // The lines are no longer needed; free them before the links are made.
-    file.release();
+    if (textDone) textDone();
     const RegistryIndex index(*data);
-    resolveReferences(*data, index);
-    if (options.notes) options.notes->finish(*data, index, options.dataFile, source);
+    try {
+        resolveReferences(*data, index);
+    } catch (const ResolveError& e) {
+        throw located(source, e, *data, blocks);
+    } catch (const std::exception& e) {
+        throw LoadError(errorPrefix(source) + germanText(e));
+    }
+    if (notes)
+        notes->finish(*data, index, blocks, source.dataFile, source.copy.empty() ? source.dataFile : source.copy);
+    return data;
+}
+
+LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& progress) {
+    const StringList nuggetList = readNuggetList(options.variablen);
+
     LoadResult result;
+    LoadSource source{options.dataFile, {}};
+    if (options.useCopy && !options.dataFile.empty()) {
+        const FoundCopy copy = findCopy(options.variablen, options.dataFile);
+        if (copy.state == FoundCopy::State::Current) source.copy = copy.path;
+        if (copy.state == FoundCopy::State::Outdated)
+            result.copyNotice =
+                "Die optimierte Kopie \"" + copy.path +
+                "\" passt nicht mehr zur Datei: Die Datei wurde seit dem Erstellen der Kopie ge\xC3\xA4ndert, oder die "
+                "Kopie stammt von einer fr\xC3\xBC" "heren Version des Programms. Deshalb wurde die Datei selbst gelesen. "
+                "Mit \"Laden Optimieren\" l\xC3\xA4sst sich die Kopie neu erstellen.";
+    }
+    result.fileRead = source.copy.empty() ? source.dataFile : source.copy;
+    FileBuffer file;
+    try {
+        if (result.fileRead.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
+        file = FileBuffer::read(result.fileRead);
+    } catch (const FileError& e) {
+        throw DataFileError(errorPrefix(source) + e.what());
+    }
+
+    CategoryLists lists;
+    result.data = loadText(file.view(), file.lineCount(), nuggetList, source, lists, options.notes, progress,
+                           [&file] { file.release(); });
     if (options.writeListFiles) {
         result.listFilesProblem = writeListFiles(options.variablen, lists);
         // Like the name lists, a notes file that cannot be written costs the
@@ -93,7 +167,6 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
         }
     }
     if (options.categoryLists) *options.categoryLists = std::move(lists);
-    result.data = std::move(data);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "loader/resolve.h"
+#include "loader/scanner.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
 
@@ -44,6 +45,24 @@ NoteKind kindOf(NoteRole role) {
         case NoteRole::ValueNotTaken: break;
     }
     return NoteKind::UnknownValue;
+}
+
+NoteKey keyOf(NoteRole role) {
+    switch (role) {
+        case NoteRole::WeaponSetWeapon: return NoteKey::WeaponSet;
+        case NoteRole::CrushWeapon: return NoteKey::CrushWeapon;
+        case NoteRole::ArmorSetArmor: return NoteKey::ArmorSet;
+        case NoteRole::DisplayName: return NoteKey::DisplayName;
+        case NoteRole::HordePayload: return NoteKey::InitialPayload;
+        default: return NoteKey::None;
+    }
+}
+
+// The name of the record a note belongs to, without its kind.
+std::string ownerName(const Registries& data, NoteOwner owner, std::size_t index) {
+    std::string text = recordText(data, owner, index);
+    const std::size_t blank = text.find(' ');
+    return blank == std::string::npos ? std::string() : text.substr(blank + 1);
 }
 
 // What a missing name means for the report, after the record's name.
@@ -95,6 +114,23 @@ std::string consequence(NoteRole role) {
 
 }  // namespace
 
+std::string recordText(const Registries& data, NoteOwner owner, std::size_t index) {
+    // The kind alone, without its blank, when there is no such record.
+    auto named = [index](std::string_view kind, const auto& list) {
+        return index < list.size() ? std::string(kind) + list[index]->Name : std::string(kind.substr(0, kind.size() - 1));
+    };
+    switch (owner) {
+        case NoteOwner::Object: return named("Object ", data.ObjectList);
+        case NoteOwner::Weapon: return named("Weapon ", data.WeaponList);
+        case NoteOwner::Armor: return named("Armor ", data.ArmorList);
+        case NoteOwner::ModifierList: return named("ModifierList ", data.ModifierList);
+        case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
+        case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
+        case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
+    }
+    return {};
+}
+
 const char* noteKindText(NoteKind kind) {
     switch (kind) {
         case NoteKind::UnknownValue: return "Unbekannter Wert";
@@ -123,6 +159,11 @@ void LoadNotes::expectLines(std::size_t lineCount) {
     names_.reserve(lineCount + lineCount / 2);
 }
 
+std::size_t LoadNotes::expectedBytes(std::size_t lineCount) {
+    // What expectLines reserves, and as much again for what finish builds.
+    return 2 * (lineCount / 16 * sizeof(Pending) + lineCount + lineCount / 2);
+}
+
 bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
     constexpr std::size_t kLimit = UINT32_MAX;
     if (line > kLimit || s.size() > kLimit - names_.size()) return false;
@@ -137,39 +178,24 @@ void LoadNotes::reference(std::size_t line, NoteRole role, NoteOwner owner, std:
     Text text;
     if (name.empty() || !keep(line, name, text)) return;
     references_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex),
-                           static_cast<std::uint8_t>(slot), role, owner});
+                           static_cast<std::uint8_t>(slot), role, owner, keyOf(role)});
 }
 
 void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex,
-                             std::string_view name, std::string_view value) {
+                             std::string_view name, std::string_view value, NoteKey key) {
     Text nameText, valueText;
     if (!keep(line, name, nameText) || !keep(line, value, valueText)) return;
-    values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner},
+    values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner, key},
                        valueText});
 }
 
-void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text) {
+void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text, NoteOwner owner,
+                    std::string record, NoteKey key) {
     const auto k = static_cast<std::size_t>(kind);
     ++total_;
     if (counts_[k]++ == cap_) firstLeftOut_[k] = line;
     if (counts_[k] > cap_) return;
-    notes_.push_back({line, kind, std::string(name), std::move(text)});
-}
-
-std::string LoadNotes::ownerText(const Registries& data, NoteOwner owner, std::size_t index) const {
-    auto named = [index](const char* kind, const auto& list) {
-        return index < list.size() ? kind + list[index]->Name : std::string(kind);
-    };
-    switch (owner) {
-        case NoteOwner::Object: return named("Object ", data.ObjectList);
-        case NoteOwner::Weapon: return named("Weapon ", data.WeaponList);
-        case NoteOwner::Armor: return named("Armor ", data.ArmorList);
-        case NoteOwner::ModifierList: return named("ModifierList ", data.ModifierList);
-        case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
-        case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
-        case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
-    }
-    return {};
+    notes_.push_back({line, kind, std::string(name), std::move(text), owner, std::move(record), key});
 }
 
 void LoadNotes::checkValues(const Registries& data) {
@@ -177,7 +203,7 @@ void LoadNotes::checkValues(const Registries& data) {
         const Pending& p = v.pending;
         const std::string_view name = kept(p.name);
         const std::string_view value = kept(v.value);
-        std::string text = ownerText(data, p.owner, p.ownerIndex) + ": ";
+        std::string text = recordText(data, p.owner, p.ownerIndex) + ": ";
         if (value != name) text += "Im Wert " + quoted(value) + " ";
         // Zahl0 found no macro of this name while the line was read; one
         // that exists now is defined further down.
@@ -189,7 +215,8 @@ void LoadNotes::checkValues(const Registries& data) {
             text += (value != name ? "steht das Makro " + quoted(name) : "Das Makro " + quoted(name) + " steht") +
                     " erst in Zeile " + std::to_string(definedAt) + "; hier ist es noch unbekannt, " +
                     consequence(p.role);
-            add(p.line, NoteKind::MacroBelow, name, std::move(text));
+            add(p.line, NoteKind::MacroBelow, name, std::move(text), p.owner,
+                ownerName(data, p.owner, p.ownerIndex), p.key);
             continue;
         }
         // A field that takes no expressions must not suggest one.
@@ -198,7 +225,8 @@ void LoadNotes::checkValues(const Registries& data) {
                                           "oder #DIVIDE mit Klammern); "
                                         : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
         text += value != name ? "ist " + quoted(name) + what : quoted(name) + " ist" + what;
-        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)));
+        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)), p.owner,
+            ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }
 
@@ -231,25 +259,29 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
         }
         if (found) continue;
         add(p.line, kindOf(p.role), target,
-            ownerText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot));
+            recordText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot), p.owner,
+            ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }
 
-void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index) {
+void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks) {
     constexpr std::size_t npos = NameIndex::npos;
-    const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines_.size());
-    const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines_.size());
+    const std::vector<std::size_t>& objectLines = blocks.objects;
+    const std::vector<std::size_t>& weaponLines = blocks.weapons;
+    const std::size_t objectCount = std::min(data.ObjectList.size(), objectLines.size());
+    const std::size_t weaponCount = std::min(data.WeaponList.size(), weaponLines.size());
     const std::vector<std::size_t> firstObject = firstOfName(index.objects, objectCount);
     const std::vector<std::size_t> firstWeapon = firstOfName(index.weapons, weaponCount);
 
     auto object = [&](std::size_t o) {
         const TObjecte& record = *data.ObjectList[o];
-        const std::size_t line = objectLines_[o];
+        const std::size_t line = objectLines[o];
         const std::size_t first = firstObject[o];
         if (first != o)
             add(line, NoteKind::DuplicateName, record.Name,
-                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines_[first]) +
-                    "; Bericht, Suche und Verweise nehmen das erste Object.");
+                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines[first]) +
+                    "; Bericht, Suche und Verweise nehmen das erste Object.",
+                NoteOwner::Object, record.Name);
         // A plain object names itself, which is always found.
         if (record.ChildObject.empty() || record.ChildObject == record.Name) return;
         // The parent is looked for only among the objects up to this one.
@@ -257,47 +289,50 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
         if (parent == npos)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Ein Elternobjekt " + quoted(record.ChildObject) +
-                    " gibt es nicht; das ChildObject erbt nichts.");
+                    " gibt es nicht; das ChildObject erbt nichts.",
+                NoteOwner::Object, record.Name, NoteKey::ChildObject);
         else if (parent > o)
             add(line, NoteKind::MissingParent, record.ChildObject,
                 "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
-                    std::to_string(objectLines_[parent]) + ", nach diesem ChildObject; es erbt nichts.");
+                    std::to_string(objectLines[parent]) + ", nach diesem ChildObject; es erbt nichts.",
+                NoteOwner::Object, record.Name, NoteKey::ChildObject);
     };
     auto weapon = [&](std::size_t w) {
         const TWeapon& record = *data.WeaponList[w];
         const std::size_t first = firstWeapon[w];
         if (first != w)
-            add(weaponLines_[w], NoteKind::DuplicateName, record.Name,
-                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines_[first]) +
+            add(weaponLines[w], NoteKind::DuplicateName, record.Name,
+                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines[first]) +
                     "; WeaponSets und \xC3\x9C" "berreitschaden nehmen die erste Weapon, WarheadTemplateName alle "
-                    "gleichnamigen.");
+                    "gleichnamigen.",
+                NoteOwner::Weapon, record.Name);
     };
     // In line order, so that the cap keeps the first notes of the file.
     std::size_t o = 0, w = 0;
     while (o < objectCount || w < weaponCount) {
-        if (w == weaponCount || (o < objectCount && objectLines_[o] <= weaponLines_[w])) object(o++);
+        if (w == weaponCount || (o < objectCount && objectLines[o] <= weaponLines[w])) object(o++);
         else weapon(w++);
     }
 }
 
-void LoadNotes::finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead) {
+void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const BlockLines& blocks,
+                       std::string dataFile, std::string fileRead) {
     dataFile_ = std::move(dataFile);
     fileRead_ = std::move(fileRead);
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
     checkReferences(data, index);
-    checkObjectsAndWeapons(data, index);
+    checkObjectsAndWeapons(data, index, blocks);
     std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
     for (int k = 0; k < kNoteKindCount; ++k) {
         if (counts_[k] <= cap_) continue;
         const std::size_t more = counts_[k] - cap_;
         notes_.push_back({firstLeftOut_[k], static_cast<NoteKind>(k), {},
                           "\xE2\x80\xA6 und " + std::to_string(more) + " weitere Hinweise dieser Art ab Zeile " +
-                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt."});
+                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt.",
+                          NoteOwner::Object, {}, NoteKey::None});
     }
 
-    objectLines_ = {};
-    weaponLines_ = {};
     macroLines_ = {};
     references_ = {};
     values_ = {};

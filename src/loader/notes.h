@@ -18,6 +18,7 @@
 
 struct Registries;
 struct RegistryIndex;
+struct BlockLines;
 
 enum class NoteKind : std::uint8_t {
     UnknownValue,
@@ -39,17 +40,42 @@ inline constexpr int kNoteKindCount = 13;
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
 
+// The record a note belongs to: the last one of its registry when the line
+// was read. Only its position is kept; the name is looked up when the note
+// is written.
+enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
+
+// The key of an object's line a note stands at, where a value of the report
+// comes from it; None for every other line.
+enum class NoteKey : std::uint8_t {
+    None,
+    BuildCost,
+    BuildTime,
+    CommandPoints,
+    MaxHealth,
+    Slots,
+    Speed,
+    DisplayName,
+    InitialPayload,
+    ArmorSet,
+    WeaponSet,
+    CrushWeapon,
+    ChildObject,  // an object that inherits nothing: all its values
+};
+
 struct LoadNote {
     std::size_t line = 0;  // 1-based line of the file read
     NoteKind kind = NoteKind::UnknownValue;
     std::string name;  // the name or value text involved
     std::string text;  // what happened, beginning with the record it belongs to
+    NoteOwner owner = NoteOwner::Object;
+    std::string record;  // the name of the record it belongs to; empty for a closing note
+    NoteKey key = NoteKey::None;
 };
 
-// The record a note belongs to: the last one of its registry when the line
-// was read. Only its position is kept; the name is looked up when the note
-// is written.
-enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
+// "Object GondorArcher": the kind of the record and its name; the kind
+// alone when there is no such record.
+std::string recordText(const Registries& data, NoteOwner owner, std::size_t index);
 
 // Where a name stands in the data, which decides what it must name and
 // what the note says.
@@ -80,8 +106,8 @@ public:
     // Room for what a file of this many lines will record, so that it is
     // not copied again and again while it grows.
     void expectLines(std::size_t lineCount);
-    void objectHeader(std::size_t line) { objectLines_.push_back(static_cast<Line>(line)); }
-    void weaponHeader(std::size_t line) { weaponLines_.push_back(static_cast<Line>(line)); }
+    // The memory the notes of a file of this many lines take, about.
+    static std::size_t expectedBytes(std::size_t lineCount);
     void macroDefined(std::size_t line) { macroLines_.push_back(static_cast<Line>(line)); }
     // A name stored into a record that must name another record.
     void reference(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
@@ -89,14 +115,15 @@ public:
     // A value text whose part `name` is neither a number, nor a known macro,
     // nor an expression; `value` is the whole text as the field got it.
     void unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
-                      std::string_view value);
+                      std::string_view value, NoteKey key = NoteKey::None);
 
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the
     // notes in line order and one closing note per kind that hit the cap.
-    // `fileRead` is the file whose lines were counted: the data file itself
-    // or its optimized copy.
-    void finish(const Registries& data, const RegistryIndex& index, std::string dataFile, std::string fileRead);
+    // `blocks` are the header lines of the scan; `fileRead` is the file whose
+    // lines were counted: the data file itself or its optimized copy.
+    void finish(const Registries& data, const RegistryIndex& index, const BlockLines& blocks, std::string dataFile,
+                std::string fileRead);
 
     const std::vector<LoadNote>& notes() const { return notes_; }
     // Every note found, including those left out beyond the cap.
@@ -120,6 +147,7 @@ private:
         std::uint8_t slot;
         NoteRole role;
         NoteOwner owner;
+        NoteKey key;
     };
     struct PendingValue {
         Pending pending;
@@ -128,11 +156,11 @@ private:
     std::string_view kept(Text text) const { return {names_.data() + text.offset, text.length}; }
     // False when the line or the text cannot be kept in 32 bits.
     bool keep(std::size_t line, std::string_view s, Text& text);
-    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text);
-    std::string ownerText(const Registries& data, NoteOwner owner, std::size_t index) const;
+    void add(std::size_t line, NoteKind kind, std::string_view name, std::string text,
+             NoteOwner owner = NoteOwner::Object, std::string record = {}, NoteKey key = NoteKey::None);
     void checkValues(const Registries& data);
     void checkReferences(const Registries& data, const RegistryIndex& index);
-    void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index);
+    void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);
 
     std::size_t cap_;
     std::vector<LoadNote> notes_;
@@ -143,8 +171,6 @@ private:
     std::string fileRead_;
 
     // Scan records, dropped by finish.
-    std::vector<Line> objectLines_;
-    std::vector<Line> weaponLines_;
     std::vector<Line> macroLines_;
     std::vector<Pending> references_;
     std::vector<PendingValue> values_;

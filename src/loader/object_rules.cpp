@@ -52,7 +52,7 @@ void Scanner::objectHeader() {
     object->ChildObject.assign(parent);
     data_.ObjectList.push_back(std::move(object));
     ObjectAnfang = true;
-    if (notes_) notes_->objectHeader(line_);
+    blockLines_.objects.push_back(line_);
 }
 
 void Scanner::hordeBehaviour() {
@@ -65,7 +65,7 @@ void Scanner::hordeBehaviour() {
         object->Einheit.assign(w_.substr(0, w_.find(' ')));
         noteReference(NoteRole::HordePayload, NoteOwner::Object, object->Einheit);
     }
-    if (trimmedValue("Slots")) object->Anzahl = number(w_, NoteOwner::Object);
+    if (trimmedValue("Slots")) object->Anzahl = number(w_, NoteOwner::Object, NoteKey::Slots);
 }
 
 void Scanner::objectKeys() {
@@ -93,10 +93,10 @@ void Scanner::objectKeys() {
         object->DisplayName.assign(w_);
         noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
     }
-    if (blankFreeValue("BuildCost")) object->BuildCost = number(w_, NoteOwner::Object);
-    if (blankFreeValue("BuildTime")) object->BuildTime = number(w_, NoteOwner::Object);
-    if (blankFreeValue("CommandPoints")) object->CP = number(w_, NoteOwner::Object);
-    if (blankFreeValue("MaxHealth")) object->Health = number(w_, NoteOwner::Object);
+    if (blankFreeValue("BuildCost")) object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
+    if (blankFreeValue("BuildTime")) object->BuildTime = number(w_, NoteOwner::Object, NoteKey::BuildTime);
+    if (blankFreeValue("CommandPoints")) object->CP = number(w_, NoteOwner::Object, NoteKey::CommandPoints);
+    if (blankFreeValue("MaxHealth")) object->Health = number(w_, NoteOwner::Object, NoteKey::MaxHealth);
 }
 
 void Scanner::objectCommandSet() {
@@ -159,7 +159,7 @@ void Scanner::locomotorSets() {
     if (!Loco) return;
     if (blankFreeValue("Condition") && w_ == "SET_NORMAL") LocoNormal = true;
     if (blankFreeValue("Speed")) {
-        LocoSpeed = number(w_, NoteOwner::Object);
+        LocoSpeed = number(w_, NoteOwner::Object, NoteKey::Speed);
         LocoSpeedSeen = true;
     }
     if (LocoNormal && LocoSpeedSeen) {

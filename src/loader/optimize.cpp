@@ -1,13 +1,12 @@
 #include "loader/optimize.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <charconv>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
 
 #include "loader/line_breaks.h"
 #include "loader/line_text.h"
+#include "loader/registry_dump.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
 
@@ -31,49 +30,65 @@ bool readWholeForNextLine(std::string_view raw, std::string_view nextCleaned) {
     return nextIsEntry || (nextCleaned == "End" && contains(raw, "MeleeBehavior"));
 }
 
-std::string reason() { return std::strerror(errno); }
-
 void makeFolder(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) throw FileError("Der Ordner \"" + folder + "\" kann nicht angelegt werden: " + ec.message());
+    if (ec)
+        throw FileError("Der Ordner \"" + folder + "\" kann nicht angelegt werden: " +
+                        systemErrorText(ec.default_error_condition().value()) + ".");
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw FileError(reason());
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::fsync(fd) != 0) throw FileError(reason());
+constexpr std::string_view kRecordStart = "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e ";
+constexpr std::string_view kRecordModified = " | \xC3\x84nderung ";
+constexpr std::string_view kRecordPath = " | Datei ";
+
+// Reads a whole number at the front of `text` and removes it.
+template <class Number>
+bool takeNumber(std::string_view& text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
 }
 
-// The file appears only complete: it is written beside its place and then
-// renamed over it, so a full disk or a crash leaves at most a stray
-// temporary file, never a short copy that the next start would load.
-void replaceFile(const std::string& folder, const std::string& path, std::string_view bytes) {
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder + ".Kopie-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100))
-            throw FileError("Die Datei \"" + path + "\" kann nicht erstellt werden: " + reason());
-    }
+bool takePrefix(std::string_view& text, std::string_view prefix) {
+    if (!startsWith(text, prefix)) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// The first line of a file, read no further than needed.
+std::string firstLineOf(const std::string& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::string line;
+    char c;
+    // A record is short; a line beyond this is none.
+    constexpr std::size_t kLongest = 65536;
+    while (line.size() < kLongest && in.get(c) && c != '\r' && c != '\n') line += c;
+    return line;
+}
+
+// Loads a text as a data file and gives its data as text.
+struct Fingerprint {
+    std::string dump;
+    std::string error;  // the load's error instead, when it failed
+};
+Fingerprint fingerprint(std::string_view text, const StringList& nuggets, const LoadSource& source,
+                        const ProgressFn& progress) {
     try {
-        writeAll(fd, bytes);
-    } catch (const FileError& e) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw FileError("Die Datei \"" + path + "\" konnte nicht vollst\xC3\xA4ndig geschrieben werden: " + e.what());
+        CategoryLists lists;
+        const std::unique_ptr<Registries> data =
+            loadText(text, countLines(text), nuggets, source, lists, nullptr, progress);
+        return {dumpRegistries(*data) + dumpCategoryLists(lists), {}};
+    } catch (const LoadError& e) {
+        return {{}, e.what()};
     }
-    const bool closed = ::close(fd) == 0;
-    if (!closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string why = reason();
-        ::unlink(temp.c_str());
-        throw FileError("Die Datei \"" + path + "\" kann nicht erstellt werden: " + why);
-    }
+}
+
+// Positions `from` to `to` of the bar for a step that reports 1 to 1000.
+ProgressFn part(const ProgressFn& progress, int from, int to) {
+    if (!progress) return {};
+    return [progress, from, to](int position) { progress(from + (to - from) * position / 1000); };
 }
 
 }  // namespace
@@ -87,13 +102,15 @@ std::string_view processedLine(std::string_view raw) {
     return line;
 }
 
-std::string optimizedText(std::string_view text, std::size_t lineCount, const ProgressFn& progress) {
+std::string optimizedText(std::string_view text, std::size_t lineCount, const ProgressFn& progress,
+                          CopyExtent extent) {
     std::string out;
     // Lines only get shorter; an LF alone may become CR LF.
     out.reserve(text.size() + lineCount);
     int position = 0;
     long long threshold = progressThreshold(lineCount, position);
-    bool copying = false;
+    const bool whole = extent == CopyExtent::Whole;
+    bool copying = whole;
 
     // A kept line is written once the next line is known (see
     // readWholeForNextLine).
@@ -123,37 +140,119 @@ std::string optimizedText(std::string_view text, std::size_t lineCount, const Pr
         const std::string_view processed = processedLine(raw);
         writePending(trimRight(processed));
         if (startsWith(processed, kStartMarker)) copying = true;
-        if (startsWith(processed, kStopMarker)) break;
-        if (!copying) continue;
+        if (!whole && startsWith(processed, kStopMarker)) break;
+        // The first line of a data file is never read by a load; in the
+        // copy the record line takes its place.
+        if (!copying || index == 0) continue;
         pending = true;
-        // The first line of a data file is never read by a load; in a copy,
-        // which is read from its first line, it must not define anything.
-        const bool neverRead = index == 0;
-        pendingRaw = neverRead ? std::string_view() : raw;
-        pendingProcessed = neverRead ? std::string_view() : processed;
+        pendingRaw = raw;
+        pendingProcessed = processed;
     }
     writePending({});
     return out;
 }
 
-std::string writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn& progress) {
+std::optional<CopyRecord> recordOf(const std::string& dataFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path(dataFile);
+    if (dataFile.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
+    CopyRecord record;
+    record.size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    record.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
+    record.path = fs::absolute(path, ec).lexically_normal().string();
+    if (ec) return std::nullopt;
+    return record;
+}
+
+std::string recordLine(const CopyRecord& record) {
+    return std::string(kRecordStart) + std::to_string(record.size) + std::string(kRecordModified) +
+           std::to_string(record.modified) + std::string(kRecordPath) + record.path;
+}
+
+std::optional<CopyRecord> parseRecordLine(std::string_view line) {
+    CopyRecord record;
+    if (!takePrefix(line, kRecordStart) || !takeNumber(line, record.size) || !takePrefix(line, kRecordModified) ||
+        !takeNumber(line, record.modified) || !takePrefix(line, kRecordPath) || line.empty())
+        return std::nullopt;
+    record.path.assign(line);
+    return record;
+}
+
+FoundCopy findCopy(const std::string& variablen, const std::string& dataFile) {
+    FoundCopy found;
+    found.path = copyPathIn(variablen, dataFile);
+    if (!fileExists(found.path)) return found;
+    const std::optional<CopyRecord> recorded = parseRecordLine(firstLineOf(found.path));
+    const std::optional<CopyRecord> now = recordOf(dataFile);
+    found.state = recorded && now && *recorded == *now ? FoundCopy::State::Current : FoundCopy::State::Outdated;
+    return found;
+}
+
+CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn& progress) {
     // Its lines have no effect; an installation without it is incomplete.
     const std::string markerFile = options.variablen + "Optimieren.txt";
     if (readTextLines(markerFile).size() < 2)
         throw FileError("Die Datei \"" + markerFile + "\" muss mindestens zwei Zeilen enthalten.");
     if (options.dataFile.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
+    const StringList nuggets = readNuggetList(options.variablen);
 
+    // Taken before the file is read: a file that changes while it is read
+    // no longer matches the record, and its copy is never used.
+    const std::optional<CopyRecord> record = recordOf(options.dataFile);
     FileBuffer file = FileBuffer::read(options.dataFile);
+    if (!record) throw FileError("Die Datei \"" + options.dataFile + "\" kann nicht gelesen werden.");
     // Reading the file may have moved its last-access time (relatime moves
     // it on the first read after a change). The name is taken afterwards,
     // from the time the next start will find.
     const std::string name = copyName(GetFileLastAccessTime(options.dataFile));
-    const std::string text = optimizedText(file.view(), file.lineCount(), progress);
+    CopyOutcome outcome;
+    const std::string folder = options.variablen + "Kopien/";
+    outcome.path = folder + name;
+
+    // What the file itself loads to; a file that does not load gets no copy.
+    const Fingerprint expected = fingerprint(file.view(), nuggets, {options.dataFile, {}}, part(progress, 1, 400));
+    if (!expected.error.empty()) throw LoadError("Es wurde keine optimierte Kopie erstellt.\r\n" + expected.error);
+
+    // The copy without its lines outside the stretch, or, where those hold
+    // data, with them.
+    const std::string header = recordLine(*record) + "\r\n";
+    std::string text;
+    bool same = false;
+    for (CopyExtent extent : {CopyExtent::Stretch, CopyExtent::Whole}) {
+        const bool first = extent == CopyExtent::Stretch;
+        const ProgressFn making = part(progress, first ? 400 : 700, first ? 550 : 750);
+        const ProgressFn checking = part(progress, first ? 550 : 750, first ? 700 : 1000);
+        text = header + optimizedText(file.view(), file.lineCount(), making, extent);
+        const Fingerprint copied = fingerprint(text, nuggets, {options.dataFile, outcome.path}, checking);
+        same = copied.error.empty() && copied.dump == expected.dump;
+        outcome.extent = extent;
+        if (same) break;
+    }
     file.release();
 
-    const std::string folder = options.variablen + "Kopien/";
+    if (!same) {
+        // A copy of an earlier run must not stand in for the file either.
+        if (findCopy(options.variablen, options.dataFile).state == FoundCopy::State::Current) {
+            std::error_code ignored;
+            std::filesystem::remove(outcome.path, ignored);
+        }
+        outcome.message =
+            "Es wurde keine optimierte Kopie erstellt: Eine Kopie ohne Kommentare erg\xC3\xA4" "be andere Daten als die "
+            "Datei selbst.\r\nDie Datei wird weiterhin selbst gelesen.";
+        return outcome;
+    }
     makeFolder(folder);
-    const std::string path = folder + name;
-    replaceFile(folder, path, text);
-    return path;
+    writeFile(outcome.path, text);
+    outcome.written = true;
+    outcome.message = outcome.extent == CopyExtent::Stretch
+                          ? std::string("Es wurde erfolgreich eine optimierte Kopie erstellt.\r\n")
+                          : std::string("Es wurde erfolgreich eine optimierte Kopie erstellt. Sie enth\xC3\xA4lt auch die "
+                                        "Zeilen vor dem ersten #define und ab der ersten function-Zeile, weil dort "
+                                        "Daten stehen, die der Loader liest; nur Kommentare sind entfernt.\r\n");
+    outcome.message += "Solange exakt die selbe Datei ausgew\xC3\xA4hlt ist, wird automatisch die Kopie genommen.";
+    return outcome;
 }

@@ -3,8 +3,16 @@
 // line to before the first "function" line, trimmed and without comments,
 // stored under the copy path so that later loads read it instead of the
 // whole file.
+//
+// A copy is written only when loading it gives exactly the data that
+// loading the file gives; where lines outside the stretch hold data, the
+// copy keeps them. Its first line records the data file it was made from
+// (path, size, modification time); a load reads a copy only while that
+// record matches the file.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,18 +24,58 @@
 // in front of a cut comment stay.
 std::string_view processedLine(std::string_view raw);
 
-// The text of the copy for the whole text of a data file of `lineCount`
-// lines, CR LF after every kept line. The bytes of a line are not
-// converted. Progress reports positions 1 to 1000, at most one per line.
-std::string optimizedText(std::string_view text, std::size_t lineCount, const ProgressFn& progress = {});
+enum class CopyExtent {
+    Stretch,  // from the first "#define" to before the first "function"
+    Whole,    // every line the load reads
+};
+
+// The text of the copy, without its record line, for the whole text of a
+// data file of `lineCount` lines, CR LF after every kept line. The first
+// line of the data file, which a load never reads, is left out: the record
+// line stands in its place. The bytes of a line are not converted.
+// Progress reports positions 1 to 1000, at most one per line.
+std::string optimizedText(std::string_view text, std::size_t lineCount, const ProgressFn& progress = {},
+                          CopyExtent extent = CopyExtent::Stretch);
+
+// What a copy records of the data file it was made from.
+struct CopyRecord {
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;  // the file system's modification time, in its own ticks
+    std::string path;           // absolute
+    bool operator==(const CopyRecord&) const = default;
+};
+// The record of the data file as it is now; nothing when it cannot be found.
+std::optional<CopyRecord> recordOf(const std::string& dataFile);
+// The copy's first line: a ";" comment, which the load drops.
+std::string recordLine(const CopyRecord& record);
+std::optional<CopyRecord> parseRecordLine(std::string_view line);
+
+struct FoundCopy {
+    enum class State { None, Current, Outdated };
+    State state = State::None;
+    std::string path;
+};
+// The copy at the copy path of `dataFile` in the folder, and whether it was
+// made from the file as it is now. A copy without a record (from an earlier
+// version of the program) is outdated.
+FoundCopy findCopy(const std::string& variablen, const std::string& dataFile);
 
 struct OptimizeOptions {
     std::string dataFile;                // Datei
-    std::string variablen = kVariablen;  // folder of Optimieren.txt and Kopien/
+    std::string variablen = kVariablen;  // folder of Optimieren.txt, NuggetList.txt and Kopien/
 };
 
-// Reads Optimieren.txt and the data file and writes the copy in one step:
-// a copy is either complete or not there. Kopien/ is created when missing.
-// Returns the path of the copy. Throws FileError (German text) on failure;
-// an earlier copy of the same name then stays as it was.
-std::string writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn& progress = {});
+struct CopyOutcome {
+    std::string path;      // the copy path
+    bool written = false;  // false: no copy is there, later loads read the file
+    CopyExtent extent = CopyExtent::Stretch;
+    std::string message;   // what the user is told, German
+};
+
+// Reads Optimieren.txt and the data file, makes the copy, loads it and the
+// file and writes it only when both give the same data: a copy is either
+// complete and right or not there. Kopien/ is created when missing. Throws
+// FileError (German text) when a file cannot be read or the copy cannot be
+// written, LoadError when the data file itself does not load; an earlier
+// copy of the same name then stays as it was.
+CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn& progress = {});

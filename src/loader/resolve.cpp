@@ -66,10 +66,11 @@ void mergeWarheads(Registries& data, const NameIndex& weapons) {
                 const std::size_t lineCount = source.StringList.size();
                 merged += copyCost(source) + nuggetCount * (copyCost(warhead.Required) + copyCost(warhead.Forbidden));
                 if (merged > budget)
-                    throw std::runtime_error(
+                    throw ResolveError(
                         "Die Sprengk\xC3\xB6" "pfe (WarheadTemplateName) der Waffe \"" + weapon.Name +
                         "\" ergeben zu viele Schadenseintr\xC3\xA4ge. Vermutlich verweisen Waffen im Kreis aufeinander "
-                        "oder viele Waffen tragen denselben Namen.");
+                        "oder viele Waffen tragen denselben Namen.",
+                        ResolveError::Block::Weapon, w);
                 makeRoom(weapon.DamageNugget, nuggetCount);
                 for (std::size_t d = 0; d < nuggetCount; ++d) {
                     const TDamageNugget& from = source.DamageNugget[d];
@@ -165,11 +166,27 @@ void inherit(TObjecte& child, const TObjecte& parent) {
     if (child.WeaponUpgrade->empty()) child.WeaponUpgrade = parent.WeaponUpgrade;
 }
 
-void orderByRank(std::vector<Ref<TExperienceLevel>>& levels) {
+int rankOf(const TExperienceLevel& level, const TObjecte& object, const Registries& data) {
+    try {
+        return StrToInt(level.Rank);
+    } catch (const ConversionError&) {
+        std::size_t position = 0;
+        while (position < data.ExperienceLevelList.size() && data.ExperienceLevelList[position].get() != &level)
+            ++position;
+        throw ResolveError((level.Rank.empty() ? std::string("Der Rank fehlt")
+                                               : "Der Rank \"" + level.Rank + "\" ist keine ganze Zahl") +
+                               "; Object " + object.Name +
+                               " hat mehrere Level, die nur nach ganzzahligem Rank geordnet werden k\xC3\xB6nnen",
+                           ResolveError::Block::ExperienceLevel, position);
+    }
+}
+
+void orderByRank(TObjecte& object, const Registries& data) {
+    std::vector<Ref<TExperienceLevel>>& levels = object.ExperienceLevel;
     if (levels.size() < 2) return;
     std::vector<std::pair<int, Ref<TExperienceLevel>>> ranked;
     ranked.reserve(levels.size());
-    for (auto& level : levels) ranked.emplace_back(StrToInt(level->Rank), level);
+    for (auto& level : levels) ranked.emplace_back(rankOf(*level, object, data), level);
     // Equal ranks keep their order, as the neighbour exchanges do.
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = ranked[i].second;
@@ -206,7 +223,7 @@ void resolveObjects(Registries& data, const RegistryIndex& index) {
                 if (l != npos) object.ExperienceLevel.push_back(data.ExperienceLevelList[l]);
             }
         }
-        orderByRank(object.ExperienceLevel);
+        orderByRank(object, data);
     }
 }
 

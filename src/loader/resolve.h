@@ -3,6 +3,8 @@
 // the weapons, stance and level modifiers, command buttons, child objects
 // completed from their parents, experience levels in rank order.
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -92,5 +94,19 @@ struct RegistryIndex {
     NameIndex experienceTargets;  // the TargetNames of experience levels
 };
 
+// An error of the resolution that belongs to one record, named by its
+// registry and position; the load names the record's header line.
+class ResolveError : public std::runtime_error {
+public:
+    enum class Block { Weapon, ExperienceLevel };
+    ResolveError(const std::string& reason, Block block, std::size_t index)
+        : std::runtime_error(reason), block(block), index(index) {}
+    Block block;
+    std::size_t index;
+};
+
+// Throws ResolveError when the records cannot be linked (a level without a
+// whole-number rank where an object has several levels, warheads that copy
+// without end).
 void resolveReferences(Registries& data);
 void resolveReferences(Registries& data, const RegistryIndex& index);

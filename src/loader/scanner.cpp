@@ -45,21 +45,33 @@ Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nugge
     scratch_.reserve(256);
 }
 
+ScanError Scanner::failure(std::string_view raw, const std::exception& error) const {
+    std::string line;
+    toUtf8(raw, line);
+    // The rules that can fail say whose value it was.
+    std::string block = valueOwnerSet_ ? recordText(data_, valueOwner_, lastIndex(valueOwner_)) : std::string();
+    return ScanError(line_, quotedLine(line), std::move(block), germanText(error));
+}
+
 void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
 
-void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress, std::size_t firstLine) {
+void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress) {
     int step = 1;
     long long threshold = progressThreshold(count, step);
     std::size_t index = 0;
     line_breaks::forEachLine(text, [&](std::string_view raw) {
-        if (index >= firstLine) {
+        if (index >= 1) {
             if (static_cast<long long>(index) == threshold) {
                 if (progress) progress(step);
                 ++step;
                 threshold = progressThreshold(count, step);
             }
             line_ = index + 1;
-            scanLine(raw);
+            try {
+                scanLine(raw);
+            } catch (const std::exception& e) {
+                throw failure(raw, e);
+            }
         }
         previousRaw_ = raw;
         ++index;
@@ -70,7 +82,11 @@ void Scanner::scan(const std::vector<std::string>& lines) {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         previousRaw_ = lines[i - 1];
         line_ = i + 1;
-        scanLine(lines[i]);
+        try {
+            scanLine(lines[i]);
+        } catch (const std::exception& e) {
+            throw failure(lines[i], e);
+        }
     }
 }
 
@@ -193,23 +209,26 @@ bool Scanner::wordList(std::string_view key) {
     return true;
 }
 
-double Scanner::number(std::string_view value, NoteOwner owner) {
+double Scanner::number(std::string_view value, NoteOwner owner, NoteKey key) {
+    valueOwner_ = owner;
+    valueOwnerSet_ = true;
     const double result = Zahl0(value, data_);
+    valueOwnerSet_ = false;
     // A plain name that gave a number other than 0 was found as a macro, so
     // most values need no second look; an expression may hide an unknown
     // operand behind any result.
     if (notes_ && (result == 0 || value.front() == '#') && !IsStrANumber(value))
-        noteUnknownParts(value, owner);
+        noteUnknownParts(value, owner, key);
     return result;
 }
 
-void Scanner::noteUnknownParts(std::string_view value, NoteOwner owner) {
+void Scanner::noteUnknownParts(std::string_view value, NoteOwner owner, NoteKey key) {
     std::vector<std::string> told;  // the parts live only during the walk
     forEachUnknownPart(value, data_, [&](std::string_view part) {
         // #ADD( X X ) names X once as far as the modder is concerned.
         if (std::find(told.begin(), told.end(), part) != told.end()) return;
         told.emplace_back(part);
-        notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value);
+        notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value, key);
     });
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loader/load.h"
+#include "loader/load_error.h"
 #include "loader/notes.h"
 #include "model/registries.h"
 
@@ -26,6 +27,15 @@ struct CategoryLists {
     StringList Horden;
     StringList Helden;
     StringList Sonstiges;
+};
+
+// The lines of the block headers of one scan, in registry order (1-based
+// lines of the text scanned): the notes name them, and so do the errors
+// found after the scan.
+struct BlockLines {
+    std::vector<std::size_t> objects;
+    std::vector<std::size_t> weapons;
+    std::vector<std::size_t> levels;
 };
 
 // Files an object by the words of its KindOf line.
@@ -43,12 +53,14 @@ public:
     void collectNotes(LoadNotes* notes) { notes_ = notes; }
 
     // Scans every line but the first, which only serves as the label line
-    // of the second.
+    // of the second. An error in a line ends the scan with a ScanError that
+    // names the line and its block.
     void scan(std::string_view text, const ProgressFn& progress = {});
-    // The same with the number of lines already counted. An optimized copy
-    // has no line to pass over: it is scanned from `firstLine` 0.
-    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress, std::size_t firstLine = 1);
+    // The same with the number of lines already counted.
+    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress);
     void scan(const std::vector<std::string>& lines);
+
+    BlockLines releaseBlockLines() { return std::move(blockLines_); }
 
 private:
     void scanLine(std::string_view raw);
@@ -88,9 +100,11 @@ private:
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
     // Zahl0 of a value of the last record of `owner`'s kind.
-    double number(std::string_view value, NoteOwner owner);
+    double number(std::string_view value, NoteOwner owner, NoteKey key = NoteKey::None);
+    // The ScanError for an error in line `raw`.
+    ScanError failure(std::string_view raw, const std::exception& error) const;
     // Notes on the parts of a number's value that name nothing.
-    void noteUnknownParts(std::string_view value, NoteOwner owner);
+    void noteUnknownParts(std::string_view value, NoteOwner owner, NoteKey key);
     void noteReference(NoteRole role, NoteOwner owner, std::string_view name, int slot = 0) {
         if (notes_) notes_->reference(line_, role, owner, lastIndex(owner), name, slot);
     }
@@ -110,6 +124,10 @@ private:
     CategoryLists& lists_;
     LoadNotes* notes_ = nullptr;
     std::size_t line_ = 0;  // 1-based number of the line being read
+    BlockLines blockLines_;
+    // The record whose value is being converted, for the error that names it.
+    NoteOwner valueOwner_ = NoteOwner::Object;
+    bool valueOwnerSet_ = false;
     std::unordered_set<std::string_view> nuggetKeywords_;
     // First bytes and lengths of the keywords: most lines fail these cheap
     // tests, so only few are looked up in the set.

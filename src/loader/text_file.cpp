@@ -14,20 +14,68 @@
 
 namespace {
 
-// The user reads German; the causes a user can mend are said in German.
-std::string reason() {
-    switch (errno) {
+std::string reason() { return systemErrorText(errno); }
+
+WriteFaultHook& writeFaultHook() {
+    static WriteFaultHook hook;
+    return hook;
+}
+
+// The error the fault seam asks for at `step`, or 0.
+int injectedFault(WriteStep step) {
+    const WriteFaultHook& hook = writeFaultHook();
+    return hook ? hook(step) : 0;
+}
+
+// Writes all bytes; false with errno set when the system refuses.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string systemErrorText(int code) {
+    // The user reads German; the causes a user can mend are said in German,
+    // and none of the system's own (English) texts reaches the user.
+    switch (code) {
         case EACCES:
         case EPERM: return "keine Berechtigung";
         case EROFS: return "der Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
         case ENOENT: return "Datei oder Ordner nicht vorhanden";
         case ENOSPC: return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+#ifdef EDQUOT
+        case EDQUOT: return "der zugeteilte Speicherplatz ist ersch\xC3\xB6pft";
+#endif
         case EISDIR: return "das ist ein Ordner";
-        default: return std::strerror(errno);
+        case ENOTDIR: return "ein Teil des Pfades ist kein Ordner";
+        case EEXIST: return "eine Datei dieses Namens ist schon vorhanden";
+        case EBUSY:
+        case ETXTBSY: return "die Datei wird von einem anderen Programm benutzt";
+        case EMFILE:
+        case ENFILE: return "zu viele Dateien sind ge\xC3\xB6" "ffnet";
+        case ENAMETOOLONG: return "der Name ist zu lang";
+        case EFBIG: return "die Datei w\xC3\xA4re zu gro\xC3\x9F";
+        case ENOMEM: return "nicht genug Arbeitsspeicher";
+        case EINVAL: return "ung\xC3\xBCltiger Name oder ung\xC3\xBCltige Angabe";
+        case EIO: return "Ein-/Ausgabefehler des Datentr\xC3\xA4gers";
+        case EXDEV: return "Ziel und tempor\xC3\xA4re Datei liegen auf verschiedenen Datentr\xC3\xA4gern";
+        case ELOOP: return "zu viele symbolische Verkn\xC3\xBCpfungen im Pfad";
+        case ENOTEMPTY: return "der Ordner ist nicht leer";
+        case EAGAIN: return "die Datei ist gerade gesperrt";
+        default: return "Systemfehler Nr. " + std::to_string(code);
     }
 }
 
-}  // namespace
+void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook() = std::move(hook); }
 
 std::string readWholeFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -151,11 +199,50 @@ void writeTextLines(const std::string& path, const std::vector<std::string>& lin
         data += l;
         data += "\r\n";
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw FileError("Die Datei \"" + path + "\" kann nicht erstellt werden: " + reason());
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) throw FileError("Die Datei \"" + path + "\" konnte nicht vollst\xC3\xA4ndig geschrieben werden.");
+    writeFile(path, data);
+}
+
+void writeFile(const std::string& path, std::string_view bytes) {
+    // Beside the target, so that the rename stays on one file system and
+    // replaces the old file in one step: a full disk, a crash or a refusal
+    // leaves at most a stray temporary file, never a short file, and the old
+    // file stays whole until the new one is complete.
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto fail = [&](const std::string& what, int code) -> FileError {
+        return FileError("Die Datei \"" + path + "\" " + what + ": " + systemErrorText(code) + ".");
+    };
+    if (name.empty()) throw fail("kann nicht geschrieben werden", EISDIR);
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw fail("kann nicht erstellt werden", errno);
+    }
+    // A file that is replaced keeps its permissions.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+
+    int error = 0;
+    const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);
+    if (!writeAll(fd, firstHalf)) error = errno;
+    if (!error) error = injectedFault(WriteStep::Writing);
+    if (!error && !writeAll(fd, bytes.substr(firstHalf.size()))) error = errno;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        throw fail("konnte nicht vollst\xC3\xA4ndig geschrieben werden", error);
+    }
+    error = injectedFault(WriteStep::Renaming);
+    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        throw fail("kann nicht ersetzt werden", error);
+    }
 }
 
 bool fileExists(const std::string& path) {

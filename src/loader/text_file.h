@@ -2,6 +2,7 @@
 // Whole-file text I/O as the program's own files use it: lines end at
 // CR LF, LF or CR when read; every line is followed by CR LF when written.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,26 @@ private:
 std::vector<std::string> splitLines(std::string_view text);
 
 std::vector<std::string> readTextLines(const std::string& path);
+// Every line followed by CR LF, written with writeFile.
 void writeTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The one way the program writes a file: the bytes go to a temporary file
+// beside the target, are flushed to the disk, and the temporary file is
+// renamed over the target. Either the whole new file is there or the old
+// one is still whole. Throws FileError with a German reason.
+void writeFile(const std::string& path, std::string_view bytes);
+
+// A system error number as a German phrase ("keine Berechtigung").
+std::string systemErrorText(int code);
+
+// For tests: the steps at which writeFile asks the hook; a hook that returns
+// a system error number makes the step fail with it, 0 lets it go on.
+enum class WriteStep {
+    Writing,   // half of the bytes are in the temporary file
+    Renaming,  // the temporary file is complete, the target untouched
+};
+using WriteFaultHook = std::function<int(WriteStep)>;
+// An empty hook puts the writer back to normal.
+void setWriteFaultHook(WriteFaultHook hook);
 
 bool fileExists(const std::string& path);

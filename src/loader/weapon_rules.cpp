@@ -19,7 +19,7 @@ void Scanner::weaponBlocks() {
         weapon->StringList.reserve(16);
         weapon->StringList.emplace_back(w_);
         data_.WeaponList.push_back(std::move(weapon));
-        if (notes_) notes_->weaponHeader(line_);
+        blockLines_.weapons.push_back(line_);
         Nugget = false;
         PreAttackType = 0;
         PreAttackDelay = DelayBetweenShots = FiringDuration = ClipReloadTime = 0;

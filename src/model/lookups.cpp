@@ -14,12 +14,15 @@ std::size_t FirstMatchIndex::hashOf(std::string_view name) const {
     return hash;
 }
 
-bool FirstMatchIndex::same(std::string_view a, std::string_view b) const {
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    if (!foldCase_) return a == b;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     return true;
+}
+
+bool FirstMatchIndex::same(std::string_view a, std::string_view b) const {
+    return foldCase_ ? equalIgnoringCase(a, b) : a == b;
 }
 
 namespace {
@@ -33,7 +36,7 @@ std::size_t lookUp(FirstMatchIndex& index, const List& list, std::string_view na
 
 }  // namespace
 
-Ref<TObjecte> findObjectIgnoringCase(const Registries& data, std::string_view name) {
+Ref<const TObjecte> findObjectIgnoringCase(const Registries& data, std::string_view name) {
     const std::size_t i = lookUp(data.Lookups.Objects, data.ObjectList, name, true);
     return i == FirstMatchIndex::npos ? nullptr : data.ObjectList[i];
 }

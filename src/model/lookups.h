@@ -53,13 +53,15 @@ struct RecordLookups {
 
 // The first object whose name equals `name` when both are lower-cased
 // (A to Z only); nullptr when there is none.
-Ref<TObjecte> findObjectIgnoringCase(const Registries& data, std::string_view name);
+Ref<const TObjecte> findObjectIgnoringCase(const Registries& data, std::string_view name);
 // The first weapon or armor of exactly that name; nullptr when there is none.
 Ref<const TWeapon> findWeapon(const Registries& data, std::string_view name);
 Ref<const TArmor> findArmor(const Registries& data, std::string_view name);
 
 // Lower case of the letters A to Z only, as the report's lookup compares.
 char lowerAscii(char c);
+// Equal when the letters A to Z count as a to z.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 // ---- implementation of the templates -------------------------------------------
 

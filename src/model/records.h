@@ -2,7 +2,7 @@
 // The records one load builds from the data file. Plain data: every record
 // gets its defaults from member initializers and owns the lists it creates.
 // References that several holders share (a parent's list seen by its child,
-// a level shared by many objects, a stance record kept across loads) are
+// a level shared by many objects, the records a report hands back) are
 // shared_ptr, so nothing dangles when a new load replaces the registries.
 
 #include <array>
@@ -97,8 +97,8 @@ struct TCommandButton {
 
 constexpr int kCommandSlots = 32;
 
-// The empty record of a kind that a reference shows until the loader or the
-// report points it at a real one. Records are never changed after a load,
+// The empty record of a kind that a reference shows until the loader points
+// it at a real one. Records are never changed after a load,
 // so every holder can share one empty record of each kind instead of owning
 // a copy (a command set with 32 buttons of its own would cost some 5 KB,
 // once for every object of a large data file).
@@ -159,9 +159,11 @@ inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  //
 
 struct TObjecte {
     Ref<const TCommandSet> CommandSet = emptyRecord<TCommandSet>();
+    // Kept for the record's shape, and empty: the weapon and armor in effect
+    // depend on the upgrades, so the report hands them back instead.
     Ref<const TWeapon> Weapon = emptyRecord<TWeapon>();
-    Ref<const TWeapon> CrushWeapon = emptyRecord<TWeapon>();
     Ref<const TArmor> Armor = emptyRecord<TArmor>();
+    Ref<const TWeapon> CrushWeapon = emptyRecord<TWeapon>();
     Ref<const TStances> Stances = emptyRecord<TStances>();
 
     std::string Name;

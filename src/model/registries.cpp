@@ -39,7 +39,6 @@ const TGame* MacroIndex::find(const std::vector<TGame>& list, std::string_view n
 Registries Data;
 
 std::string Datei;
-std::string DamageType;
 bool Analyse = false;
 bool Button = false;
 bool Horde1 = false;
@@ -51,4 +50,3 @@ bool bAutocomplete2 = false;
 bool bAutocomplete3 = false;
 bool bAutocomplete4 = false;
 int Level = 0;
-Ref<const TStances> SpeicherStances;

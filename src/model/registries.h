@@ -74,7 +74,6 @@ struct Registries {
 extern Registries Data;
 
 extern std::string Datei;
-extern std::string DamageType;
 extern bool Analyse;
 extern bool Button;
 extern bool Horde1;
@@ -86,4 +85,3 @@ extern bool bAutocomplete2;
 extern bool bAutocomplete3;
 extern bool bAutocomplete4;
 extern int Level;
-extern Ref<const TStances> SpeicherStances;

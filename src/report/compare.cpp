@@ -6,6 +6,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "loader/notes.h"
+
 #include "arith/numbers.h"
 #include "loader/scanner.h"
 
@@ -41,6 +43,65 @@ std::string signedNumber(double value) {
 double percentOf(const ValueChange& c) {
     return std::nearbyint((c.New.Number - c.Old.Number) / std::fabs(c.Old.Number) * 100 * 100) / 100;
 }
+
+// Whether a note at a line with `key` concerns the value under `heading`.
+bool concerns(NoteKey key, const std::string& heading) {
+    auto damage = [&heading] {
+        return heading.rfind(heading::Schaden, 0) == 0 || heading == heading::Angriffsdauer ||
+               heading == heading::Angriffsreichweite;
+    };
+    switch (key) {
+    case NoteKey::BuildCost: return heading == heading::Baukosten;
+    case NoteKey::BuildTime: return heading == heading::Bauzeit;
+    case NoteKey::CommandPoints: return heading == heading::CP;
+    case NoteKey::MaxHealth: return heading == heading::Leben;
+    case NoteKey::Slots: return heading == heading::Anzahl;
+    case NoteKey::Speed: return heading == heading::Geschwindigkeit;
+    case NoteKey::DisplayName: return heading == heading::Anzeigename;
+    case NoteKey::InitialPayload: return heading == heading::Einheit;
+    case NoteKey::ArmorSet: return heading == heading::Armor;
+    case NoteKey::WeaponSet: return damage();
+    case NoteKey::CrushWeapon: return heading == heading::Ueberreitschaden || heading == heading::Antiueberreitschaden;
+    case NoteKey::ChildObject: return true;  // it inherits nothing
+    case NoteKey::None: break;
+    }
+    return false;
+}
+
+// The values of a horde's row that its unit gives: those of the fighter.
+bool fromUnit(const std::string& heading) {
+    return heading == heading::Leben || heading == heading::Armor || heading.rfind(heading::Schaden, 0) == 0 ||
+           heading == heading::Angriffsdauer || heading == heading::Angriffsreichweite ||
+           heading == heading::Ueberreitschaden || heading == heading::Antiueberreitschaden;
+}
+
+// The notes of one file that values can come from, by object name.
+struct NotesByObject {
+    bool neu = false;
+    std::unordered_multimap<std::string_view, const LoadNote*> notes;
+
+    NotesByObject(const LoadNotes* all, bool isNeu) : neu(isNeu) {
+        if (!all) return;
+        for (const LoadNote& note : all->notes())
+            if (note.owner == NoteOwner::Object && note.key != NoteKey::None) notes.emplace(note.record, &note);
+    }
+    // The notes on `heading` of the object whose value the row shows: the
+    // row's own, or for a horde the unit's where the unit gives the value.
+    void add(std::vector<ValueNote>& out, const std::string& object, const std::string& unit,
+             const std::string& heading) const {
+        const std::string& source = !unit.empty() && fromUnit(heading) ? unit : object;
+        {
+            const auto [from, to] = notes.equal_range(source);
+            for (auto at = from; at != to; ++at) {
+                const LoadNote& note = *at->second;
+                if (!concerns(note.key, heading)) continue;
+                const std::string own = "Object " + object + ": ";
+                const std::string text = note.text.rfind(own, 0) == 0 ? note.text.substr(own.size()) : note.text;
+                out.push_back({neu, note.line, text});
+            }
+        }
+    }
+};
 
 const char* verdictText(Verdict verdict) {
     switch (verdict) {
@@ -109,7 +170,8 @@ std::string nameWithText(const std::string& name, const std::string& text) {
 }  // namespace
 
 Verdict verdictOf(const ValueChange& c) {
-    if (!bothNumbers(c) || c.Direction == Better::None) return Verdict::None;
+    // A value from a place the loader forgave says nothing about the unit.
+    if (!bothNumbers(c) || c.Direction == Better::None || !c.Notes.empty()) return Verdict::None;
     const double difference = c.New.Number - c.Old.Number;
     if (std::fabs(difference) < kNoChange) return Verdict::None;
     const bool more = difference > 0;
@@ -125,12 +187,25 @@ std::string changeLine(const ValueChange& c) {
     }
     if (const Verdict verdict = verdictOf(c); verdict != Verdict::None)
         line += std::string(" \xE2\x80\x93 ") + verdictText(verdict);
+    for (const ValueNote& note : c.Notes) line += " \xE2\x80\x93 Hinweis " + notesText({note});
     return line;
 }
 
-Comparison compareTables(const ExportTable& alt, const ExportTable& neu) {
+std::string notesText(const std::vector<ValueNote>& notes) {
+    std::string text;
+    for (const ValueNote& note : notes) {
+        if (!text.empty()) text += "; ";
+        text += std::string(note.Neu ? "NEU" : "ALT") + " Zeile " + std::to_string(note.Line) + ": " + note.Text;
+    }
+    return text;
+}
+
+Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const LoadNotes* altNotes,
+                         const LoadNotes* neuNotes) {
     const RowIndex oldIndex(alt);
     const RowIndex newIndex(neu);
+    const NotesByObject oldNotes(altNotes, false);
+    const NotesByObject newNotes(neuNotes, true);
     const std::vector<ExportColumn> columns = mergedColumns(alt, neu);
     // Where each merged column stands in either table.
     constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -156,17 +231,25 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu) {
         ChangedObject changed{std::string(name), newIndex.cell(neu, now->second, heading::Anzeigename).Text, {}};
         const auto& oldRow = alt.Rows[row];
         const auto& newRow = neu.Rows[now->second];
+        const std::string oldUnit = oldIndex.cell(alt, row, heading::Einheit).Text;
+        const std::string newUnit = newIndex.cell(neu, now->second, heading::Einheit).Text;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (columns[c].Heading == heading::Objectname) continue;
             const ExportCell& before = oldColumn[c] == npos ? missing : oldRow[oldColumn[c]];
             const ExportCell& after = newColumn[c] == npos ? missing : newRow[newColumn[c]];
-            if (!same(before, after)) changed.Changes.push_back({columns[c].Heading, before, after, columns[c].Direction});
+            if (same(before, after)) continue;
+            ValueChange change{columns[c].Heading, before, after, columns[c].Direction, {}};
+            oldNotes.add(change.Notes, changed.Name, oldUnit, change.Heading);
+            newNotes.add(change.Notes, changed.Name, newUnit, change.Heading);
+            changed.Changes.push_back(std::move(change));
         }
         if (!changed.Changes.empty()) result.Geaendert.push_back(std::move(changed));
     }
     byName(result.Neu);
     byName(result.Entfernt);
     byName(result.Geaendert);
+    result.NotesAlt = altNotes ? altNotes->total() : 0;
+    result.NotesNeu = neuNotes ? neuNotes->total() : 0;
     return result;
 }
 
@@ -181,6 +264,11 @@ std::string writeComparisonMarkdown(const Comparison& comparison, const Comparis
     for (const std::string& upgrade : header.Upgrades) upgrades += (upgrades.empty() ? "" : ", ") + upgrade;
     line("- Objekte: " + header.Category + "; Level " + std::to_string(header.LevelNumber) + ", Haltung " +
          header.StanceWord + ", Upgrades: " + (upgrades.empty() ? "keine" : upgrades));
+    line("- Hinweise beim Laden: Alt " + std::to_string(comparison.NotesAlt) + ", Neu " +
+         std::to_string(comparison.NotesNeu) +
+         (comparison.NotesAlt + comparison.NotesNeu > 0
+              ? " (Werte von Stellen mit Hinweis werden nicht bewertet; --pruefen nennt alle)"
+              : ""));
     auto section = [&](const char* title, const std::vector<ListedObject>& objects) {
         line("");
         line(std::string("## ") + title);
@@ -208,14 +296,20 @@ std::string writeComparisonMarkdown(const Comparison& comparison, const Comparis
 std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
     ExportTable table;
     for (const char* h : {"Abschnitt", "Objectname", "Anzeigename", "Wert", "Alt", "Neu", "Differenz", "Prozent",
-                          "Bewertung"})
+                          "Bewertung", "Hinweis"})
         table.Columns.push_back({h, Better::None, false});
     auto text = [](const std::string& s) { return s.empty() ? ExportCell{} : ExportCell::text(s); };
     auto object = [&](const char* section, const std::string& name, const std::string& display) {
-        std::vector<ExportCell> row{ExportCell::text(section), ExportCell::text(name), text(display)};
+        std::vector<ExportCell> row{ExportCell::text(section), text(name), text(display)};
         row.resize(table.Columns.size());
         return row;
     };
+    // First the notes of both loads, as the Markdown starts with them.
+    std::vector<ExportCell> counts = object("Hinweise", "", "");
+    counts[3] = ExportCell::text("Hinweise beim Laden");
+    counts[4] = ExportCell::number(static_cast<double>(comparison.NotesAlt));
+    counts[5] = ExportCell::number(static_cast<double>(comparison.NotesNeu));
+    table.Rows.push_back(std::move(counts));
     for (const ListedObject& o : comparison.Neu) table.Rows.push_back(object("Neu", o.Name, o.DisplayText));
     for (const ListedObject& o : comparison.Entfernt) table.Rows.push_back(object("Entfernt", o.Name, o.DisplayText));
     for (const ChangedObject& o : comparison.Geaendert)
@@ -229,6 +323,7 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
                 if (c.Old.Number != 0) row[7] = ExportCell::number(percentOf(c));
             }
             row[8] = text(verdictText(verdictOf(c)));
+            row[9] = text(notesText(c.Notes));
             table.Rows.push_back(std::move(row));
         }
     return writeCsv(table, style);
@@ -245,8 +340,13 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
         else
             releases.emplace_back(std::move(data));
     };
+    // The notes of both loads mark the values that come from a forgiven place.
+    LoadNotes oldNotes, newNotes;
+    LoadOptions altLoad = alt, neuLoad = neu;
+    altLoad.notes = &oldNotes;
+    neuLoad.notes = &newNotes;
     CategoryLists oldLists;
-    std::unique_ptr<Registries> oldData = loadForExport(alt, oldLists);
+    std::unique_ptr<Registries> oldData = loadForExport(altLoad, oldLists);
     // The old version is exported on a second thread while the new one
     // loads; each thread touches only its own registries. The old records
     // stay until the new load is done, but the two loads never run at once:
@@ -257,7 +357,7 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
     CategoryLists newLists;
     std::unique_ptr<Registries> newData;
     try {
-        newData = loadForExport(neu, newLists);
+        newData = loadForExport(neuLoad, newLists);
     } catch (...) {
         exported.wait();
         throw;
@@ -266,7 +366,7 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
     done(std::move(oldData));
     const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
     done(std::move(newData));
-    Comparison result = compareTables(before, after);
+    Comparison result = compareTables(before, after, &oldNotes, &newNotes);
     using Source = std::pair<const LoadOptions*, const ExportTable*>;
     for (const auto& [file, table] : {Source{&alt, &before}, Source{&neu, &after}})
         for (const std::string& message : table->Messages) result.Messages.push_back(file->dataFile + ": " + message);

@@ -11,6 +11,14 @@
 
 #include "report/export.h"
 
+// A load note at the place a value comes from: a value read as 0, a name
+// that names nothing. The value says nothing about the unit then.
+struct ValueNote {
+    bool Neu = false;  // in the new file, else in the old one
+    std::size_t Line = 0;
+    std::string Text;  // the note's text, without the object when it is the row's own
+};
+
 // One value that differs: numbers by at least 1e-9, texts at all, or a
 // value present on one side only.
 struct ValueChange {
@@ -18,18 +26,22 @@ struct ValueChange {
     ExportCell Old;
     ExportCell New;
     Better Direction = Better::None;
+    std::vector<ValueNote> Notes;
 };
 
 enum class Verdict { None, Improvement, Weakening };
 
-// Improvement or weakening by the direction of the value; none for texts
-// and for a value missing on one side.
+// Improvement or weakening by the direction of the value; none for texts,
+// for a value missing on one side and for a value with a load note.
 Verdict verdictOf(const ValueChange& change);
 
 // "Bauzeit: 20 → 25 (+5; +25 %) – Verschlechterung"; without the share when
 // the old value is 0, without the difference when a side is no number
 // ("–" stands for a missing value), without the verdict when there is none.
+// Notes follow instead of a verdict: "– Hinweis NEU Zeile 412: ...".
 std::string changeLine(const ValueChange& change);
+// "NEU Zeile 412: ..." for each note, joined by "; ".
+std::string notesText(const std::vector<ValueNote>& notes);
 
 struct ListedObject {
     std::string Name;
@@ -49,10 +61,16 @@ struct Comparison {
     std::vector<ChangedObject> Geaendert;
     // The report's messages of either file, each after the file's name.
     StringList Messages;
+    // How many notes the load of either file found.
+    std::size_t NotesAlt = 0;
+    std::size_t NotesNeu = 0;
 };
 
-// Objects are matched by name only, never by display text or position.
-Comparison compareTables(const ExportTable& alt, const ExportTable& neu);
+// Objects are matched by name only, never by display text or position. A
+// value is matched to the notes of its file by object (the row's object,
+// or a horde's unit) and by the key its value comes from.
+Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const LoadNotes* altNotes = nullptr,
+                         const LoadNotes* neuNotes = nullptr);
 
 struct ComparisonHeader {
     std::string Alt;  // the files as given

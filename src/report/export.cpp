@@ -129,41 +129,9 @@ struct RowValues {
     bool revenge = false;  // the crush damage is that of a crush revenge weapon
 };
 
-// Sets an object's three report-written fields to what the load left in
-// them, and puts the values it found back when it goes.
-class FreshObject {
-public:
-    FreshObject(TObjecte* object, const Ref<const TStances>& loadedStances) : object_(object) {
-        if (!object_) return;
-        weapon_ = object_->Weapon;
-        armor_ = object_->Armor;
-        stances_ = object_->Stances;
-        object_->Weapon = emptyRecord<TWeapon>();
-        object_->Armor = emptyRecord<TArmor>();
-        object_->Stances = loadedStances;
-    }
-    ~FreshObject() {
-        if (!object_) return;
-        object_->Weapon = weapon_;
-        object_->Armor = armor_;
-        object_->Stances = stances_;
-    }
-    FreshObject(const FreshObject&) = delete;
-    FreshObject& operator=(const FreshObject&) = delete;
-
-private:
-    TObjecte* object_;
-    Ref<const TWeapon> weapon_;
-    Ref<const TArmor> armor_;
-    Ref<const TStances> stances_;
-};
-
 class RowMaker {
 public:
-    RowMaker(Registries& data, const ExportOptions& options) : data_(data), options_(options) {
-        // The load links an object to the first stance template of its
-        // name and leaves the empty record where there is none.
-        stancesByName_.build(data.Stances.size(), stanceName(), false);
+    RowMaker(const Registries& data, const ExportOptions& options) : data_(data), options_(options) {
         textByLabel_.build(data.LotrList.size(), label(), false);
         wanted_.insert(options.Upgrades.begin(), options.Upgrades.end());
     }
@@ -171,7 +139,7 @@ public:
     RowValues make(const std::string& name, StringList& messages) {
         RowValues row;
         row.name = name;
-        const Ref<TObjecte> primary = findObjectIgnoringCase(data_, name);
+        const Ref<const TObjecte> primary = findObjectIgnoringCase(data_, name);
         if (!primary) {
             messages.push_back("Das Object " + name + " konnte nicht gefunden werden.");
             return row;
@@ -182,36 +150,35 @@ public:
         const bool horde = !primary->Einheit.empty();
         row.unit = primary->Einheit;
 
-        const Ref<TObjecte> unit = horde ? findObjectIgnoringCase(data_, row.unit) : primary;
-        FreshObject freshPrimary(primary.get(), loadedStances(*primary));
-        FreshObject freshUnit(unit && unit != primary ? unit.get() : nullptr, unit ? loadedStances(*unit) : nullptr);
-
-        // The report's own calls, without its lines.
-        const ColumnInput column{horde ? row.unit : name, name, horde};
-        CheckList upgrades;
-        LevelSelector levels;
-        ReportState state;
-        // "Auswerten" after a fresh start: the first level, the normal stance.
-        std::vector<ObjectReport> reports =
-            evaluateColumnValues(data_, column, true, ReportOptions{0, 1}, upgrades, levels, state);
+        // The report's own calls, without its lines: "Auswerten" after a
+        // fresh start, at the first level and the normal stance.
+        ColumnRequest request;
+        request.Column = {horde ? row.unit : name, name, horde};
+        request.Options = ReportOptions{0, 1};
+        request.Refill = true;
+        request.ValuesOnly = true;
+        ColumnReport report = evaluateColumn(data_, request);
         // Then the user's choices, each of which evaluates again without
         // refilling the upgrade list.
         bool chosen = options_.Level != 0 || options_.Stance != 1;
-        for (CheckItem& item : upgrades)
+        for (CheckItem& item : report.Upgrades)
             if (item.Enabled && !item.Checked && wanted_.count(item.Text)) chosen = item.Checked = true;
-        if (chosen)
-            reports = evaluateColumnValues(data_, column, false, ReportOptions{options_.Level, options_.Stance},
-                                           upgrades, levels, state);
-        for (const ObjectReport& report : reports)
-            if (!report.Message.empty()) messages.push_back(report.Message);
+        if (chosen) {
+            request.Upgrades = std::move(report.Upgrades);
+            request.Options = ReportOptions{options_.Level, options_.Stance};
+            request.Refill = false;
+            report = evaluateColumn(data_, request);
+        }
+        for (const ObjectReport& object : report.Objects)
+            if (!object.Message.empty()) messages.push_back(object.Message);
 
-        const ObjectValues& p = reports.front().Values;
+        const ObjectValues& p = report.Objects.front().Values;
         row.anzahl = p.Anzahl;
         row.cost = p.BuildCost;
         row.time = p.BuildTime;
         row.cp = p.CP;
         row.speed = p.Full.Speed;
-        const ObjectReport& fighter = reports.back();
+        const ObjectReport& fighter = report.fighter();
         row.unitFound = fighter.Found;
         if (fighter.Found) {
             const ObjectValues& u = fighter.Values;
@@ -259,26 +226,15 @@ public:
     }
 
 private:
-    Ref<const TStances> loadedStances(const TObjecte& object) const {
-        const std::size_t found = stancesByName_.find(object.StancesName, stanceName());
-        return found == FirstMatchIndex::npos ? emptyRecord<TStances>() : data_.Stances[found];
-    }
-    struct StanceName {
-        const Registries* data;
-        std::string_view operator()(std::size_t i) const { return data->Stances[i]->Name; }
-    };
     struct Label {
         const Registries* data;
         std::string_view operator()(std::size_t i) const { return data->LotrList[i].Name; }
     };
-    StanceName stanceName() const { return {&data_}; }
     Label label() const { return {&data_}; }
 
-    Registries& data_;
+    const Registries& data_;
     const ExportOptions& options_;
-    // First match by name, as the load links stances and the search reads
-    // display texts.
-    FirstMatchIndex stancesByName_;
+    // First match by name, as the search reads display texts.
     FirstMatchIndex textByLabel_;
     std::unordered_set<std::string> wanted_;
 };
@@ -352,7 +308,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
 
 }  // namespace
 
-ExportTable exportObjects(Registries& data, const StringList& names, const ExportOptions& options,
+ExportTable exportObjects(const Registries& data, const StringList& names, const ExportOptions& options,
                           const ExportProgress& progress) {
     RowMaker maker(data, options);
     std::vector<RowValues> rows;
@@ -378,8 +334,10 @@ std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists
     load.categoryLists = &lists;
     try {
         return loadData(load);
+    } catch (const LoadError& e) {
+        throw LoadFailure(e.what());  // names the file and the line
     } catch (const std::exception& e) {
-        throw LoadFailure(load.dataFile + ": " + e.what());
+        throw LoadFailure("Fehler beim Laden von \"" + load.dataFile + "\": " + germanText(e));
     }
 }
 

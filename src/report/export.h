@@ -5,10 +5,8 @@
 // Every row is computed by the report itself (report.h), the way the window
 // shows that object after a fresh start: the object entered (a horde with
 // its unit), "Auswerten" pressed, then the level and stance chosen and the
-// upgrades checked. Rows do not depend on each other or on what the window
-// evaluated before: the three fields a report changes (`Weapon`, `Armor`,
-// `Stances`) are set to what a load leaves in them for the row and put
-// back afterwards.
+// upgrades checked. A report changes no record, so rows do not depend on
+// each other or on what the window evaluated before.
 //
 //     ExportOptions options;                        // level 1, normal stance
 //     const StringList names = categoryObjects(lists, kDefaultCategory);
@@ -125,9 +123,8 @@ struct ExportOptions {
 using ExportProgress = std::function<void(int)>;
 
 // One row per name, in order. A name that finds no object still gives a
-// row (its name only) and a message; so does the unit of a horde. The
-// objects' `Weapon`, `Armor` and `Stances` are as before when it returns.
-ExportTable exportObjects(Registries& data, const StringList& names, const ExportOptions& options,
+// row (its name only) and a message; so does the unit of a horde.
+ExportTable exportObjects(const Registries& data, const StringList& names, const ExportOptions& options,
                           const ExportProgress& progress = {});
 
 // A data file that could not be loaded; the text is the load's error.

@@ -46,10 +46,13 @@ void appendOnce(CheckList& list, const std::string& text) {
     if (!listed(list, text)) list.push_back(CheckItem{text, false, true});
 }
 
-// The object's upgrades and those its current weapon's nuggets name.
-void appendUpgrades(const TObjecte& object, CheckList& list) {
+// The object's upgrades, then those that the nuggets of its weapon name,
+// of the weapon chosen with no upgrade owned: the weapon in effect would
+// make the list depend on the marks it is being filled for.
+void appendUpgrades(const Registries& data, const TObjecte& object, CheckList& list) {
     for (const std::string& name : *object.Upgrades) appendOnce(list, name);
-    for (const TDamageNugget& nugget : object.Weapon->DamageNugget) {
+    const Ref<const TWeapon> plain = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
+    for (const TDamageNugget& nugget : plain->DamageNugget) {
         for (const std::string& name : nugget.Required) appendOnce(list, name);
         for (const std::string& name : nugget.Forbidden) appendOnce(list, name);
     }
@@ -100,7 +103,8 @@ struct ModifierSets {
     ModifierRefs normalStance;    // SL4
 };
 
-ModifierSets gatherModifiers(const TObjecte& object, int levelUsed, int stance, const CheckList& list) {
+ModifierSets gatherModifiers(const TObjecte& object, const TStances& stances, int levelUsed, int stance,
+                             const CheckList& list) {
     ModifierSets m;
     for (int j = 0; j <= levelUsed; ++j)
         appendModifiers(*object.ExperienceLevel[j]->MModifier, {&m.full, &m.withoutUpgrades, &m.normalStance});
@@ -110,7 +114,6 @@ ModifierSets gatherModifiers(const TObjecte& object, int levelUsed, int stance, 
         m.normalStance.push_back(modifier);
     }
     for (int j = 0; j < levelUsed; ++j) appendModifiers(*object.ExperienceLevel[j]->MModifier, {&m.previousLevel});
-    const TStances& stances = *object.Stances;
     appendModifiers(*stances.NormalModifierList->Modifier, {&m.normalStance});
     if (stance == 0)
         appendModifiers(*stances.OffensivModifierList->Modifier, {&m.full, &m.previousLevel, &m.withoutUpgrades});
@@ -119,25 +122,23 @@ ModifierSets gatherModifiers(const TObjecte& object, int levelUsed, int stance, 
     return m;
 }
 
-// One value set. `weapon` is the weapon chosen with the column's list: its
-// duration and range count in every set; the damage comes from the weapon
-// chosen with `list`, which becomes the object's weapon.
-ValueSet computeValues(const Registries& data, TObjecte& object, const TWeapon& weapon,
+// One value set. `weapon` is the weapon in effect under the column's list:
+// its duration and range count in every set. The damage comes from
+// `damageWeapon`, the weapon chosen with `list`.
+ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWeapon& damageWeapon,
                        const std::vector<std::string>& damageTypes, const ModifierRefs& modifiers,
-                       const CheckList& list, std::string& damageType) {
+                       const CheckList& list) {
     ValueSet v;
     const double health = Runden(ZahlModifier("HEALTH", modifiers, Runden(object.Health), object.Health, 1));
     v.Health = Runden(ZahlModifier("HEALTH_MULT", modifiers, health, object.Health, 2));
     v.ArmorBonus = Runden(ZahlModifier("ARMOR", modifiers, 0, 0, 3));
     v.Speed = Runden(ZahlModifier("SPEED", modifiers, Runden(object.Speed), object.Speed, 2));
-    if (!damageTypes.empty()) {
-        object.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, list);
-        for (const std::string& type : damageTypes) {
-            damageType = type;
-            // A nugget without a type is a type of its own: the first
-            // enabled nugget must not choose one for it.
-            v.Damage.push_back(Runden(DamageUpgrade(object.Weapon->DamageNugget, modifiers, list, damageType, false)));
-        }
+    std::string damageType;
+    for (const std::string& type : damageTypes) {
+        damageType = type;
+        // A nugget without a type is a type of its own: the first enabled
+        // nugget must not choose one for it.
+        v.Damage.push_back(Runden(DamageUpgrade(damageWeapon.DamageNugget, modifiers, list, damageType, false)));
     }
     v.Duration = Runden(ZahlModifier("RATE_OF_FIRE", modifiers, Runden(weapon.Duration), weapon.Duration, 2));
     v.Range = Runden(ZahlModifier("RANGE", modifiers, Runden(weapon.Range), weapon.Range, 1));
@@ -175,12 +176,12 @@ std::string armorRow(const TArmorZeile& row, double armorBonus) {
     std::string line = row.Anfang + row.DamageType;
     if (line.find("RANGED") == std::string::npos && line.find("STRUCTURAL") == std::string::npos) line += "\t";
     const double divisor = armorBonus + 1;
-    if (divisor == 0) throw ConversionError(row.Wert == 0 ? "Invalid floating point operation" : "Division by zero");
+    if (divisor == 0) throw ConversionError(row.Wert == 0 ? kInvalidOperationText : kDivisionByZeroText);
     return line + "\t" + num(Runden(row.Wert / divisor * 100)) + "%";
 }
 
-void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags& E, const ReportOptions& options,
-                const ObjectValues& v, ColumnPanes& panes) {
+void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOptions& options, ColumnPanes& panes) {
+    const ObjectValues& v = report.Values;
     StringList& main = panes.Main;
     StringList& bonus = panes.Bonus;
     bonus.clear();
@@ -194,13 +195,13 @@ void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags
     if (E.E3) main.push_back("Leben\t\t" + num(v.Full.Health));
     if (E.E4) {
         main.push_back("Armor\t\t" + v.ArmorName);
-        panes.Armor.push_back(object.Armor->Name);
-        for (const TArmorZeile& row : object.Armor->ArmorZeilenList) panes.Armor.push_back(armorRow(row, v.Full.ArmorBonus));
+        panes.Armor.push_back(report.Armor->Name);
+        for (const TArmorZeile& row : report.Armor->ArmorZeilenList) panes.Armor.push_back(armorRow(row, v.Full.ArmorBonus));
         panes.Armor.push_back("End");
     }
     if (E.E5) main.push_back("Geschwindigkeit\t" + num(v.Full.Speed));
     if (E.E6 || E.E7 || E.E8 || E.E9)
-        panes.Weapon.insert(panes.Weapon.end(), weapon.StringList.begin(), weapon.StringList.end());
+        panes.Weapon.insert(panes.Weapon.end(), report.Weapon->StringList.begin(), report.Weapon->StringList.end());
     for (std::size_t i = 0; i < v.DamageTypes.size(); ++i) {
         const std::string& type = v.DamageTypes[i];
         if (v.Full.Damage[i] > 0) {
@@ -218,7 +219,7 @@ void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags
     if (E.E10) main.push_back(v.CrushString + "\t" + num(v.Full.Crush));
     if (E.E12)
         for (int slot = 0; slot < 6; ++slot) {
-            std::string label = object.CommandSet->CommandButton[slot]->Label1;
+            std::string label = report.Object->CommandSet->CommandButton[slot]->Label1;
             label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
             panes.Abilities.push_back(std::move(label));
         }
@@ -236,25 +237,34 @@ void writeLines(const TObjecte& object, const TWeapon& weapon, const ReportFlags
     differenceLines(bonus, v.Full, v.WithoutUpgrades, v.CrushString);
 }
 
-// The report of one object; the lines only when `panes` is given.
-ObjectReport report(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
-                    const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes* panes,
-                    ReportState& state) {
+// One object of a column: its values and, unless only values are asked
+// for, its lines appended to the column's panes. Fills and marks the
+// column's upgrade list and sets its level selector. `SpeicherStances` are
+// the stances of the pair's primary object, null when there is none.
+ObjectReport Objecte(const Registries& data, const ReportCall& call, const ColumnRequest& request, bool refill,
+                     const Ref<const TStances>& SpeicherStances, ColumnReport& column) {
+    const std::string& S = call.Name;
+    const ReportFlags& E = call.Flags;
+    const ReportOptions& options = request.Options;
+    const bool lines = !request.ValuesOnly;
+    CheckList& upgrades = column.Upgrades;
+
     ObjectReport report;
-    const Ref<TObjecte> found = findObjectIgnoringCase(data, S);
+    const Ref<const TObjecte> found = findObjectIgnoringCase(data, S);
     if (!found) {
-        if (!data.ObjectList.empty()) report.Message = "Das Object " + std::string(S) + " konnte nicht gefunden werden.";
+        if (!data.ObjectList.empty()) report.Message = "Das Object " + S + " konnte nicht gefunden werden.";
         return report;
     }
     report.Found = true;
-    TObjecte& object = *found;
+    report.Object = found;
+    const TObjecte& object = *found;
     ObjectValues& v = report.Values;
 
     // The upgrade list and the level selector.
-    if (refill) appendUpgrades(object, upgrades);
+    if (refill) appendUpgrades(data, object, upgrades);
     const std::vector<std::size_t> items = levelItems(object, refill, upgrades);
     const int levelCount = static_cast<int>(object.ExperienceLevel.size());
-    levels.Items.clear();
+    LevelSelector& levels = column.Levels.emplace();
     for (const auto& level : object.ExperienceLevel) levels.Items.push_back("Level " + level->Rank);
     v.LevelUsed = levelCount > 0 && options.Level >= 0 ? std::min(options.Level, levelCount - 1) : -1;
     levels.Selected = v.LevelUsed;
@@ -262,19 +272,15 @@ ObjectReport report(const Registries& data, std::string_view S, const ReportFlag
         if (items[j] != npos) upgrades[items[j]].Checked = j <= v.LevelUsed;
 
     // Weapon, damage types, stances, modifiers, armor.
-    const Ref<const TWeapon> weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, upgrades);
-    object.Weapon = weapon;
-    for (const TDamageNugget& nugget : weapon->DamageNugget)
+    report.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, upgrades);
+    for (const TDamageNugget& nugget : report.Weapon->DamageNugget)
         if (std::find(v.DamageTypes.begin(), v.DamageTypes.end(), nugget.DamageType) == v.DamageTypes.end())
             v.DamageTypes.push_back(nugget.DamageType);
-    if (E.E12)
-        state.SpeicherStances = object.Stances;
-    else
-        object.Stances = state.SpeicherStances ? state.SpeicherStances : emptyRecord<TStances>();
-    const ModifierSets modifiers = gatherModifiers(object, v.LevelUsed, options.Stance, upgrades);
-    object.Armor = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, upgrades);
-    if (panes)
-        v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != object.Armor->Name;
+    report.Stances = !E.E12 && SpeicherStances ? SpeicherStances : object.Stances;
+    const ModifierSets modifiers = gatherModifiers(object, *report.Stances, v.LevelUsed, options.Stance, upgrades);
+    report.Armor = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, upgrades);
+    if (lines)
+        v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != report.Armor->Name;
 
     // Values.
     v.Name = object.Name;
@@ -282,56 +288,53 @@ ObjectReport report(const Registries& data, std::string_view S, const ReportFlag
     v.BuildCost = Runden(object.BuildCost);
     v.BuildTime = Runden(object.BuildTime);
     v.CP = Runden(object.CP);
-    v.ArmorName = object.Armor->Name;
+    v.ArmorName = report.Armor->Name;
     v.CrushString = object.CrushString;
-    std::string& damageType = state.DamageType;
-    v.Full = computeValues(data, object, *weapon, v.DamageTypes, modifiers.full, upgrades, damageType);
-    if (panes) {
-        v.PreviousLevel =
-            computeValues(data, object, *weapon, v.DamageTypes, modifiers.previousLevel, upgrades, damageType);
-        v.NormalStance = computeValues(data, object, *weapon, v.DamageTypes, modifiers.normalStance, upgrades, damageType);
+    const TWeapon& weapon = *report.Weapon;
+    v.Full = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.full, upgrades);
+    if (lines) {
+        v.PreviousLevel = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.previousLevel, upgrades);
+        v.NormalStance = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.normalStance, upgrades);
+        // Only the damage of the set without upgrades comes from the weapon
+        // chosen without them.
+        const Ref<const TWeapon> plain = v.DamageTypes.empty()
+                                             ? report.Weapon
+                                             : WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
         v.WithoutUpgrades =
-            computeValues(data, object, *weapon, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, damageType);
-    } else if (!v.DamageTypes.empty()) {
-        // The bonus sets only make lines; the object is left with the
-        // weapon the last of them would have chosen all the same.
-        object.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
+            computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{});
+        writeLines(report, E, options, column.Panes);
     }
-
-    if (panes) writeLines(object, *weapon, E, options, v, *panes);
     return report;
 }
 
-std::vector<ObjectReport> evaluate(const Registries& data, const ColumnInput& column, const Categories& categories,
-                                   bool refill, const ReportOptions& options, CheckList& upgrades,
-                                   LevelSelector& levels, ColumnPanes* panes, ReportState& state,
-                                   const std::function<void(const std::string&)>& onMessage) {
-    std::vector<ObjectReport> reports;
-    for (const ReportCall& call : columnCalls(column, categories)) {
-        reports.push_back(report(data, call.Name, call.Flags, refill, options, upgrades, levels, panes, state));
-        if (onMessage && !reports.back().Message.empty()) onMessage(reports.back().Message);
-    }
-    return reports;
+// A horde typed beside a unit it does not hold would show one's cost beside
+// the other's fighting values without a word.
+std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& horde) {
+    if (!column.WithHorde || !horde.Found || column.Unit.empty()) return {};
+    const std::string& unit = horde.Object->Einheit;
+    if (unit.empty() || equalIgnoringCase(unit, column.Unit)) return {};
+    return "Achtung: Die Horde " + horde.Object->Name + " enthält " + unit + ", nicht " + column.Unit + ".";
 }
 
 }  // namespace
 
-ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
-                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
-                     ReportState& state) {
-    return report(data, S, E, refill, options, upgrades, levels, &panes, state);
-}
-
-std::vector<ObjectReport> evaluateColumn(const Registries& data, const ColumnInput& column,
-                                         const Categories& categories, bool refill, const ReportOptions& options,
-                                         CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
-                                         ReportState& state, const std::function<void(const std::string&)>& onMessage) {
-    return evaluate(data, column, categories, refill, options, upgrades, levels, &panes, state, onMessage);
-}
-
-std::vector<ObjectReport> evaluateColumnValues(const Registries& data, const ColumnInput& column, bool refill,
-                                               const ReportOptions& options, CheckList& upgrades,
-                                               LevelSelector& levels, ReportState& state) {
-    // The categories only choose lines; without lines any will do.
-    return evaluate(data, column, Categories::all(), refill, options, upgrades, levels, nullptr, state, {});
+ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage) {
+    ColumnReport column;
+    column.Upgrades = request.Upgrades;
+    // A list left empty (no object found, an empty edit) is filled as a
+    // fresh evaluation would fill it.
+    const bool refill = request.Refill || request.Upgrades.empty();
+    // The primary object's stances go to the member unit of the pair, but
+    // only when that object was found here: never those of an earlier report.
+    Ref<const TStances> SpeicherStances;
+    for (const ReportCall& call : columnCalls(request.Column, request.Shown)) {
+        const ObjectReport& done =
+            column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
+        if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
+        if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
+    }
+    column.Warning = wrongUnitWarning(request.Column, column.Objects.front());
+    if (!column.Warning.empty() && !request.ValuesOnly)
+        column.Panes.Main.insert(column.Panes.Main.end(), {"", column.Warning});
+    return column;
 }

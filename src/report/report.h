@@ -1,29 +1,25 @@
 #pragma once
-// The unit report: one object's values for a level, a stance and a set of
+// The unit report: one column's values for a level, a stance and a set of
 // owned upgrades, and the lines of the report panes. This is the whole
-// computation behind the window's "Auswerten"; it needs no window, so an
-// export or the tour can run exactly the same steps.
+// computation behind the window's "Auswerten"; it needs no window, so the
+// export, the comparison and the tour run exactly the same steps.
 //
-// Typical use, as the window's evaluate action does it for one column:
+// A report is a computation: it reads the registries and its request and
+// returns everything it found. It writes into no record, so the same
+// request gives the same report whatever was evaluated before.
 //
-//     CheckList upgrades;                  // the column's upgrade check list
-//     LevelSelector levels;                // the level selector's entries
-//     ColumnPanes panes;                   // the column's five memos, cleared
-//     ReportState state{DamageType, SpeicherStances};
-//     ReportOptions options;               // level 0, normal stance
-//     for (const ReportCall& call : columnCalls({"GondorFighter", "GondorFighterHorde", true}, Categories::all()))
-//         Objecte(Data, call.Name, call.Flags, /*refill=*/true, options, upgrades, levels, panes, state);
+//     ColumnRequest request;
+//     request.Column = {"GondorFighter", "GondorFighterHorde", true};
+//     request.Refill = true;                // "Auswerten": fill the upgrade list
+//     ColumnReport report = evaluateColumn(Data, request);
 //
-// Then check upgrades or pick a level in `options` and run the calls again
-// with refill false: the list keeps its items, the level items their place.
-//
-// Records changed by a report, until the next load: the object's `Weapon`
-// (the weapon last used for a damage value), `Armor` (the armor in effect)
-// and, for the member unit of a pair, `Stances` (taken over from the horde).
+// Then check upgrades in `report.Upgrades` or pick another level, and ask
+// again with that list and `Refill` false: the list keeps its items, the
+// level items their place.
 
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "arith/selection.h"
@@ -90,22 +86,14 @@ struct ReportOptions {
 // The entries of ComboBox6, by index.
 extern const char* const kStanceCaptions[3];
 
-// The state that outlives one report call (the globals of the same names).
-struct ReportState {
-    std::string DamageType;
-    // The primary object's stances, handed to the member unit of a pair.
-    // Null counts as an empty stance record.
-    Ref<const TStances> SpeicherStances;
-};
-
-// The shared level selector (ComboBox1) after a call.
+// The level selector (ComboBox1), one for both columns.
 struct LevelSelector {
     StringList Items;   // "Level " + rank, one per level of the object
     int Selected = -1;  // the level used, -1 for none
 };
 
-// The five written memos of a report column. The evaluation clears them
-// before the column's first call; each call appends, and clears `Bonus`.
+// The five written memos of a report column. Each object of the column
+// appends its lines, but the bonus pane holds only the last object's.
 struct ColumnPanes {
     StringList Main;       // Memo1 / Memo11
     StringList Bonus;      // Memo2 / Memo12
@@ -142,39 +130,67 @@ struct ObjectValues {
     ValueSet WithoutUpgrades;
 };
 
+// Everything a column's report depends on besides the registries.
+struct ColumnRequest {
+    ColumnInput Column;
+    Categories Shown;  // the categories to print
+    ReportOptions Options;
+    // The column's upgrade list as it stands: its items and check marks.
+    CheckList Upgrades;
+    // Fill the list anew for the objects now named, as after "Auswerten"
+    // (the window's `Button`). An empty list is filled in any case.
+    bool Refill = false;
+    // Only the values with everything that applies (`Full` and the plain
+    // values; the bonus sets and `ArmorChanged` stay empty), no lines: for
+    // the values of many objects at once.
+    bool ValuesOnly = false;
+};
+
+// One object of a column.
 struct ObjectReport {
     bool Found = false;
     // The message box to show, empty when there is none ("Das Object ...
     // konnte nicht gefunden werden.").
     std::string Message;
-    ObjectValues Values;  // only when found
+    // The rest only when found.
+    Ref<const TObjecte> Object;
+    // In effect under the column's upgrades: the weapon gives the damage
+    // types, the attack duration and range and the Weapon tab.
+    Ref<const TWeapon> Weapon;
+    Ref<const TArmor> Armor;
+    // The stances the values were computed with: the object's own, or for
+    // the member unit of a pair those of the pair's primary object.
+    Ref<const TStances> Stances;
+    ObjectValues Values;
 };
 
-// Reports the object named `S` (found ignoring the case of A to Z): updates
-// the column's upgrade check list `upgrades` (with `refill`, appends the
-// object's upgrades and places one disabled item per level at the end, as
-// the evaluate action does; in every case checks the items of the levels up
-// to the one used and unchecks the others), fills `levels`, writes the lines
-// into `panes` and returns the values. Changes the object's `Weapon`,
-// `Armor` and `Stances` as described at the top. Throws ConversionError
-// when a value cannot be rounded (far beyond any real unit's values).
-ObjectReport Objecte(const Registries& data, std::string_view S, const ReportFlags& E, bool refill,
-                     const ReportOptions& options, CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
-                     ReportState& state);
+// One column: a unit alone, or a horde with its member unit.
+struct ColumnReport {
+    // One per call of `columnCalls`, in order: the primary object (the horde
+    // of a pair, or the unit alone), then the member unit of a pair.
+    std::vector<ObjectReport> Objects;
+    ColumnPanes Panes;   // empty with ValuesOnly
+    CheckList Upgrades;  // the column's upgrade list after the report
+    // The level selector as the last object found leaves it; nothing when no
+    // object was found, and the selector stays as it was.
+    std::optional<LevelSelector> Levels;
+    // For a pair whose horde holds another unit than the one typed: "Achtung:
+    // Die Horde ... enthält ..., nicht ...", also the last line of the main
+    // pane. Empty otherwise.
+    std::string Warning;
 
-// The calls of `columnCalls` in order, each message passed to `onMessage`
-// as soon as its call returns. An error ends the column at that call.
-std::vector<ObjectReport> evaluateColumn(const Registries& data, const ColumnInput& column,
-                                         const Categories& categories, bool refill, const ReportOptions& options,
-                                         CheckList& upgrades, LevelSelector& levels, ColumnPanes& panes,
-                                         ReportState& state,
-                                         const std::function<void(const std::string&)>& onMessage = {});
+    // The object whose fighting values the column shows (the unit).
+    const ObjectReport& fighter() const { return Objects.back(); }
+};
 
-// The same calls without writing a line: the values with everything that
-// applies (`Full` and the plain values; the bonus sets and `ArmorChanged`,
-// which only make lines, stay empty) and the changes to the upgrade list,
-// the level selector, the state and the objects are exactly those of
-// evaluateColumn. For the values of many objects at once.
-std::vector<ObjectReport> evaluateColumnValues(const Registries& data, const ColumnInput& column, bool refill,
-                                               const ReportOptions& options, CheckList& upgrades,
-                                               LevelSelector& levels, ReportState& state);
+// Reports the column's objects (found ignoring the case of A to Z) and
+// returns their values, the lines of the panes and the upgrade list: with a
+// refill it holds the objects' upgrades and one disabled item per level at
+// the end, as the evaluate action leaves it; in every case the items of the
+// levels up to the one used are checked and the other level items not.
+// `onMessage` gets each message as soon as its call is done, with the column
+// as far as it has come. An error ends the column at that call: throws
+// ConversionError when a value cannot be rounded (far beyond any real
+// unit's values).
+using ReportMessage = std::function<void(const ColumnReport& sofar, const std::string& message)>;
+ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage = {});

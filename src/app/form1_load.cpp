@@ -1,0 +1,347 @@
+// Loading the data file and writing its optimized copy. Both run on a
+// worker thread while the window keeps painting and answering; what they
+// produce is put in place here, on the user-interface thread, and only when
+// they succeeded.
+#include "app/form1.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "app/dialogs.h"
+#include "app/guard.h"
+#include "loader/data_file.h"
+#include "loader/load.h"
+#include "loader/optimize.h"
+#include "loader/text_file.h"
+#include "model/registries.h"
+
+namespace {
+
+// Thrown by the worker's progress step once the window has asked it to stop.
+struct WorkCancelled {};
+
+QString elapsedText(qint64 milliseconds) {
+    const qint64 seconds = milliseconds / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString notesText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(count);
+}
+
+}  // namespace
+
+// What the worker hands back. Written by the worker only, read on the
+// user-interface thread only after the worker has finished.
+struct WorkOutcome {
+    std::exception_ptr error;
+    bool dataFileUnreadable = false;
+    LoadResult loaded;
+    std::shared_ptr<LoadNotes> notes;
+    std::string copyMessage;  // what "Laden Optimieren" tells the user
+};
+
+struct TForm1::Work {
+    // One thread that stays: every load and copy runs on it, and the
+    // registries a load replaces are destroyed there too, in order, before
+    // the next load starts.
+    QThreadPool thread;
+    QFutureWatcher<void> watcher;
+    std::shared_ptr<WorkOutcome> outcome;
+    bool running = false;
+    bool load = false;
+    bool closing = false;
+    bool button1Before = false;
+    QElapsedTimer clock;
+
+    Work() {
+        thread.setMaxThreadCount(1);
+        thread.setExpiryTimeout(-1);
+    }
+
+    using Job = std::function<void(const ProgressFn&, WorkOutcome&)>;
+    void start(Job job) {
+        outcome = std::make_shared<WorkOutcome>();
+        clock.start();
+        running = true;
+        watcher.setFuture(QtConcurrent::run(&thread, [job = std::move(job), outcome = outcome](QPromise<void>& promise) {
+            promise.setProgressRange(0, 1000);
+            // The window closes at the next step of the bar, however long the
+            // rest of the work would take.
+            const ProgressFn progress = [&promise](int position) {
+                if (promise.isCanceled()) throw WorkCancelled();
+                promise.setProgressValue(position);
+            };
+            try {
+                job(progress, *outcome);
+            } catch (const WorkCancelled&) {
+            } catch (const DataFileError&) {
+                outcome->dataFileUnreadable = true;
+                outcome->error = std::current_exception();
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+        }));
+    }
+
+    // Destroys `garbage` on the worker thread, after the work queued so far.
+    template <class T>
+    void dispose(std::shared_ptr<T> garbage) {
+        if (!garbage) return;
+        thread.start([garbage = std::move(garbage)]() mutable { garbage.reset(); });
+    }
+};
+
+void TForm1::buildWorker() {
+    work_ = std::make_shared<Work>();
+    connect(&work_->watcher, &QFutureWatcher<void>::progressValueChanged, ProgressBar1, &QProgressBar::setValue);
+    connect(&work_->watcher, &QFutureWatcher<void>::finished, this, [this] {
+        // The steps reach the bar at most 25 times a second; the last one
+        // may not have come yet.
+        ProgressBar1->setValue(work_->watcher.progressValue());
+        // A handler waiting in a box may hold on to the data in use: the new
+        // ones take their place only once it has returned.
+        whenNoHandlerRuns(this, [this] {
+            if (work_->closing) {
+                // Nothing of it is kept.
+                work_->running = false;
+                work_->dispose(std::move(work_->outcome));
+            } else if (work_->load) {
+                loadEnded();
+            } else {
+                copyEnded();
+            }
+            emit workEnded();
+        });
+    });
+}
+
+TForm1::~TForm1() {
+    // Nothing the worker hands back after this may reach the window.
+    work_->watcher.disconnect();
+    work_->watcher.cancel();
+    work_->thread.waitForDone();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and the data file
+
+void TForm1::Timer1Timer() {
+    runGuarded(
+        [this] {
+            // Once per run, however long the load keeps the worker busy.
+            Timer1->stop();
+            waitUntilPainted();
+            Dateipfad();
+            Analysieren();
+        },
+        [this] { hideProgressAfterError(); });
+}
+
+void TForm1::Button4Click() {
+    runGuarded(
+        [this] {
+            ProgressBar1->setValue(0);
+            ProgressBar1->show();
+            writeSettingsPath(std::string());
+            Dateipfad();
+            Analysieren();
+        },
+        [this] { hideProgressAfterError(); });
+}
+
+void TForm1::Dateipfad() {
+    // Ask until the settings name an existing file or the user cancels;
+    // a cancel keeps the file in use so far.
+    for (;;) {
+        const std::string candidate = settingsPath(readSettings());
+        if (fileExists(candidate)) {
+            Datei = candidate;
+            break;
+        }
+        dialogs().message(QStringLiteral("Bitte wählen Sie die gewünschte Datei aus"));
+        const QString chosen = dialogs().openFileName();
+        if (chosen.isEmpty()) break;
+        writeSettingsPath(chosen.toStdString());
+    }
+
+    const QFontMetrics metrics(Label4->font());
+    QString caption = QString::fromStdString(shortenPath(Datei, 400, [&](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text));
+    }));
+    // Only a copy that fits the file as it is now stands in for it.
+    if (findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
+    Label4->setText(caption);
+}
+
+void TForm1::Analysieren() {
+    if (work_->running) return;
+    LoadOptions options;
+    options.dataFile = Datei;
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    workStarted(true);
+    work_->start([options](const ProgressFn& progress, WorkOutcome& outcome) mutable {
+        outcome.notes = std::make_shared<LoadNotes>();
+        options.notes = outcome.notes.get();
+        outcome.loaded = loadDataWithReport(options, progress);
+    });
+}
+
+void TForm1::loadEnded() {
+    const std::shared_ptr<WorkOutcome> outcome = std::move(work_->outcome);
+    const qint64 elapsed = work_->clock.elapsed();
+    const bool succeeded = !outcome->error && outcome->loaded.data;
+    runGuarded(
+        [&] {
+            if (!succeeded) {
+                workFinished();
+                if (outcome->dataFileUnreadable) dialogs().message(QString::fromUtf8(kDataFileUnreadableMessage));
+                if (outcome->error) std::rethrow_exception(outcome->error);
+                return;
+            }
+            // The data in use go to the worker to be destroyed; with millions
+            // of lines that alone would hold the window for a moment.
+            auto replaced = std::make_shared<Registries>(std::move(Data));
+            Data = std::move(*outcome->loaded.data);
+            work_->dispose(std::move(replaced));
+
+            // The reports and lists belonged to the data just replaced.
+            for (QPlainTextEdit* memo :
+                 {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
+                memo->clear();
+            for (QListWidget* list : {ListBox1, ListBox2, ListBox3, ListBox4}) list->clear();
+            notesLoaded(outcome->notes);
+            ProgressBar1->hide();
+            PageControl3->setCurrentIndex(0);
+            Edit1->setFocus();
+            workFinished();
+            Button1->setEnabled(true);
+
+            QString status = QStringLiteral("Fertig geladen in ") + elapsedText(elapsed);
+            if (const std::size_t notes = outcome->notes ? outcome->notes->total() : 0)
+                status += QStringLiteral(" (") + notesText(notes) + QStringLiteral(")");
+            // A copy that no longer fits its file was passed over: said where
+            // the load's result stands.
+            if (!outcome->loaded.copyNotice.empty())
+                status += QStringLiteral(" \u2013 ") + QString::fromStdString(outcome->loaded.copyNotice);
+            showStatus(status);
+            // Name lists that could not be written cost the completion, not
+            // the data; the user is told all the same.
+            if (!outcome->loaded.listFilesProblem.empty())
+                dialogs().message(QString::fromStdString(outcome->loaded.listFilesProblem));
+        },
+        [this] { hideProgressAfterError(); });
+}
+
+// ---------------------------------------------------------------------------
+// The optimized copy
+
+void TForm1::Button12Click() {
+    runGuarded([this] { Optimieren(); }, [this] { hideProgressAfterError(); });
+}
+
+void TForm1::Optimieren() {
+    if (work_->running) return;
+    ProgressBar1->setValue(0);
+    // Asks for the file if the remembered one is gone; the label shows the
+    // copy only from the next call on.
+    Dateipfad();
+    ProgressBar1->show();
+    OptimizeOptions options;
+    options.dataFile = Datei;
+    workStarted(false);
+    // The loaded data stay as they are: the copy is read by the next load.
+    work_->start([options](const ProgressFn& progress, WorkOutcome& outcome) {
+        outcome.copyMessage = writeOptimizedCopy(options, progress).message;
+    });
+}
+
+void TForm1::copyEnded() {
+    const std::shared_ptr<WorkOutcome> outcome = std::move(work_->outcome);
+    runGuarded(
+        [&] {
+            workFinished();
+            // The bar must not stand at its last step while the box waits.
+            ProgressBar1->hide();
+            if (outcome->error) std::rethrow_exception(outcome->error);
+            dialogs().message(QString::fromStdString(outcome->copyMessage));
+        },
+        [this] { hideProgressAfterError(); });
+}
+
+// ---------------------------------------------------------------------------
+// The worker
+
+bool TForm1::workRunning() const {
+    return work_->running;
+}
+
+bool TForm1::loadRunning() const {
+    return work_->running && work_->load;
+}
+
+bool TForm1::waitForWork(int timeoutMs) {
+    if (!work_->running) return true;
+    QEventLoop loop;
+    connect(this, &TForm1::workEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !work_->running;
+}
+
+void TForm1::workStarted(bool load) {
+    work_->load = load;
+    statusBar()->clearMessage();
+    // Another load or copy must wait for this one; the export shares the bar.
+    for (QPushButton* button : {Button4, Button12, Button15}) button->setEnabled(false);
+    if (!load) return;
+    // Searching, evaluating, exporting and the tour need the data, which are
+    // being replaced.
+    work_->button1Before = Button1->isEnabled();
+    for (QPushButton* button :
+         {Button1, Button2, Button3, Button5, Button6, Button8, Button9, Button10, Button11, Button13})
+        button->setEnabled(false);
+}
+
+void TForm1::workFinished() {
+    work_->running = false;
+    for (QPushButton* button : {Button4, Button12, Button15}) button->setEnabled(true);
+    if (!work_->load) return;
+    for (QPushButton* button : {Button2, Button3, Button5, Button6, Button8, Button9, Button10, Button11, Button13})
+        button->setEnabled(true);
+    Button1->setEnabled(work_->button1Before);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // The worker stops at its next step; nothing it made is put in place.
+    work_->closing = true;
+    work_->watcher.cancel();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::showStatus(const QString& text) {
+    statusBar()->showMessage(text);
+}

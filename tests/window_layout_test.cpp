@@ -1,0 +1,242 @@
+// How the window fits today's screens, checked on widget geometry: every
+// control inside the window and at least at its minimum size at 1280x720
+// and 1920x1080 in every view; the reports grow with the window while the
+// other controls keep their size; from 1366x768 on, the sample data's
+// longest report lines and upgrade names are shown without sideways
+// scrolling.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "model/registries.h"
+#include "test_support.h"
+#include "window_support.h"
+
+namespace {
+
+const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+
+class Boxes : public Dialogs {
+public:
+    std::vector<std::string> shown;
+    void message(const QString& text) override { shown.push_back(text.toStdString()); }
+    void error(const QString& text) override { shown.push_back("Fehler: " + text.toStdString()); }
+};
+
+struct View {
+    const char* name;
+    bool twoUnits;
+    bool upgrades;  // the upgrade lists in place of the categories
+};
+const View kViews[] = {
+    {"eine Einheit", false, false},
+    {"eine Einheit, Upgrades", false, true},
+    {"zwei Einheiten", true, false},
+    {"zwei Einheiten, Upgrades", true, true},
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+class LayoutWindow : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    Boxes boxes;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        setDialogs(&boxes);
+        freshStart();
+        form = windowOn(dir, kSample);
+    }
+    void TearDown() override {
+        form.reset();
+        setDialogs(nullptr);
+    }
+
+    void tick(QListWidget* list, const char* upgrade) {
+        const auto found = list->findItems(QString::fromUtf8(upgrade), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << upgrade;
+        found.front()->setCheckState(Qt::Checked);
+    }
+
+    // The sample pairs evaluated as a user does it, the heavy armor bought:
+    // the longest lines the sample data give.
+    void show(const View& view) {
+        TForm1& f = *form;
+        f.CheckBox14->setChecked(view.twoUnits);
+        f.CheckBox11->setChecked(true);
+        f.Edit1->setText(QStringLiteral("GondorFighter"));
+        f.Edit2->setText(QStringLiteral("GondorFighterHorde"));
+        f.CheckBox15->setChecked(true);
+        f.Edit3->setText(QStringLiteral("IsengardFighter"));
+        f.Edit4->setText(QStringLiteral("IsengardFighterHorde"));
+        f.Button1->click();
+        tick(f.CheckListBox1, "Upgrade_GondorHeavyArmor");
+        if (view.twoUnits) tick(f.CheckListBox2, "Upgrade_IsengardHeavyArmor");
+        f.CheckListBox1ClickCheck();
+        if (view.upgrades) f.Button7->click();
+        ASSERT_EQ(f.PageControl4->isVisible(), view.upgrades);
+        settle();
+        ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    }
+
+    bool resizeTo(int width, int height) {
+        form->resize(width, height);
+        settle();
+        return form->size() == QSize(width, height);
+    }
+
+    // Runs `check` once for every tab of every shown tab control, so that
+    // the controls of pages not in front are seen as well.
+    template <class Check>
+    void everyPage(Check check) {
+        for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
+            if (!pages->isVisible()) continue;
+            const int front = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i)) continue;
+                pages->setCurrentIndex(i);
+                settle();
+                check();
+            }
+            pages->setCurrentIndex(front);
+        }
+        settle();
+    }
+
+    // Every shown control the program names (Qt's inner parts aside) that
+    // lies outside the window or is squeezed below its minimum size. A
+    // control added later is checked as soon as it carries its name.
+    std::vector<std::string> misfits() {
+        std::map<std::string, std::string> found;
+        everyPage([&] {
+            const QRect window = form->rect();
+            for (QWidget* widget : form->findChildren<QWidget*>()) {
+                const QString name = widget->objectName();
+                if (name.isEmpty() || name.startsWith(QStringLiteral("qt_")) || !widget->isVisible()) continue;
+                const QRect place(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+                const QSize least = widget->minimumSizeHint();
+                if (!window.contains(place)) found[name.toStdString()] = "außerhalb";
+                else if (least.isValid() && (place.width() < least.width() || place.height() < least.height()))
+                    found[name.toStdString()] = "zu klein";
+            }
+        });
+        std::vector<std::string> list;
+        for (const auto& [name, why] : found) list.push_back(name + " " + why);
+        return list;
+    }
+
+    // The report panes and upgrade lists that need sideways scrolling.
+    std::vector<std::string> scrolledSideways() {
+        std::map<std::string, bool> found;
+        everyPage([&] {
+            for (QAbstractScrollArea* area : form->findChildren<QAbstractScrollArea*>()) {
+                const bool report = qobject_cast<QPlainTextEdit*>(area) != nullptr;
+                const bool upgrades = area == form->CheckListBox1 || area == form->CheckListBox2;
+                if ((report || upgrades) && area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
+                    found[area->objectName().toStdString()] = true;
+            }
+        });
+        std::vector<std::string> list;
+        for (const auto& entry : found) list.push_back(entry.first);
+        return list;
+    }
+};
+
+TEST_F(LayoutWindow, SmallestWindowIsAcceptedAndHoldsEveryControl) {
+    EXPECT_LE(form->minimumSizeHint().width(), 1280);
+    EXPECT_LE(form->minimumSizeHint().height(), 720);
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        for (const View& view : kViews) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", " + view.name);
+            show(view);
+            ASSERT_TRUE(resizeTo(size.width(), size.height())) << form->width() << "x" << form->height();
+            EXPECT_EQ(misfits(), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1280, 720));
+    const std::vector<QWidget*> reports = {form->Memo1, form->Memo2, form->PageControl1,
+                                           form->Memo11, form->Memo12, form->PageControl2};
+    std::vector<QWidget*> fixed;
+    for (QWidget* widget : form->findChildren<QWidget*>())
+        if ((qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+             qobject_cast<QCheckBox*>(widget) || qobject_cast<QLineEdit*>(widget)) &&
+            widget->objectName().size() > 0 && !widget->objectName().startsWith(QStringLiteral("qt_")) &&
+            widget->isVisible())
+            fixed.push_back(widget);
+    ASSERT_GT(fixed.size(), 30u);
+    std::map<QWidget*, QSize> small;
+    for (QWidget* widget : reports) small[widget] = widget->size();
+    for (QWidget* widget : fixed) small[widget] = widget->size();
+
+    ASSERT_TRUE(resizeTo(1920, 1080));
+    for (QWidget* widget : reports) {
+        EXPECT_GT(widget->width(), small[widget].width() + 200) << widget->objectName().toStdString();
+        EXPECT_GT(widget->height(), small[widget].height() + 50) << widget->objectName().toStdString();
+    }
+    for (QWidget* widget : fixed) EXPECT_EQ(widget->size(), small[widget]) << widget->objectName().toStdString();
+
+    // Alone, the first unit's report takes the whole height.
+    show(kViews[0]);
+    EXPECT_GT(form->PageControl1->height(), form->centralWidget()->height() * 9 / 10);
+}
+
+TEST_F(LayoutWindow, SampleLinesNeedNoSidewaysScrollingFromALaptopScreenOn) {
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const View& view : kViews) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", " + view.name);
+            show(view);
+            ASSERT_TRUE(resizeTo(size.width(), size.height()));
+            EXPECT_EQ(scrolledSideways(), std::vector<std::string>{});
+        }
+    }
+    // At the smallest size the panes share less than their lines need, and
+    // scroll: the check above sees what it is meant to see.
+    show(kViews[3]);
+    ASSERT_TRUE(resizeTo(1280, 720));
+    EXPECT_FALSE(scrolledSideways().empty());
+}
+
+TEST_F(LayoutWindow, UpgradePagesLieExactlyOverTheCategories) {
+    show(kViews[1]);
+    EXPECT_EQ(form->PageControl4->geometry(), form->CheckGroup1->geometry());
+    EXPECT_FALSE(form->CheckGroup1->isHidden());
+    // They cover it, tab row included.
+    EXPECT_TRUE(form->PageControl4->autoFillBackground());
+    QWidget* top = form->childAt(form->PageControl4->mapTo(form.get(), QPoint(form->PageControl4->width() - 5, 5)));
+    EXPECT_TRUE(top == form->PageControl4 || form->PageControl4->isAncestorOf(top));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

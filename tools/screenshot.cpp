@@ -1,0 +1,164 @@
+// brumlok-screenshot <Breite> <Höhe> <Ordner>
+//
+// Shows the window at the given size on the screen it is started on (under
+// Xvfb: see scripts/screenshots), loads the data file of its working
+// folder's settings as every start does, and writes pictures of the screen
+// as a user sees it:
+//   eine-einheit.png            GondorFighter with GondorFighterHorde, heavy armor bought
+//   eine-einheit-upgrades.png   the same with the upgrade list shown
+//   zwei-einheiten.png          beside them IsengardFighter with IsengardFighterHorde
+//   zwei-einheiten-upgrades.png the same with the upgrade list shown
+// For each picture it names every report pane and upgrade list whose
+// longest line needs sideways scrolling, and every control that lies
+// outside the window. Exit code 1 when a control lies outside, or when a
+// pane scrolls sideways at 1366x768 or more (below that they may).
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "app/german_texts.h"
+
+namespace {
+
+// Boxes would wait for a click that never comes: their texts go to stderr.
+class PrintedDialogs : public Dialogs {
+public:
+    void message(const QString& text) override { std::fprintf(stderr, "Meldung: %s\n", qPrintable(text)); }
+    void error(const QString& text) override { std::fprintf(stderr, "Fehler: %s\n", qPrintable(text)); }
+    bool question(const QString& text) override {
+        message(text);
+        return false;
+    }
+    QString openFileName() override { return {}; }
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
+}
+
+void tick(QListWidget* list, const char* upgrade) {
+    const auto found = list->findItems(QString::fromUtf8(upgrade), Qt::MatchExactly);
+    if (found.isEmpty()) return;
+    found.front()->setCheckState(Qt::Checked);
+}
+
+// The controls outside the window, and the panes and lists that hide part
+// of a line, every tab visited in turn; `sidewaysCounts` says whether the
+// latter count as problems.
+int reportCutOff(TForm1& form, bool sidewaysCounts) {
+    int problems = 0;
+    const QRect window = form.rect();
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        if (widget->objectName().isEmpty() || !widget->isVisible()) continue;
+        const QRect place(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+        if (!window.contains(place)) {
+            std::printf("  außerhalb des Fensters: %s\n", qPrintable(widget->objectName()));
+            ++problems;
+        }
+    }
+    for (QTabWidget* pages : {form.PageControl1, form.PageControl2, form.PageControl4}) {
+        if (!pages->isVisible()) continue;
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i)) continue;
+            pages->setCurrentIndex(i);
+            settle();
+            for (QAbstractScrollArea* area : pages->widget(i)->findChildren<QAbstractScrollArea*>()) {
+                if (area->horizontalScrollBar()->maximum() > 0) {
+                    std::printf("  seitlich zu scrollen: %s\n", qPrintable(area->objectName()));
+                    if (sidewaysCounts) ++problems;
+                }
+            }
+        }
+        pages->setCurrentIndex(shown);
+    }
+    for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo11, form.Memo12}) {
+        if (memo->isVisible() && memo->horizontalScrollBar()->maximum() > 0) {
+            std::printf("  seitlich zu scrollen: %s\n", qPrintable(memo->objectName()));
+            if (sidewaysCounts) ++problems;
+        }
+    }
+    settle();
+    return problems;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "Aufruf: brumlok-screenshot <Breite> <Höhe> <Ordner>\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    installGermanQtTexts(app);
+    PrintedDialogs dialogs;
+    setDialogs(&dialogs);
+    const int width = QString::fromLocal8Bit(argv[1]).toInt();
+    const int height = QString::fromLocal8Bit(argv[2]).toInt();
+    const QString folder = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(folder);
+
+    TForm1 form;
+    // Without a window manager "maximized" means nothing: the size is set.
+    form.setGeometry(0, 0, width, height);
+    form.show();
+    QElapsedTimer waited;
+    waited.start();
+    while ((form.Timer1->isActive() || form.workRunning()) && waited.elapsed() < 60000) QApplication::processEvents();
+    settle();
+    if (form.size() != QSize(width, height))
+        std::printf("Das Fenster ist %dx%d groß statt %dx%d.\n", form.width(), form.height(), width, height);
+
+    int problems = 0;
+    auto shoot = [&](const char* name) {
+        settle();
+        const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        std::printf("%s\n", qPrintable(file));
+        problems += reportCutOff(form, width >= 1366 && height >= 768);
+    };
+
+    form.CheckBox11->setChecked(true);
+    form.Edit1->setText(QStringLiteral("GondorFighter"));
+    form.Edit2->setText(QStringLiteral("GondorFighterHorde"));
+    form.Button1->click();
+    tick(form.CheckListBox1, "Upgrade_GondorHeavyArmor");
+    form.CheckListBox1ClickCheck();
+    shoot("eine-einheit.png");
+    form.Button7->click();
+    shoot("eine-einheit-upgrades.png");
+
+    form.CheckBox14->setChecked(true);
+    form.CheckBox15->setChecked(true);
+    form.Edit3->setText(QStringLiteral("IsengardFighter"));
+    form.Edit4->setText(QStringLiteral("IsengardFighterHorde"));
+    form.Button1->click();
+    tick(form.CheckListBox1, "Upgrade_GondorHeavyArmor");
+    tick(form.CheckListBox2, "Upgrade_IsengardHeavyArmor");
+    form.CheckListBox1ClickCheck();
+    shoot("zwei-einheiten.png");
+    form.Button7->click();
+    form.PageControl4->setCurrentIndex(1);
+    shoot("zwei-einheiten-upgrades.png");
+
+    setDialogs(nullptr);
+    return problems > 0 ? 1 : 0;
+}
