@@ -4,9 +4,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -41,12 +45,70 @@ std::string TempWorkDir::read(const std::string& relative) const {
     return s.str();
 }
 
-void lastAccessBeforeModification(const std::string& path) {
+#ifdef _WIN32
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+// FILETIME counts 100 ns from 1601.
+constexpr std::int64_t kFrom1601 = 11644473600LL;
+
+FileTime fromFileTime(const FILETIME& t) {
+    const std::int64_t ticks = (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    return {ticks / 10000000 - kFrom1601, static_cast<long>(ticks % 10000000) * 100};
+}
+
+WIN32_FILE_ATTRIBUTE_DATA attributesOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        throw std::runtime_error("GetFileAttributesExW failed: " + path);
+    return data;
+}
+
+}  // namespace
+
+FileTime lastAccessOf(const std::string& path) { return fromFileTime(attributesOf(path).ftLastAccessTime); }
+
+static FileTime lastWriteOf(const std::string& path) { return fromFileTime(attributesOf(path).ftLastWriteTime); }
+
+void setLastAccess(const std::string& path, FileTime time) {
+    const std::int64_t ticks = (time.seconds + kFrom1601) * 10000000 + time.nanos / 100;
+    FILETIME access {static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+    HANDLE h = CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW failed: " + path);
+    const bool done = SetFileTime(h, nullptr, &access, nullptr);
+    CloseHandle(h);
+    if (!done) throw std::runtime_error("SetFileTime failed: " + path);
+}
+#else
+FileTime lastAccessOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("stat failed: " + path);
-    timespec times[2] = {st.st_mtim, st.st_mtim};
-    times[0].tv_sec -= 3600;
+    return {st.st_atim.tv_sec, st.st_atim.tv_nsec};
+}
+
+static FileTime lastWriteOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("stat failed: " + path);
+    return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+void setLastAccess(const std::string& path, FileTime time) {
+    timespec times[2] = {{static_cast<time_t>(time.seconds), time.nanos}, {0, UTIME_OMIT}};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed: " + path);
+}
+#endif
+
+void lastAccessBeforeModification(const std::string& path) {
+    FileTime time = lastWriteOf(path);
+    time.seconds -= 3600;
+    setLastAccess(path, time);
 }
 
 std::string crlf(const std::vector<std::string>& lines) {
