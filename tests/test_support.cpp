@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #ifdef _WIN32
@@ -12,34 +13,43 @@
 #include <unistd.h>
 #endif
 
+#include "loader/platform.h"
+
 namespace fs = std::filesystem;
 
 TempWorkDir::TempWorkDir() {
-    previous_ = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "brumlok-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::create_directories(fs::path(path_) / "Variablen" / "Kopien");
+    previous_ = platform::fromPath(fs::current_path());
+    // A fresh folder of its own: create_directory says whether it made it.
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("brumlok-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = platform::fromPath(candidate);
+            break;
+        }
+        if (attempt >= 100) throw std::runtime_error("no fresh temporary folder");
+    }
+    fs::create_directories(platform::toPath(path_) / "Variablen" / "Kopien");
     write("Variablen/NuggetList.txt", "DamageNugget\r\nProjectileNugget\r\n");
     write("Variablen/Optimieren.txt", "#define\r\nfunction\r\n");
-    fs::current_path(path_);
+    fs::current_path(platform::toPath(path_));
 }
 
 TempWorkDir::~TempWorkDir() {
     std::error_code ec;
-    fs::current_path(previous_, ec);
-    fs::remove_all(path_, ec);
+    fs::current_path(platform::toPath(previous_), ec);
+    fs::remove_all(platform::toPath(path_), ec);
 }
 
 void TempWorkDir::write(const std::string& relative, const std::string& bytes) const {
-    fs::path p = fs::path(path_) / relative;
+    fs::path p = platform::toPath(path_) / platform::toPath(relative);
     fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
 std::string TempWorkDir::read(const std::string& relative) const {
-    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    std::ifstream in(platform::toPath(path_) / platform::toPath(relative), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
