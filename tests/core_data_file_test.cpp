@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <chrono>
 
 #include "loader/data_file.h"
 #include "loader/text_file.h"
@@ -15,26 +13,20 @@ namespace {
 
 // Sets the file's last-access time to a UTC calendar time (TZ is UTC here).
 void setAccessTime(const std::string& path, int y, int mo, int d, int h, int mi, int s, long nanos = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    timespec times[2];
-    times[0].tv_sec = timegm(&tm);
-    times[0].tv_nsec = nanos;
-    times[1].tv_sec = 0;
-    times[1].tv_nsec = UTIME_OMIT;
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    using namespace std::chrono;
+    const sys_days day = year(y) / month(static_cast<unsigned>(mo)) / static_cast<unsigned>(d);
+    const sys_seconds at = day + hours(h) + minutes(mi) + seconds(s);
+    setLastAccess(path, {at.time_since_epoch().count(), nanos});
 }
 
 class CopyPath : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifndef _WIN32
+        // Windows takes the zone from the system, which is UTC where these tests run.
         setenv("TZ", "UTC", 1);
         tzset();
+#endif
         dir.write("daten.ini", "x\r\n");
     }
     TempWorkDir dir;

@@ -90,6 +90,25 @@ TEST(Load, ReadsTheOptimizedCopyWhenItFitsTheFile) {
     EXPECT_EQ(loadData(fileOnly)->ObjectList[0]->Name, "AusDerDatei");
 }
 
+// A data file in a folder whose name has umlauts and blanks, as on a German
+// Windows: the file, its copy and the copy's record all find each other.
+TEST(Load, PathWithUmlautsAndBlanks) {
+    TempWorkDir dir;
+    const std::string file = "Meine Spiele/Sch\xC3\xB6ne D\xC3\xA4ten/daten \xC3\xBC.ini";
+    dir.write(file, crlf({"; Kopf", "#define KOSTEN 120", "Object Burg", "  BuildCost = KOSTEN"}));
+    const CopyOutcome outcome = writeOptimizedCopy({file});
+    ASSERT_TRUE(outcome.written);
+    ASSERT_EQ(findCopy(kVariablen, file).state, FoundCopy::State::Current);
+    EXPECT_NE(recordOf(file)->path.find("Sch\xC3\xB6ne D\xC3\xA4ten"), std::string::npos);
+    const LoadResult result = loadDataWithReport({file});
+    EXPECT_EQ(result.fileRead, outcome.path);
+    ASSERT_EQ(result.data->ObjectList.size(), 1u);
+    EXPECT_EQ(result.data->ObjectList[0]->BuildCost, 120);
+    LoadOptions fileOnly{file};
+    fileOnly.useCopy = false;
+    EXPECT_EQ(loadData(fileOnly)->ObjectList[0]->BuildCost, 120);
+}
+
 TEST(Load, Windows1252LinesAreConverted) {
     TempWorkDir dir;
     dir.write("daten.ini", "; Kopf\r\nOBJECT:Burg\r\n\"Gro\xDF" "e Burg\"\r\nObject Burg\r\n");

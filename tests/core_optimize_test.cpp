@@ -4,13 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +12,7 @@
 #include "loader/load.h"
 #include "loader/optimize.h"
 #include "loader/text_file.h"
+#include "copy_check.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -247,31 +241,6 @@ TEST(OptimizedCopy, FailuresWriteNothing) {
     }
 }
 
-// A disk that fills up while the copy is written: the earlier copy of the
-// same name stays whole and no part of the new one is left.
-TEST(OptimizedCopy, FailedWriteKeepsTheEarlierCopyWhole) {
-    TempWorkDir dir;
-    std::string big = "; Kopf\r\nObject A\r\n";
-    for (int i = 0; i < 20000; ++i) big += "#define MAKRO_" + std::to_string(i) + " " + std::to_string(i) + "\r\n";
-    dir.write("daten.ini", big);
-    const std::string first = writeOptimizedCopy({"daten.ini"}).path;
-    dir.write(first, "#define ALT 1\r\n");
-
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(writeOptimizedCopy({"daten.ini"}), FileError);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-
-    const auto left = copies(dir);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.begin()->second, "#define ALT 1\r\n");
-}
-
 // ---------------------------------------------------------------------------
 // Which copy a load reads
 
@@ -299,11 +268,9 @@ TEST(CopyChoice, EditedFileIsReadNotItsOldCopy) {
     const std::string copy = writeOptimizedCopy({"daten.ini"}).path;
     ASSERT_EQ(loadDataWithReport({"daten.ini"}).fileRead, copy);
 
-    struct stat before {};
-    ASSERT_EQ(::stat("daten.ini", &before), 0);
+    const FileTime before = lastAccessOf("daten.ini");
     dir.write("daten.ini", crlf({"; Kopf", "#define KOSTEN 150", "Object A", "  BuildCost = KOSTEN"}));
-    timespec times[2] = {before.st_atim, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, "daten.ini", times, 0), 0);
+    setLastAccess("daten.ini", before);
     ASSERT_EQ(copyPath("daten.ini"), copy);  // the same name as before
 
     const LoadResult result = loadDataWithReport({"daten.ini"});
@@ -327,50 +294,6 @@ TEST(CopyChoice, CopyOfAnotherFileIsNotRead) {
 // ---------------------------------------------------------------------------
 // Loading the copy gives the same registries and list files as the data file.
 
-const char* const kListFiles[] = {"Test.txt", "Alle.txt", "Eggs.txt", "Geb\xC3\xA4ude.txt", "Einheiten.txt",
-                                   "Horden.txt", "Helden.txt", "Sonstige.txt", "Ohne Eggs.txt"};
-
-struct Loaded {
-    std::string dump;
-    std::map<std::string, std::string> lists;
-};
-
-Loaded loadAndCollect(const TempWorkDir& dir, const std::string& dataFile) {
-    Loaded loaded;
-    loaded.dump = dumpRegistries(*loadData({dataFile}));
-    for (const char* name : kListFiles) loaded.lists[name] = dir.read(std::string("Variablen/") + name);
-    return loaded;
-}
-
-std::string readSource(const std::string& path) {
-    std::string text = readWholeFile(path);
-    EXPECT_FALSE(text.empty()) << path;
-    return text;
-}
-
-// The data file without the first line that begins with `prefix`.
-std::string withoutLine(const std::string& text, const std::string& prefix) {
-    std::size_t at = text.find("\n" + prefix);
-    EXPECT_NE(at, std::string::npos) << prefix;
-    std::size_t next = text.find('\n', at + 1);
-    return text.substr(0, at + 1) + text.substr(next + 1);
-}
-
-void expectCopyLoadsLikeTheFile(const std::string& what, const std::string& text) {
-    SCOPED_TRACE(what);
-    TempWorkDir dir;
-    dir.write("Variablen/NuggetList.txt", readSource(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt"));
-    dir.write("daten.ini", text);
-    const Loaded fromFile = loadAndCollect(dir, "daten.ini");
-    const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
-    ASSERT_TRUE(outcome.written);
-    EXPECT_EQ(outcome.extent, CopyExtent::Stretch);
-    ASSERT_EQ(findCopy(kVariablen, "daten.ini").state, FoundCopy::State::Current);  // so the next load reads it
-    const Loaded fromCopy = loadAndCollect(dir, "daten.ini");
-    EXPECT_EQ(fromCopy.dump, fromFile.dump);
-    EXPECT_EQ(fromCopy.lists, fromFile.lists);
-}
-
 // Its first macro is a cost that objects use, and one label carries a comment.
 TEST(OptimizedCopyEquivalence, EveryBlockFixture) {
     expectCopyLoadsLikeTheFile("every block", readSource(std::string(FIXTURE_DIR) + "/every_block.ini"));
@@ -382,35 +305,6 @@ TEST(OptimizedCopyEquivalence, SampleData) {
     // Without its placeholder the first macro is a cost that objects use.
     expectCopyLoadsLikeTheFile("sample data without placeholder",
                                withoutLine(sample, "#define BRUMLOK_BEISPIELDATEN"));
-}
-
-// Runs the benchmark's data generator without a shell.
-std::string generated(std::size_t lines) {
-    const std::string out = (fs::temp_directory_path() / ("brumlok-copy-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(lines) + ".ini")).string();
-    pid_t child = ::fork();
-    if (child == 0) {
-        const std::string count = std::to_string(lines);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        if (devnull >= 0) ::dup2(devnull, STDOUT_FILENO);
-        ::execl(GENERATOR, GENERATOR, count.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << GENERATOR;
-    std::string text = readSource(out);
-    fs::remove(out);
-    return text;
-}
-
-TEST(OptimizedCopyEquivalence, GeneratedBenchmarkFiles) {
-    for (std::size_t lines : {10000u, 30000u}) {
-        const std::string text = generated(lines);
-        expectCopyLoadsLikeTheFile(std::to_string(lines) + " generated lines", text);
-        expectCopyLoadsLikeTheFile(std::to_string(lines) + " generated lines without placeholder",
-                                   withoutLine(text, "#define BRUMLOK_GENERATED"));
-    }
 }
 
 }  // namespace

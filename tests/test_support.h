@@ -2,6 +2,7 @@
 // Helpers shared by the tests: a temporary working directory with the
 // program's Variablen folder, and small file utilities.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ private:
 // Sets a file's last-access time an hour before its modification time, as
 // it is after the file was changed: the next read then moves it.
 void lastAccessBeforeModification(const std::string& path);
+
+// A file time as seconds since 1970 (UTC) and nanoseconds.
+struct FileTime {
+    std::int64_t seconds = 0;
+    long nanos = 0;
+};
+FileTime lastAccessOf(const std::string& path);
+// Sets the last-access time and leaves the modification time as it is.
+void setLastAccess(const std::string& path, FileTime time);
 
 // Joins lines with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "loader/platform.h"
 #include "loader/text_file.h"
 
 namespace help {
@@ -35,7 +36,7 @@ std::string readForumAddress(const std::string& path) {
     // Only a missing file means "no address"; one that is there but cannot
     // be read is an error the user should see.
     std::error_code missing;
-    if (!std::filesystem::exists(path, missing)) return {};
+    if (!std::filesystem::exists(platform::toPath(path), missing)) return {};
     const std::vector<std::string> lines = readTextLines(path);
     if (lines.empty()) return {};
     std::string_view first = lines.front();

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <sys/stat.h>
 
+#include "loader/platform.h"
 #include "loader/text_file.h"
 
 namespace {
@@ -44,14 +43,9 @@ double encodeDateTime(int year, int month, int day, int hour, int minute, int se
 }
 
 double GetFileLastAccessTime(const std::string& fileName) {
-    struct stat st {};
-    if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0) return 0;
-    std::time_t t = st.st_atim.tv_sec;
-    std::tm local {};
-    if (!localtime_r(&t, &local)) return 0;
-    // A packed DOS time keeps only even seconds; fractions are dropped.
-    int second = local.tm_sec - local.tm_sec % 2;
-    return encodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, second);
+    platform::LocalTime t;
+    if (!platform::lastAccessTime(fileName, t)) return 0;
+    return encodeDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 std::string formatDateTime(double dateTime) {

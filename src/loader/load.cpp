@@ -6,6 +6,7 @@
 #include "loader/data_file.h"
 #include "loader/heap.h"
 #include "loader/optimize.h"
+#include "loader/platform.h"
 #include "loader/resolve.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
@@ -35,7 +36,8 @@ std::string writeListFiles(const std::string& folder, const CategoryLists& lists
     }
     if (failed.empty()) return {};
     std::error_code ignored;
-    std::string shownFolder = std::filesystem::absolute(folder.empty() ? "." : folder, ignored).lexically_normal().string();
+    std::string shownFolder =
+        platform::fromPath(std::filesystem::absolute(platform::toPath(folder.empty() ? "." : folder), ignored).lexically_normal());
     if (shownFolder.empty()) shownFolder = folder;
     if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
     return "Die Namenslisten konnten im Ordner \"" + shownFolder + "\" nicht gespeichert werden.\r\n"

@@ -6,6 +6,7 @@
 
 #include "loader/line_breaks.h"
 #include "loader/line_text.h"
+#include "loader/platform.h"
 #include "loader/registry_dump.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
@@ -32,7 +33,7 @@ bool readWholeForNextLine(std::string_view raw, std::string_view nextCleaned) {
 
 void makeFolder(const std::string& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(platform::toPath(folder), ec);
     if (ec)
         throw FileError("Der Ordner \"" + folder + "\" kann nicht angelegt werden: " +
                         systemErrorText(ec.default_error_condition().value()) + ".");
@@ -59,7 +60,7 @@ bool takePrefix(std::string_view& text, std::string_view prefix) {
 
 // The first line of a file, read no further than needed.
 std::string firstLineOf(const std::string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ifstream in(platform::toPath(path), std::ios::binary);
     std::string line;
     char c;
     // A record is short; a line beyond this is none.
@@ -155,7 +156,7 @@ std::string optimizedText(std::string_view text, std::size_t lineCount, const Pr
 std::optional<CopyRecord> recordOf(const std::string& dataFile) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path path(dataFile);
+    const fs::path path = platform::toPath(dataFile);
     if (dataFile.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
     CopyRecord record;
     record.size = fs::file_size(path, ec);
@@ -163,7 +164,7 @@ std::optional<CopyRecord> recordOf(const std::string& dataFile) {
     const fs::file_time_type modified = fs::last_write_time(path, ec);
     if (ec) return std::nullopt;
     record.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
-    record.path = fs::absolute(path, ec).lexically_normal().string();
+    record.path = platform::fromPath(fs::absolute(path, ec).lexically_normal());
     if (ec) return std::nullopt;
     return record;
 }
@@ -238,7 +239,7 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
         // A copy of an earlier run must not stand in for the file either.
         if (findCopy(options.variablen, options.dataFile).state == FoundCopy::State::Current) {
             std::error_code ignored;
-            std::filesystem::remove(outcome.path, ignored);
+            std::filesystem::remove(platform::toPath(outcome.path), ignored);
         }
         outcome.message =
             "Es wurde keine optimierte Kopie erstellt: Eine Kopie ohne Kommentare erg\xC3\xA4" "be andere Daten als die "

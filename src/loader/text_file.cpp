@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "loader/line_breaks.h"
+#include "loader/platform.h"
 
 namespace {
 
@@ -26,20 +23,6 @@ WriteFaultHook& writeFaultHook() {
 int injectedFault(WriteStep step) {
     const WriteFaultHook& hook = writeFaultHook();
     return hook ? hook(step) : 0;
-}
-
-// Writes all bytes; false with errno set when the system refuses.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -79,61 +62,39 @@ std::string systemErrorText(int code) {
 void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook() = std::move(hook); }
 
 std::string readWholeFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + reason());
+    platform::InputFile file(path);
+    if (!file.isOpen())
+        throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + systemErrorText(file.openError()));
+    if (file.isFolder()) throw FileError("\"" + path + "\" ist ein Ordner und keine Datei.");
     std::string data;
-    struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        throw FileError("\"" + path + "\" ist ein Ordner und keine Datei.");
-    }
-    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    data.reserve(static_cast<std::size_t>(file.size()));
     char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
+    long long n;
+    while ((n = file.read(buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0) throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
     return data;
 }
 
 FileBuffer FileBuffer::read(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + reason());
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw FileError("\"" + path + "\" ist keine lesbare Datei.");
-    }
+    platform::InputFile file(path);
+    if (!file.isOpen())
+        throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + systemErrorText(file.openError()));
+    if (!file.isRegularFile()) throw FileError("\"" + path + "\" ist keine lesbare Datei.");
     FileBuffer buffer;
     // Room for a file that grows while it is read; beyond that it is read
     // in a second pass below.
-    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 65536;
-    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block != MAP_FAILED) {
-        // Large pages where the system offers them, and all pages mapped in
-        // one call instead of one fault each; both are only hints.
-        madvise(block, capacity, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-        madvise(block, capacity, MADV_POPULATE_WRITE);
-#endif
-    }
-    if (block == MAP_FAILED) {
-        ::close(fd);
-        throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
-    }
-    buffer.data_ = static_cast<char*>(block);
+    const std::size_t capacity = static_cast<std::size_t>(file.size()) + 65536;
+    buffer.data_ = platform::allocateBlock(capacity);
+    if (!buffer.data_) throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
     buffer.capacity_ = capacity;
     LineCounter counter;
     for (;;) {
         if (buffer.size_ == buffer.capacity_) {
-            ::close(fd);
             // Still growing: take what another program is writing as it stands now.
             std::string whole = readWholeFile(path);
             FileBuffer grown;
-            void* more = mmap(nullptr, whole.size() + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (more == MAP_FAILED) throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
-            grown.data_ = static_cast<char*>(more);
+            grown.data_ = platform::allocateBlock(whole.size() + 1);
+            if (!grown.data_) throw FileError("F\xC3\xBCr die Datei \"" + path + "\" ist nicht genug Speicher frei.");
             grown.capacity_ = whole.size() + 1;
             grown.size_ = whole.size();
             std::memcpy(grown.data_, whole.data(), whole.size());
@@ -142,18 +103,12 @@ FileBuffer FileBuffer::read(const std::string& path) {
         }
         // Pieces small enough to count their lines while they are still in the cache.
         constexpr std::size_t kPiece = 1 << 20;
-        ssize_t n = ::read(fd, buffer.data_ + buffer.size_, std::min(kPiece, buffer.capacity_ - buffer.size_));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::string why = reason();
-            ::close(fd);
-            throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + why);
-        }
+        const long long n = file.read(buffer.data_ + buffer.size_, std::min(kPiece, buffer.capacity_ - buffer.size_));
+        if (n < 0) throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden: " + reason());
         if (n == 0) break;
         counter.feed(std::string_view(buffer.data_ + buffer.size_, static_cast<std::size_t>(n)));
         buffer.size_ += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     buffer.lines_ = counter.count();
     return buffer;
 }
@@ -178,7 +133,7 @@ FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
 FileBuffer::~FileBuffer() { release(); }
 
 void FileBuffer::release() {
-    if (data_) munmap(data_, capacity_);
+    platform::releaseBlock(data_, capacity_);
     data_ = nullptr;
     size_ = capacity_ = lines_ = 0;
 }
@@ -235,34 +190,29 @@ void writeFile(const std::string& path, std::string_view bytes) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw fail("kann nicht erstellt werden", errno);
+        temp = folder + "." + name + "." + std::to_string(platform::processId()) + "-" + std::to_string(attempt) + ".tmp";
+        const int error = platform::createNewFile(temp, fd);
+        if (error && (error != EEXIST || attempt >= 100)) throw fail("kann nicht erstellt werden", error);
     }
     // A file that is replaced keeps its permissions.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+    platform::keepPermissionsOf(path, fd);
 
-    int error = 0;
     const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);
-    if (!writeAll(fd, firstHalf)) error = errno;
+    int error = platform::writeAll(fd, firstHalf);
     if (!error) error = injectedFault(WriteStep::Writing);
-    if (!error && !writeAll(fd, bytes.substr(firstHalf.size()))) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
+    if (!error) error = platform::writeAll(fd, bytes.substr(firstHalf.size()));
+    const int flushed = platform::flushAndClose(fd);
+    if (!error) error = flushed;
     if (error) {
-        ::unlink(temp.c_str());
+        platform::removeFile(temp);
         throw fail("konnte nicht vollst\xC3\xA4ndig geschrieben werden", error);
     }
     error = injectedFault(WriteStep::Renaming);
-    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (!error) error = platform::replaceFile(temp, path);
     if (error) {
-        ::unlink(temp.c_str());
+        platform::removeFile(temp);
         throw fail("kann nicht ersetzt werden", error);
     }
 }
 
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool fileExists(const std::string& path) { return platform::isRegularFile(path); }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string.h>
 #include <unordered_map>
 
 #include "search/fold.h"
@@ -90,9 +89,8 @@ std::vector<std::string> SearchIndex::find(const Registries& data, std::string_v
     std::size_t e = 0;
     const char* from = begin;
     while (from < end) {
-        const void* hit = memmem(from, static_cast<std::size_t>(end - from), wanted.data(), wanted.size());
-        if (!hit) break;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+        const std::size_t at = folded_.find(wanted, static_cast<std::size_t>(from - begin));
+        if (at == std::string_view::npos) break;
         while (start_[e + 1] <= at) ++e;
         if (at != start_[e] && !addLines(data, e, lines, kObjectSearchLines)) break;
         from = begin + start_[e + 1];

@@ -1,0 +1,78 @@
+#pragma once
+// Every call into the operating system that the core makes, behind one
+// portable face. Paths are UTF-8 on every system; on Windows they reach the
+// wide-character API, so umlauts and other letters in a folder or file name
+// work there as they do elsewhere. Failures come back as errno numbers, so
+// that systemErrorText says them in German the same way on every system.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A file opened for reading, closed with the object.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    bool isOpen() const { return handle_ >= 0; }
+    int openError() const { return error_; }  // errno number when not open
+    bool isFolder() const;
+    bool isRegularFile() const;
+    std::uint64_t size() const;
+    // Bytes read into `into`, 0 at the end, -1 with errno set on failure.
+    long long read(char* into, std::size_t most);
+
+private:
+    int handle_ = -1;
+    int error_ = 0;
+};
+
+// A block of memory straight from the system, its pages mapped up front
+// where the system can; nullptr when there is not enough.
+char* allocateBlock(std::size_t bytes);
+void releaseBlock(char* block, std::size_t bytes);
+
+// Heap tuning for a large load; no-ops where the C library has none.
+void growHeapFor(std::size_t bytes);
+void oneHeapForAllThreads();
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// The file's last access in local time, seconds rounded down to even ones
+// (the resolution that packed DOS times keep); false when there is none.
+bool lastAccessTime(const std::string& path, LocalTime& time);
+
+bool isRegularFile(const std::string& path);
+
+// Creates `path`, failing when it exists; the errno number or 0.
+int createNewFile(const std::string& path, int& handle);
+// Writes all bytes; the errno number or 0.
+int writeAll(int handle, std::string_view bytes);
+// Flushes to the disk and closes; the errno number or 0 (closed either way).
+int flushAndClose(int handle);
+// Gives the new file the permissions of the one it replaces, where the
+// system knows such a thing.
+void keepPermissionsOf(const std::string& existing, int handle);
+// Puts `from` in the place of `to`, replacing `to` in one step; the errno number or 0.
+int replaceFile(const std::string& from, const std::string& to);
+void removeFile(const std::string& path);
+long processId();
+
+// A UTF-8 string as a path and back, the same on every system (a plain
+// std::string would be taken in the ANSI code page on Windows).
+inline std::filesystem::path toPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+inline std::string fromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+}  // namespace platform
