@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -17,6 +18,15 @@ namespace {
 
 const char* const kListFiles[] = {"Test.txt", "Alle.txt", "Eggs.txt", "Geb\xC3\xA4ude.txt", "Einheiten.txt",
                                    "Horden.txt", "Helden.txt", "Sonstige.txt", "Ohne Eggs.txt"};
+
+// The files in Variablen/Kopien/, names and contents.
+inline std::map<std::string, std::string> copies(const TempWorkDir& dir) {
+    std::map<std::string, std::string> found;
+    if (!std::filesystem::is_directory("Variablen/Kopien")) return found;
+    for (const auto& entry : std::filesystem::directory_iterator("Variablen/Kopien"))
+        found[entry.path().filename().string()] = dir.read("Variablen/Kopien/" + entry.path().filename().string());
+    return found;
+}
 
 struct Loaded {
     std::string dump;

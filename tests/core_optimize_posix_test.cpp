@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files in Variablen/Kopien/, names and contents.
-std::map<std::string, std::string> copies(const TempWorkDir& dir) {
-    std::map<std::string, std::string> found;
-    if (!fs::is_directory("Variablen/Kopien")) return found;
-    for (const auto& entry : fs::directory_iterator("Variablen/Kopien"))
-        found[entry.path().filename().string()] = dir.read("Variablen/Kopien/" + entry.path().filename().string());
-    return found;
-}
 
 // A disk that fills up while the copy is written: the earlier copy of the
 // same name stays whole and no part of the new one is left.

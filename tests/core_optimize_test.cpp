@@ -26,14 +26,6 @@ std::string copyOf(const Lines& dataLines) {
     return optimizedText(text, dataLines.size());
 }
 
-// The files in Variablen/Kopien/, names and contents.
-std::map<std::string, std::string> copies(const TempWorkDir& dir) {
-    std::map<std::string, std::string> found;
-    if (!fs::is_directory("Variablen/Kopien")) return found;
-    for (const auto& entry : fs::directory_iterator("Variablen/Kopien"))
-        found[entry.path().filename().string()] = dir.read("Variablen/Kopien/" + entry.path().filename().string());
-    return found;
-}
 
 TEST(OptimizedCopy, ProcessedLineIsTrimmedThenCutAtSemicolonThenAtSlashes) {
     struct Case {
