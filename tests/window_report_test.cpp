@@ -564,6 +564,9 @@ TEST_F(ReportWindow, HerkunftFollowsTheLevelAndCopiesAStepsPlace) {
     column(1, "GondorFighter");
     evaluate();
     EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->count() - 1), QStringLiteral("Herkunft"));
+    // The data file is read for the page only once the user opens it.
+    EXPECT_EQ(form->HerkunftList1->count(), 0);
+    form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
     auto lines = [&] {
         QStringList texts;
         for (int i = 0; i < form->HerkunftList1->count(); ++i) texts << form->HerkunftList1->item(i)->text();

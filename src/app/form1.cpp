@@ -466,6 +466,9 @@ QLayout* TForm1::buildReports() {
     Memo9 = second.memo[2];
     Memo10 = second.memo[3];
     HerkunftList2 = second.herkunft;
+    for (int column = 0; column < 2; ++column)
+        connect(column == 0 ? PageControl1 : PageControl2, &QTabWidget::currentChanged, this,
+                [this, column] { runGuarded([this, column] { fillHerkunft(column); }); });
     for (QListWidget* list : {HerkunftList1, HerkunftList2})
         connect(list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
             const QString place = item->data(Qt::UserRole).toString();

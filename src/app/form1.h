@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "report/export.h"
+#include "report/herkunft.h"
 #include "report/report.h"
 
 class QCheckBox;
@@ -269,6 +270,10 @@ private:
     // Writes what the report calls computed into the memos of both columns,
     // the upgrade lists and the level selector.
     void showReport(const ColumnReport (&columns)[2], const LevelSelector& levels);
+    // Fills a column's "Herkunft" page from the last evaluation, when that
+    // page is the one on show.
+    void fillHerkunft(int column);
+    Herkunft herkunft_[2];
     void buildComparison();
     // Fills the comparison table from the reports the panes show.
     void showComparison(const ColumnReport (&columns)[2]);

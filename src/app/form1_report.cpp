@@ -89,20 +89,6 @@ LevelSelector readLevelSelector(const QComboBox* box) {
     return levels;
 }
 
-// Each step keeps "file:line" for the double-click that copies it.
-void showHerkunft(QListWidget* list, const Registries& data, const ColumnReport& report) {
-    list->clear();
-    if (report.Objects.empty()) return;
-    Herkunft h = herkunftOf(data, report);
-    addSourceLines(h, data);
-    const QString file = QString::fromStdString(h.File);
-    for (const HerkunftLine& line : herkunftLines(h)) {
-        auto* item = new QListWidgetItem(QString::fromStdString(line.Text), list);
-        if (line.Line != 0 && !file.isEmpty())
-            item->setData(Qt::UserRole, file + QLatin1Char(':') + QString::number(line.Line));
-    }
-}
-
 }  // namespace
 
 void TForm1::Button1Click() {
@@ -198,10 +184,30 @@ void TForm1::showReport(const ColumnReport (&columns)[2], const LevelSelector& l
         {Memo8, &two.Weapon},  {Memo9, &two.Abilities},
     };
     for (const auto& [memo, lines] : memos) showLines(memo, *lines);
-    showHerkunft(HerkunftList1, Data, columns[0]);
-    showHerkunft(HerkunftList2, Data, columns[1]);
+    for (int column = 0; column < 2; ++column) {
+        herkunft_[column] = columns[column].Objects.empty() ? Herkunft{} : herkunftOf(Data, columns[column]);
+        fillHerkunft(column);
+    }
     writeCheckList(CheckListBox1, columns[0].Upgrades);
     writeCheckList(CheckListBox2, columns[1].Upgrades);
     writeLevelSelector(ComboBox1, levels);
     showComparison(columns);
+}
+
+void TForm1::fillHerkunft(int column) {
+    QListWidget* list = column == 0 ? HerkunftList1 : HerkunftList2;
+    const QTabWidget* pages = column == 0 ? PageControl1 : PageControl2;
+    list->clear();
+    // The lines as written come from a pass over the whole data file: only
+    // for a page the user looks at, not on every change of an option.
+    if (herkunft_[column].Objects.empty() || pages->currentIndex() != pages->count() - 1) return;
+    Herkunft h = herkunft_[column];
+    addSourceLines(h, Data);
+    // Each step keeps "file:line" for the double-click that copies it.
+    const QString file = QString::fromStdString(h.File);
+    for (const HerkunftLine& line : herkunftLines(h)) {
+        auto* item = new QListWidgetItem(QString::fromStdString(line.Text), list);
+        if (line.Line != 0 && !file.isEmpty())
+            item->setData(Qt::UserRole, file + QLatin1Char(':') + QString::number(line.Line));
+    }
 }
