@@ -64,6 +64,10 @@ void TForm1::showComparison(const ColumnReport (&columns)[2]) {
     QStringList headings;
     for (const std::string& heading : table.Headings) headings.push_back(QString::fromStdString(heading));
     Vergleichstabelle->setHorizontalHeaderLabels(headings);
+    // Measuring every column's contents once, after the fill, not once for
+    // each of its cells.
+    QHeaderView* columnsHeader = Vergleichstabelle->horizontalHeader();
+    columnsHeader->setSectionResizeMode(QHeaderView::Fixed);
     Vergleichstabelle->setRowCount(static_cast<int>(table.Rows.size()));
     for (int r = 0; r < Vergleichstabelle->rowCount(); ++r) {
         const ComparisonRow& row = table.Rows[static_cast<std::size_t>(r)];
@@ -74,4 +78,5 @@ void TForm1::showComparison(const ColumnReport (&columns)[2]) {
         Vergleichstabelle->setItem(r, 3, cellItem(row.Cells[3], Standing::None, true));
         Vergleichstabelle->setItem(r, 4, cellItem(row.Cells[4], Standing::None, true));
     }
+    columnsHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
