@@ -67,6 +67,15 @@ TEST(Settings, RewriteKeepsTheOtherLines) {
     EXPECT_EQ(dir.read("Variablen/Einstellungen.txt"), "/pfad/neu.ini\r\nZeile zwei\r\n\r\nvier\r\n");
 }
 
+// Saved on a German Windows: the path line arrives as UTF-8, as data file lines do.
+TEST(Settings, PathLineInWindows1252IsConverted) {
+    TempWorkDir dir;
+    dir.write("Variablen/Einstellungen.txt", "C:\\Spiele\\Sch\xF6ne D\xE4ten\\daten.ini\r\n");
+    EXPECT_EQ(settingsPath(readSettings()), "C:\\Spiele\\Sch\xC3\xB6ne D\xC3\xA4ten\\daten.ini");
+    dir.write("Variablen/Einstellungen.txt", "Sch\xC3\xB6n.ini\r\n");
+    EXPECT_EQ(settingsPath(readSettings()), "Sch\xC3\xB6n.ini");
+}
+
 TEST(Settings, MissingOrEmptyFileIsAClearError) {
     TempWorkDir dir;
     EXPECT_THROW(readSettings(), FileError);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "loader/line_text.h"
 #include "loader/platform.h"
 #include "loader/text_file.h"
 
@@ -91,7 +92,12 @@ std::vector<std::string> readSettings() {
     return lines;
 }
 
-std::string settingsPath(const std::vector<std::string>& settings) { return settings.at(0); }
+std::string settingsPath(const std::vector<std::string>& settings) {
+    // Saved by an editor on a German Windows, the line may be Windows-1252.
+    std::string path;
+    toUtf8(settings.at(0), path);
+    return path;
+}
 
 void writeSettingsPath(const std::string& path) {
     std::vector<std::string> lines = readSettings();

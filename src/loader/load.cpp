@@ -39,7 +39,8 @@ std::string writeListFiles(const std::string& folder, const CategoryLists& lists
     std::string shownFolder =
         platform::fromPath(std::filesystem::absolute(platform::toPath(folder.empty() ? "." : folder), ignored).lexically_normal());
     if (shownFolder.empty()) shownFolder = folder;
-    if (shownFolder.size() > 1 && shownFolder.back() == '/') shownFolder.pop_back();
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (shownFolder.size() > 1 && (shownFolder.back() == '/' || shownFolder.back() == separator)) shownFolder.pop_back();
     return "Die Namenslisten konnten im Ordner \"" + shownFolder + "\" nicht gespeichert werden.\r\n"
            "Nicht gespeichert: " + failed + "\r\n" + firstReason + "\r\n\r\n"
            "Die Daten sind vollst\xC3\xA4ndig geladen; Suche und Auswertung sind m\xC3\xB6glich. "

@@ -161,9 +161,7 @@ std::optional<CopyRecord> recordOf(const std::string& dataFile) {
     CopyRecord record;
     record.size = fs::file_size(path, ec);
     if (ec) return std::nullopt;
-    const fs::file_time_type modified = fs::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    record.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
+    if (!platform::modificationTicks(dataFile, record.modified)) return std::nullopt;
     record.path = platform::fromPath(fs::absolute(path, ec).lexically_normal());
     if (ec) return std::nullopt;
     return record;

@@ -50,6 +50,8 @@ int errnoOf(DWORD error) {
         case ERROR_HANDLE_DISK_FULL: return ENOSPC;
         case ERROR_WRITE_PROTECT: return EROFS;
         case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
         case ERROR_INVALID_NAME: return EINVAL;
         case ERROR_NOT_ENOUGH_MEMORY:
@@ -119,6 +121,16 @@ bool isRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+bool modificationTicks(const std::string& path, std::int64_t& ticks) {
+    // The C library's stat keeps whole seconds only; the file system keeps
+    // 100 ns steps since 1601.
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (path.empty() || !GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                      data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 int createNewFile(const std::string& path, int& handle) {
     handle = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     return handle < 0 ? errno : 0;
@@ -143,8 +155,14 @@ int flushAndClose(int handle) {
 void keepPermissionsOf(const std::string&, int) {}
 
 int replaceFile(const std::string& from, const std::string& to) {
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    return errnoOf(GetLastError());
+    const std::wstring target = wide(to);
+    if (MoveFileExW(wide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = GetLastError();
+    // Windows refuses a folder in the target's place as a missing right;
+    // the user is told what is really there, as rename(2) tells it.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return EISDIR;
+    return errnoOf(error);
 }
 
 void removeFile(const std::string& path) { _wunlink(wide(path).c_str()); }
@@ -247,6 +265,16 @@ bool lastAccessTime(const std::string& path, LocalTime& time) {
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool modificationTicks(const std::string& path, std::int64_t& ticks) {
+    // The standard library's clock, as records of earlier versions hold it.
+    if (path.empty()) return false;
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(toPath(path), ec);
+    if (ec) return false;
+    ticks = static_cast<std::int64_t>(modified.time_since_epoch().count());
+    return true;
 }
 
 int createNewFile(const std::string& path, int& handle) {

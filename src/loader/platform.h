@@ -51,6 +51,11 @@ bool lastAccessTime(const std::string& path, LocalTime& time);
 
 bool isRegularFile(const std::string& path);
 
+// The file's modification time in the file system's own ticks, as fine as
+// the file system keeps it; false when there is none. Two versions of a
+// file written within the same second must differ here.
+bool modificationTicks(const std::string& path, std::int64_t& ticks);
+
 // Creates `path`, failing when it exists; the errno number or 0.
 int createNewFile(const std::string& path, int& handle);
 // Writes all bytes; the errno number or 0.

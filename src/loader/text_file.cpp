@@ -150,15 +150,13 @@ SourceStamp stampOf(const std::string& path) {
     namespace fs = std::filesystem;
     SourceStamp stamp;
     stamp.Path = path;
-    // Paths are UTF-8 inside the program.
-    const fs::path p(std::u8string(path.begin(), path.end()));
     std::error_code error;
-    const std::uintmax_t size = fs::file_size(p, error);
+    const std::uintmax_t size = fs::file_size(platform::toPath(path), error);
     if (error) return stamp;
-    const fs::file_time_type time = fs::last_write_time(p, error);
-    if (error) return stamp;
+    std::int64_t time = 0;
+    if (!platform::modificationTicks(path, time)) return stamp;
     stamp.Size = size;
-    stamp.Time = static_cast<long long>(time.time_since_epoch().count());
+    stamp.Time = static_cast<long long>(time);
     return stamp;
 }
 
