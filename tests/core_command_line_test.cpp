@@ -51,8 +51,7 @@ class CommandLine : public ::testing::Test {
 protected:
     TempWorkDir dir;
     void SetUp() override {
-        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+        useInstalledNuggetList();
         std::filesystem::copy_file(kSample, "daten.ini");
     }
 };

@@ -51,8 +51,7 @@ protected:
     std::unique_ptr<Registries> data;
 
     void SetUp() override {
-        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+        useInstalledNuggetList();
         data = loadData({kSample});
     }
     ColumnReport report(const ColumnInput& column, const ReportOptions& options = {}) const {

@@ -34,8 +34,7 @@ class ExportTest : public ::testing::Test {
 protected:
     TempWorkDir dir;
     void SetUp() override {
-        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+        useInstalledNuggetList();
     }
 
     std::unique_ptr<Registries> load(const std::string& file, CategoryLists* lists = nullptr, bool listFiles = false) {
@@ -252,9 +251,11 @@ TEST_F(ExportTest, EveryExportedValueHasADirection) {
         EXPECT_EQ(column.Direction == Better::None, !column.Numeric) << column.Heading;
     }
     const std::set<std::string> less{"Baukosten", "Bauzeit", "CP", "Angriffsdauer"};
-    for (const ExportColumn& column : table.Columns)
-        if (column.Numeric) EXPECT_EQ(column.Direction, less.count(column.Heading) ? Better::Less : Better::More)
-                                << column.Heading;
+    for (const ExportColumn& column : table.Columns) {
+        if (column.Numeric) {
+            EXPECT_EQ(column.Direction, less.count(column.Heading) ? Better::Less : Better::More) << column.Heading;
+        }
+    }
     EXPECT_THROW(directionOf("Moral"), std::invalid_argument);
 }
 

@@ -2,21 +2,19 @@
 // step's value and end on the report's value.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "arith/numbers.h"
 #include "loader/load.h"
 #include "report/herkunft.h"
 #include "report/report.h"
+#include "test_support.h"
 
 namespace {
 
 class HerkunftReplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories("Variablen");
-        std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                                   "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+        useInstalledNuggetList();
     }
 };
 

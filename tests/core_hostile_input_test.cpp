@@ -13,6 +13,7 @@
 #include "loader/line_breaks.h"
 #include "loader/line_text.h"
 #include "loader/load.h"
+#include "loader/platform.h"
 #include "loader/resolve.h"
 #include "loader/text_file.h"
 #include "test_support.h"
@@ -121,12 +122,14 @@ TEST(ListFiles, NoneWrittenKeepsTheDataAndSaysWhy) {
     dir.write("daten.ini", data());
     // A folder in the place of every list file fails even for root, as a
     // write-protected folder fails for everyone else.
-    for (const char* name : kListFiles) fs::create_directory(fs::path("Variablen") / name);
+    for (const char* name : kListFiles) fs::create_directory(fs::path("Variablen") / platform::toPath(name));
     LoadResult result = loadDataWithReport({"daten.ini"});
     ASSERT_TRUE(result.data);
     EXPECT_EQ(result.data->ObjectList.size(), 2u);
     const std::string& message = result.listFilesProblem;
-    EXPECT_NE(message.find("Die Namenslisten konnten im Ordner \"" + dir.path() + "/Variablen\" nicht gespeichert werden."),
+    // The folder as the system writes it ("C:\\...\\Variablen" on Windows).
+    const std::string folder = platform::fromPath(platform::toPath(dir.path()) / "Variablen");
+    EXPECT_NE(message.find("Die Namenslisten konnten im Ordner \"" + folder + "\" nicht gespeichert werden."),
               std::string::npos)
         << message;
     EXPECT_NE(message.find("Nicht gespeichert: Test.txt, Alle.txt, Eggs.txt, Geb\xC3\xA4ude.txt, Einheiten.txt, "

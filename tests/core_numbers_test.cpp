@@ -125,7 +125,7 @@ TEST(Zahl0, ErrorsNameTheText) {
 }
 
 TEST(Zahl0, DoesNotDependOnTheMachineLocale) {
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    if (!std::setlocale(LC_ALL, "C.UTF-8")) GTEST_SKIP() << "the C library has no C.UTF-8 locale (Windows)";
     Registries data;
     EXPECT_DOUBLE_EQ(Zahl0("0.75", data), 0.75);
     EXPECT_EQ(FloatToStr(0.75), "0,75");

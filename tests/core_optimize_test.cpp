@@ -11,6 +11,7 @@
 #include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/optimize.h"
+#include "loader/platform.h"
 #include "loader/text_file.h"
 #include "copy_check.h"
 #include "test_support.h"
@@ -111,7 +112,7 @@ TEST(OptimizedCopy, RecordLineNamesSizeTimeAndPathAndReadsBack) {
     const std::optional<CopyRecord> record = recordOf("daten.ini");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->size, 8u);
-    EXPECT_EQ(record->path, dir.path() + "/daten.ini");
+    EXPECT_EQ(platform::toPath(record->path), platform::toPath(dir.path()) / "daten.ini");
     const std::string line = recordLine(*record);
     EXPECT_EQ(line.rfind("; ", 0), 0u) << "the load must drop it as a comment";
     EXPECT_EQ(parseRecordLine(line), record);

@@ -23,8 +23,7 @@ std::string displayText(const Registries& data, const std::string& objectName) {
 
 TEST(SampleData, LoadsWithTheTourObjectsAndEveryCategory) {
     TempWorkDir dir;
-    std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt", "Variablen/NuggetList.txt",
-                               std::filesystem::copy_options::overwrite_existing);
+    useInstalledNuggetList();
     auto data = loadData({kSample});
     EXPECT_EQ(displayText(*data, "GondorFighter"), "Gondor-Soldaten");
     EXPECT_EQ(displayText(*data, "GondorFighterHorde"), "Gondor-Soldaten");

@@ -148,7 +148,9 @@ TEST(FileWriter, ReplacesTheFileAndKeepsItsPermissions) {
     fs::permissions("liste.txt", fs::perms::owner_read | fs::perms::owner_write);
     writeFile("liste.txt", "neu\r\n");
     EXPECT_EQ(dir.read("liste.txt"), "neu\r\n");
+#ifndef _WIN32  // Windows keeps no permission bits of this kind
     EXPECT_EQ(fs::status("liste.txt").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
     writeFile("neu.txt", "");
     EXPECT_EQ(fs::file_size("neu.txt"), 0u);
 

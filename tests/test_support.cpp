@@ -55,6 +55,15 @@ std::string TempWorkDir::read(const std::string& relative) const {
     return s.str();
 }
 
+void useInstalledNuggetList() {
+    std::ifstream in(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt", std::ios::binary);
+    if (!in) throw std::runtime_error("the installation's NuggetList.txt is missing");
+    fs::create_directories("Variablen");
+    std::ofstream out("Variablen/NuggetList.txt", std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    if (!out.flush()) throw std::runtime_error("Variablen/NuggetList.txt cannot be written");
+}
+
 #ifdef _WIN32
 namespace {
 

@@ -26,6 +26,12 @@ private:
     std::string previous_;
 };
 
+// Puts the installation's nugget list (data/Variablen/NuggetList.txt) into
+// Variablen/ of the working directory, replacing the one there. (The
+// standard library's copy_file with overwrite_existing fails on Windows
+// when the target exists.)
+void useInstalledNuggetList();
+
 // Sets a file's last-access time an hour before its modification time, as
 // it is after the file was changed: the next read then moves it.
 void lastAccessBeforeModification(const std::string& path);

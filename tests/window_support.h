@@ -21,8 +21,7 @@ inline void freshStart() {
     Anzeigen = false;
     bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
     Level = 0;
-    std::filesystem::copy_file(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt",
-                               "Variablen/NuggetList.txt", std::filesystem::copy_options::overwrite_existing);
+    useInstalledNuggetList();
 }
 
 // A new, shown window whose first timer event has loaded `file` (named in
