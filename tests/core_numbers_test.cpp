@@ -124,11 +124,18 @@ TEST(Zahl0, ErrorsNameTheText) {
     EXPECT_THROW(Zahl0(nested, data), ConversionError);
 }
 
+// A German locale, whose decimal separator is a comma, where the system has
+// one (Qt sets the user's locale on Linux).
 TEST(Zahl0, DoesNotDependOnTheMachineLocale) {
-    if (!std::setlocale(LC_ALL, "C.UTF-8")) GTEST_SKIP() << "the C library has no C.UTF-8 locale (Windows)";
+    const char* locale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "German_Germany.1252", "C.UTF-8"})
+        if ((locale = std::setlocale(LC_ALL, name))) break;
+    if (!locale) GTEST_SKIP() << "no German and no C.UTF-8 locale on this system";
     Registries data;
     EXPECT_DOUBLE_EQ(Zahl0("0.75", data), 0.75);
     EXPECT_EQ(FloatToStr(0.75), "0,75");
+    EXPECT_EQ(FloatToStr(-1234.5e20), "-1,2345E23");
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(Prozent, LiteralPercentOrPercentMacro) {

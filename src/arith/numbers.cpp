@@ -321,8 +321,9 @@ std::string FloatToStr(double value) {
     if (negative) text.remove_prefix(1);
     std::size_t ePos = text.find('e');
     std::string digits;
+    // The decimal point is the C library's locale's: "," under a German one.
     for (char c : text.substr(0, ePos))
-        if (c != '.') digits += c;
+        if (c >= '0' && c <= '9') digits += c;
     int exponent = std::atoi(std::string(text.substr(ePos + 1)).c_str());
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
