@@ -55,9 +55,11 @@ TEST(OptimizedCopy, KeepsTheStretchFromTheFirstDefineToTheFirstFunction) {
     const Case cases[] = {
         {"no #define: empty copy", {"; Kopf", "Object A", "End"}, {}},
         {"function before the first #define", {"; Kopf", "function f()", "#define X 1", "Object A"}, {}},
+        // Lines before the stretch stay as empty lines: the copy's lines
+        // keep the file's numbers.
         {"\";\" before #define does not start",
          {"; Kopf", ";#define X 1", "Object A", "  #define Y 2 ; Kommentar", "Object B"},
-         {"#define Y 2 ", "Object B"}},
+         {"", "", "#define Y 2 ", "Object B"}},
         {"function with more letters ends, the line not copied",
          {"; Kopf", "#define X 1", "Object A", "functional = 1", "Object B"},
          {"#define X 1", "Object A"}},
