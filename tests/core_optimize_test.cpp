@@ -117,7 +117,9 @@ TEST(OptimizedCopy, RecordLineNamesSizeTimeAndPathAndReadsBack) {
     const std::string line = recordLine(*record);
     EXPECT_EQ(line.rfind("; ", 0), 0u) << "the load must drop it as a comment";
     EXPECT_EQ(parseRecordLine(line), record);
-    for (const char* other : {"", "#define X 1", "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e x"})
+    // The record of an earlier version, whose copies had lines of their own.
+    const char* earlier = "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e 8 | \xC3\x84nderung 1 | Datei /daten.ini";
+    for (const char* other : {"", "#define X 1", "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e x", earlier})
         EXPECT_FALSE(parseRecordLine(other)) << other;
     EXPECT_FALSE(recordOf("fehlt.ini"));
 }
