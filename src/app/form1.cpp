@@ -130,6 +130,8 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
     // page's width instead of hiding behind a sideways scroll bar.
     row.herkunft->setWordWrap(true);
     row.herkunft->setTextElideMode(Qt::ElideNone);
+    // Shaded in turns, a wrapped step still reads as one.
+    row.herkunft->setAlternatingRowColors(true);
     row.herkunft->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row.herkunft->setResizeMode(QListView::Adjust);
     row.herkunft->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
