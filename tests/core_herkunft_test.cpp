@@ -5,6 +5,8 @@
 
 #include "arith/numbers.h"
 #include "loader/load.h"
+#include "loader/optimize.h"
+#include "loader/text_file.h"
 #include "report/herkunft.h"
 #include "report/report.h"
 #include "test_support.h"
@@ -44,9 +46,11 @@ void expectReplays(const ValueTrace& value, const std::string& where) {
     EXPECT_DOUBLE_EQ(v, value.Value) << where << " " << value.Name;
 }
 
-TEST_F(HerkunftReplay, EveryObjectOfTheSampleDataAtBothEndsOfItsChoices) {
+// Every object of a data file at both ends of its choices: level 1 with no
+// upgrade, and the highest level, defensive, with every upgrade it offers.
+void expectEveryObjectReplays(const std::string& file) {
     LoadOptions options;
-    options.dataFile = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+    options.dataFile = file;
     const std::unique_ptr<Registries> data = loadData(options);
     ASSERT_FALSE(data->ObjectList.empty());
     std::size_t values = 0;
@@ -74,6 +78,58 @@ TEST_F(HerkunftReplay, EveryObjectOfTheSampleDataAtBothEndsOfItsChoices) {
         }
     }
     EXPECT_GT(values, data->ObjectList.size());
+}
+
+TEST_F(HerkunftReplay, EveryObjectOfTheSampleDataAtBothEndsOfItsChoices) {
+    expectEveryObjectReplays(std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini");
+}
+
+#ifdef GENERATED_FILE
+// The benchmark's generator writes macros, expressions, inherited values,
+// weapons with warheads and every kind of modifier list in numbers the
+// sample data does not reach.
+TEST_F(HerkunftReplay, EveryObjectOfAGeneratedFileAtBothEndsOfItsChoices) {
+    expectEveryObjectReplays(GENERATED_FILE);
+}
+#endif
+
+// The history of the Speerwache's values at level 3, shown as the window
+// and the command show it.
+std::string speerwacheText(const Registries& data) {
+    HerkunftRequest request;
+    request.Object = "Speerwache";
+    request.Level = 2;
+    Herkunft h = herkunft(data, request);
+    addSourceLines(h, data);
+    EXPECT_TRUE(h.Warning.empty()) << h.Warning;
+    return herkunftText(h);
+}
+
+const std::string kFixture = std::string(FIXTURE_DIR) + "/herkunft/";
+
+// Reviewed by hand against the fixture's lines: the health goes through the
+// macro SPEER_LEBEN (333, read in the parent Speertraeger), the level 2 bonus
+// HEALTH 25 % of 333 (416,25), the level 3 bonus HEALTH_MULT 107 %
+// (445,3875) and the rounding to 445,39.
+TEST(HerkunftGolden, HealthThroughAMacroAParentTwoLevelsAndARounding) {
+    TempWorkDir dir;
+    dir.write("speerwache.ini", readWholeFile(kFixture + "speerwache.ini"));
+    const std::unique_ptr<Registries> data = loadData({"speerwache.ini"});
+    EXPECT_EQ(speerwacheText(*data), readWholeFile(kFixture + "speerwache_level3.txt"));
+}
+
+// The copy keeps the file's line numbers: its history names the same lines,
+// with the text as written read from the data file (comments and all).
+TEST(HerkunftGolden, FromTheOptimizedCopyTheSameLinesOfTheDataFile) {
+    TempWorkDir dir;
+    dir.write("speerwache.ini", readWholeFile(kFixture + "speerwache.ini"));
+    const std::string fromFile = speerwacheText(*loadData({"speerwache.ini", kVariablen, true, false}));
+    const CopyOutcome copy = writeOptimizedCopy({"speerwache.ini"});
+    ASSERT_TRUE(copy.written) << copy.message;
+    const std::unique_ptr<Registries> data = loadData({"speerwache.ini"});
+    ASSERT_TRUE(data->Source.Copy);
+    EXPECT_EQ(speerwacheText(*data), fromFile);
+    EXPECT_NE(fromFile.find("die Speerwache erbt diesen Wert"), std::string::npos) << fromFile;
 }
 
 }  // namespace

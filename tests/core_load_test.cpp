@@ -195,7 +195,7 @@ TEST(Load, ErrorsNameLineBlockAndTheLineAsWritten) {
     }
 }
 
-// An error in a copy says that the lines are the copy's, and which copy.
+// An error in a copy names the copy, whose lines have the file's numbers.
 TEST(Load, ErrorInTheCopyNamesTheCopy) {
     TempWorkDir dir;
     dir.write("daten.ini", crlf({"; Kopf", "Object A"}));
@@ -206,7 +206,7 @@ TEST(Load, ErrorInTheCopyNamesTheCopy) {
         FAIL();
     } catch (const LoadError& e) {
         EXPECT_EQ(e.what(), "Fehler beim Laden von \"daten.ini\" aus der optimierten Kopie \"" + copy +
-                                "\" (die Zeilen sind die der Kopie): Zeile 3 (Object A): \"BuildCost = 1.2.3\" "
+                                "\" (Zeilennummern wie in der Datei): Zeile 3 (Object A): \"BuildCost = 1.2.3\" "
                                 "\xE2\x80\x93 \"1.2.3\" ist keine Zahl.");
     }
 }

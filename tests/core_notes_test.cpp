@@ -174,18 +174,19 @@ TEST(LoadNotes, EveryLoadWritesTheNotesFileAfterTheListFiles) {
     EXPECT_EQ(dir.read("Variablen/Hinweise.txt"), "# Keine Hinweise zu \"sauber.ini\".\r\n");
 }
 
-TEST(LoadNotes, ALoadFromTheOptimizedCopyCountsTheLinesOfTheCopy) {
+// The copy keeps the file's numbering, so its notes name the lines a
+// modder edits.
+TEST(LoadNotes, ALoadFromTheOptimizedCopyCountsTheLinesOfTheFile) {
     TempWorkDir dir;
-    dir.write("daten.ini", crlf({"; Kopf", "; Kommentar", "; noch einer", "Object A", "  BuildCost = FEHLT"}));
-    const std::string copy = copyPath("daten.ini");
-    dir.write(copy, crlf({recordLine(*recordOf("daten.ini")), "Object A", "BuildCost = FEHLT"}));
+    dir.write("daten.ini", crlf({"; Kopf", "; Kommentar", "#define X 1", "Object A", "  BuildCost = FEHLT"}));
+    const std::string copy = writeOptimizedCopy({"daten.ini"}).path;
     const auto load = loadWithNotes("daten.ini");
     ASSERT_EQ(load.notes.notes().size(), 1u);
-    EXPECT_EQ(load.notes.notes()[0].line, 3u);
+    EXPECT_EQ(load.notes.notes()[0].line, 5u);
     EXPECT_TRUE(load.notes.fromCopy());
     EXPECT_EQ(notesHeading(load.notes),
               "1 Hinweis zu \"daten.ini\", gelesen aus der optimierten Kopie \"" + copy +
-                  "\": die Zeilen sind die der Kopie.");
+                  "\" (Zeilennummern wie in der Datei).");
 }
 
 // The sample data shows the tool working: a note there is either a mistake

@@ -56,9 +56,11 @@ TEST(OptimizedCopy, KeepsTheStretchFromTheFirstDefineToTheFirstFunction) {
     const Case cases[] = {
         {"no #define: empty copy", {"; Kopf", "Object A", "End"}, {}},
         {"function before the first #define", {"; Kopf", "function f()", "#define X 1", "Object A"}, {}},
+        // Lines before the stretch stay as empty lines: the copy's lines
+        // keep the file's numbers.
         {"\";\" before #define does not start",
          {"; Kopf", ";#define X 1", "Object A", "  #define Y 2 ; Kommentar", "Object B"},
-         {"#define Y 2 ", "Object B"}},
+         {"", "", "#define Y 2 ", "Object B"}},
         {"function with more letters ends, the line not copied",
          {"; Kopf", "#define X 1", "Object A", "functional = 1", "Object B"},
          {"#define X 1", "Object A"}},
@@ -116,7 +118,9 @@ TEST(OptimizedCopy, RecordLineNamesSizeTimeAndPathAndReadsBack) {
     const std::string line = recordLine(*record);
     EXPECT_EQ(line.rfind("; ", 0), 0u) << "the load must drop it as a comment";
     EXPECT_EQ(parseRecordLine(line), record);
-    for (const char* other : {"", "#define X 1", "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e x"})
+    // The record of an earlier version, whose copies had lines of their own.
+    const char* earlier = "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e 8 | \xC3\x84nderung 1 | Datei /daten.ini";
+    for (const char* other : {"", "#define X 1", "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e x", earlier})
         EXPECT_FALSE(parseRecordLine(other)) << other;
     EXPECT_FALSE(recordOf("fehlt.ini"));
 }

@@ -38,6 +38,9 @@ TEST(WarheadMerge, CopiesNuggetsTextAndTiming) {
     EXPECT_EQ(nuggetSummary(a), (StringList{"50 SLASH +U_B +U_A -F_A"}));
     EXPECT_EQ(a.Range, 200);
     EXPECT_EQ(a.Duration, 3000);
+    // A history names the lines the values were read in: those of B.
+    EXPECT_EQ(a.RangeLine, 11u);
+    EXPECT_EQ(a.DurationLine, 13u);
     EXPECT_EQ(a.StringList, (StringList{"Weapon A", "   ProjectileNugget", "      WarheadTemplateName = B",
                                         "      RequiredUpgradeNames = U_A", "      ForbiddenUpgradeNames = F_A", "   End",
                                         "End", "Weapon B", "   DamageNugget",

@@ -149,14 +149,20 @@ protected:
         return list;
     }
 
-    // The report panes and upgrade lists that need sideways scrolling.
+    // The report panes, Herkunft pages and upgrade lists that need sideways
+    // scrolling.
     std::vector<std::string> scrolledSideways() {
         std::map<std::string, bool> found;
         everyPage([&] {
             for (QAbstractScrollArea* area : form->findChildren<QAbstractScrollArea*>()) {
                 const bool report = qobject_cast<QPlainTextEdit*>(area) != nullptr;
                 const bool upgrades = area == form->CheckListBox1 || area == form->CheckListBox2;
-                if ((report || upgrades) && area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
+                const bool herkunft = area == form->HerkunftList1 || area == form->HerkunftList2;
+                if (herkunft && area->isVisible()) {
+                    // A page that is empty would pass without showing anything.
+                    EXPECT_GT(static_cast<QListWidget*>(area)->count(), 10) << area->objectName().toStdString();
+                }
+                if ((report || upgrades || herkunft) && area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
                     found[area->objectName().toStdString()] = true;
             }
         });

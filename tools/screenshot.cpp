@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
     form.Button7->click();
     form.PageControl4->setCurrentIndex(1);
     shoot("zwei-einheiten-upgrades.png");
+    form.Button7->click();
+    for (QTabWidget* pages : {form.PageControl1, form.PageControl2}) pages->setCurrentIndex(pages->count() - 1);
+    shoot("zwei-einheiten-herkunft.png");
 
     setDialogs(nullptr);
     return problems > 0 ? 1 : 0;

@@ -126,6 +126,16 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
     }
     row.pages->setTabVisible(3, false);
     row.herkunft = new QListWidget;
+    // A step names its line as written and its list: long. It wraps at the
+    // page's width instead of hiding behind a sideways scroll bar.
+    row.herkunft->setWordWrap(true);
+    row.herkunft->setTextElideMode(Qt::ElideNone);
+    // Shaded in turns, a wrapped step still reads as one.
+    row.herkunft->setAlternatingRowColors(true);
+    row.herkunft->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    row.herkunft->setResizeMode(QListView::Adjust);
+    row.herkunft->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    row.herkunft->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);

@@ -207,6 +207,8 @@ void TForm1::fillHerkunft(int column) {
     const QString file = QString::fromStdString(h.File);
     for (const HerkunftLine& line : herkunftLines(h)) {
         auto* item = new QListWidgetItem(QString::fromStdString(line.Text), list);
+        // The whole step at once, also where the page is narrow.
+        item->setToolTip(item->text().trimmed());
         if (line.Line != 0 && !file.isEmpty())
             item->setData(Qt::UserRole, file + QLatin1Char(':') + QString::number(line.Line));
     }

@@ -53,7 +53,7 @@ std::string errorPrefix(const LoadSource& source) {
     if (source.dataFile.empty()) return "Fehler beim Laden: ";
     std::string text = "Fehler beim Laden von \"" + source.dataFile + "\"";
     if (!source.copy.empty())
-        text += " aus der optimierten Kopie \"" + source.copy + "\" (die Zeilen sind die der Kopie)";
+        text += " aus der optimierten Kopie \"" + source.copy + "\" (Zeilennummern wie in der Datei)";
     return text + ": ";
 }
 
@@ -101,9 +101,10 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
     // room of the records and push them onto pages that fault one by one.
     prepareHeapForLoad(2 * text.size() + (notes ? LoadNotes::expectedBytes(lineCount) : 0));
     auto data = std::make_unique<Registries>();
-    // The lines recorded below count in the file that was read; a trace
-    // shown later checks that this file is still the same.
-    data->Source = stampOf(source.copy.empty() ? source.dataFile : source.copy);
+    // The lines recorded below count in the data file, also when its
+    // optimized copy was read (the copy keeps the file's numbering); a trace
+    // shown later checks that the file is still the same.
+    data->Source = stampOf(source.dataFile);
     data->Source.Copy = !source.copy.empty();
     BlockLines blocks;
     {

@@ -354,7 +354,7 @@ std::string notesHeading(const LoadNotes& notes) {
     else heading = std::to_string(notes.total()) + " Hinweise";
     heading += " zu \"" + notes.dataFile() + "\"";
     if (notes.fromCopy())
-        heading += ", gelesen aus der optimierten Kopie \"" + notes.fileRead() + "\": die Zeilen sind die der Kopie";
+        heading += ", gelesen aus der optimierten Kopie \"" + notes.fileRead() + "\" (Zeilennummern wie in der Datei)";
     return heading + ".";
 }
 

@@ -39,7 +39,10 @@ void makeFolder(const std::string& folder) {
                         systemErrorText(ec.default_error_condition().value()) + ".");
 }
 
-constexpr std::string_view kRecordStart = "; Optimierte Kopie | Gr\xC3\xB6\xC3\x9F" "e ";
+// "Zeilen wie Datei": the copy's lines have the file's numbers. Copies of
+// earlier versions, whose lines were numbered on their own, lack it and
+// count as outdated.
+constexpr std::string_view kRecordStart = "; Optimierte Kopie, Zeilen wie Datei | Gr\xC3\xB6\xC3\x9F" "e ";
 constexpr std::string_view kRecordModified = " | \xC3\x84nderung ";
 constexpr std::string_view kRecordPath = " | Datei ";
 
@@ -112,6 +115,7 @@ std::string optimizedText(std::string_view text, std::size_t lineCount, const Pr
     long long threshold = progressThreshold(lineCount, position);
     const bool whole = extent == CopyExtent::Whole;
     bool copying = whole;
+    std::size_t skipped = 0;  // lines before the stretch, not yet written
 
     // A kept line is written once the next line is known (see
     // readWholeForNextLine).
@@ -143,8 +147,18 @@ std::string optimizedText(std::string_view text, std::size_t lineCount, const Pr
         if (startsWith(processed, kStartMarker)) copying = true;
         if (!whole && startsWith(processed, kStopMarker)) break;
         // The first line of a data file is never read by a load; in the
-        // copy the record line takes its place.
-        if (!copying || index == 0) continue;
+        // copy the record line takes its place. A line left out before the
+        // stretch stays as an empty line, so that every line of the copy has
+        // the number of the data file's line it stands for: traces and load
+        // notes from a copy name the lines a modder edits.
+        // Written only once a kept line follows: a file without a stretch
+        // still gives an empty copy.
+        if (index == 0) continue;
+        if (!copying) {
+            ++skipped;
+            continue;
+        }
+        for (; skipped > 0; --skipped) out.append("\r\n");
         pending = true;
         pendingRaw = raw;
         pendingProcessed = processed;

@@ -32,7 +32,9 @@ enum class CopyExtent {
 // The text of the copy, without its record line, for the whole text of a
 // data file of `lineCount` lines, CR LF after every kept line. The first
 // line of the data file, which a load never reads, is left out: the record
-// line stands in its place. The bytes of a line are not converted.
+// line stands in its place. Lines before the stretch become empty lines,
+// so that line N of the copy (record line included) is line N of the file;
+// nothing follows the stretch. The bytes of a line are not converted.
 // Progress reports positions 1 to 1000, at most one per line.
 std::string optimizedText(std::string_view text, std::size_t lineCount, const ProgressFn& progress = {},
                           CopyExtent extent = CopyExtent::Stretch);

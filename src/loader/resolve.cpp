@@ -87,8 +87,21 @@ void mergeWarheads(Registries& data, const NameIndex& weapons) {
                 }
                 makeRoom(weapon.StringList, lineCount);
                 for (std::size_t l = 0; l < lineCount; ++l) weapon.StringList.push_back(source.StringList[l]);
-                if (source.Duration > 0) weapon.Duration = source.Duration;
-                if (source.Range > 0) weapon.Range = source.Range;
+                // The lines and parts go along, so that a trace names the
+                // warhead weapon's lines the values were read from.
+                if (source.Duration > 0) {
+                    weapon.Duration = source.Duration;
+                    weapon.DurationLine = source.DurationLine;
+                    weapon.DurationBase = source.DurationBase;
+                    weapon.DurationDelay = source.DurationDelay;
+                    weapon.DelayLine = source.DelayLine;
+                    weapon.DurationKey = source.DurationKey;
+                    weapon.WithDelay = source.WithDelay;
+                }
+                if (source.Range > 0) {
+                    weapon.Range = source.Range;
+                    weapon.RangeLine = source.RangeLine;
+                }
             }
         }
     }

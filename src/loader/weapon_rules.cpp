@@ -140,18 +140,22 @@ void Scanner::weaponTiming() {
         else if (w_ == "PER_SHOT") PreAttackType = 2;
     }
     if (startsWith(w_, "End") && !contains(w_, "=") && (PreAttackType == 1 || PreAttackType == 2)) {
-        if (PreAttackType == 1) {
-            weapon->Duration = ClipReloadTime;
-            weapon->DurationLine = ClipReloadTimeLine;
-        } else if (ClipReloadTime != 0) {
-            weapon->Duration = ClipReloadTime + PreAttackDelay;
-            weapon->DurationLine = ClipReloadTimeLine;
-        } else if (DelayBetweenShots > FiringDuration) {
-            weapon->Duration = FiringDuration + PreAttackDelay;
-            weapon->DurationLine = FiringDurationLine;
-        } else {
-            weapon->Duration = DelayBetweenShots + PreAttackDelay;
-            weapon->DurationLine = DelayBetweenShotsLine;
-        }
+        auto take = [weapon](const char* key, double base, LineNo line, bool withDelay, double delay, LineNo delayLine) {
+            weapon->DurationKey = key;
+            weapon->DurationBase = base;
+            weapon->DurationLine = line;
+            weapon->WithDelay = withDelay;
+            weapon->DurationDelay = withDelay ? delay : 0;
+            weapon->DelayLine = withDelay ? delayLine : 0;
+            weapon->Duration = withDelay ? base + delay : base;
+        };
+        if (PreAttackType == 1)
+            take("ClipReloadTime", ClipReloadTime, ClipReloadTimeLine, false, 0, 0);
+        else if (ClipReloadTime != 0)
+            take("ClipReloadTime", ClipReloadTime, ClipReloadTimeLine, true, PreAttackDelay, PreAttackDelayLine);
+        else if (DelayBetweenShots > FiringDuration)
+            take("FiringDuration", FiringDuration, FiringDurationLine, true, PreAttackDelay, PreAttackDelayLine);
+        else
+            take("DelayBetweenShots", DelayBetweenShots, DelayBetweenShotsLine, true, PreAttackDelay, PreAttackDelayLine);
     }
 }

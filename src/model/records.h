@@ -49,6 +49,14 @@ struct TWeapon {
     LineNo Line = 0;          // the header
     LineNo RangeLine = 0;
     LineNo DurationLine = 0;  // the timing key the duration was taken from
+    // The duration is that key's value plus, for most attack kinds, the
+    // PreAttackDelay; both parts are kept so that a trace starts at the
+    // lines the duration is computed from (Duration == DurationBase + DurationDelay).
+    double DurationBase = 0;
+    double DurationDelay = 0;
+    LineNo DelayLine = 0;
+    const char* DurationKey = "";  // "ClipReloadTime", "FiringDuration", "DelayBetweenShots"
+    bool WithDelay = false;        // the PreAttackDelay is a part
     ::StringList StringList;
     std::vector<TDamageNugget> DamageNugget;
     std::vector<TWarhead> Warhead;

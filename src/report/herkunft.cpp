@@ -18,8 +18,9 @@ HerkunftObject tracesOf(const ObjectReport& object) {
 // The keys whose value text a base step can explain, and whether the
 // loader reads them without blanks.
 bool explainable(const std::string& label, bool& blankFree) {
-    static const std::set<std::string> blankFreeKeys = {"BuildCost", "BuildTime", "CommandPoints", "MaxHealth", "Speed"};
-    static const std::set<std::string> trimmedKeys = {"AttackRange"};
+    static const std::set<std::string> blankFreeKeys = {"BuildCost",   "BuildTime",         "CommandPoints", "MaxHealth",
+                                                        "Speed",       "DelayBetweenShots", "ClipReloadTime"};
+    static const std::set<std::string> trimmedKeys = {"AttackRange", "FiringDuration"};
     blankFree = blankFreeKeys.count(label) > 0;
     return blankFree || trimmedKeys.count(label) > 0;
 }

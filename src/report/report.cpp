@@ -187,6 +187,27 @@ struct ValueTracing {
     }
 };
 
+// The duration read from the weapon: the timing key's value, then the
+// PreAttackDelay added as a second portion, so that the history starts at
+// the lines the duration is computed from.
+void traceDurationParts(Trace& t, const TWeapon& weapon) {
+    const bool keyed = *weapon.DurationKey != '\0';
+    t.base(keyed ? weapon.DurationKey : "Angriffsdauer", weapon.Name, weapon.DurationLine,
+           keyed ? weapon.DurationBase : weapon.Duration);
+    if (!weapon.WithDelay) return;
+    TraceStep& portion = t.Steps.emplace_back();
+    portion.Kind = StepKind::Portion;
+    portion.Label = "PreAttackDelay";
+    portion.Line = weapon.DelayLine;
+    portion.Amount = weapon.DurationDelay;
+    portion.Value = weapon.DurationDelay;
+    TraceStep& sum = t.Steps.emplace_back();
+    sum.Kind = StepKind::Sum;
+    sum.Operation = '+';
+    sum.Amount = weapon.DurationDelay;
+    sum.Value = weapon.Duration;
+}
+
 // One value set. `weapon` is the weapon in effect under the column's list:
 // its duration and range count in every set. The damage comes from
 // `damageWeapon`, the weapon chosen with `list`.
@@ -224,7 +245,7 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
         tr.end(t, "Schaden " + type, v.Damage.back());
     }
     t = tr.begin(E.E8);
-    if (t) t->base("Angriffsdauer", weapon.Name, weapon.DurationLine, weapon.Duration);
+    if (t) traceDurationParts(*t, weapon);
     v.Duration = Runden(ZahlModifier("RATE_OF_FIRE", modifiers, Runden(weapon.Duration, t), weapon.Duration, 2, t), t);
     tr.end(t, "Angriffsdauer", v.Duration);
 
