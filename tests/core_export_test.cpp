@@ -15,6 +15,7 @@
 #include "loader/load.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
+#include "commands/compare_files.h"
 #include "report/compare.h"
 #include "report/export.h"
 #include "test_support.h"

@@ -18,6 +18,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "commands/compare_files.h"
+#include "commands/export_file.h"
 #include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/text_file.h"
