@@ -13,7 +13,6 @@
 
 #include "loader/data_file.h"
 #include "loader/load.h"
-#include "loader/scanner.h"
 #include "loader/text_file.h"
 #include "commands/compare_files.h"
 #include "report/compare.h"

@@ -25,7 +25,6 @@
 #include "loader/text_file.h"
 #include "report/compare.h"
 #include "report/export.h"
-#include "loader/scanner.h"
 #include "report/herkunft.h"
 
 namespace {

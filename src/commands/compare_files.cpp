@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "loader/notes.h"
-#include "loader/scanner.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "commands/export_file.h"
 
-#include "loader/scanner.h"
 
 std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists) {
     load.writeListFiles = false;

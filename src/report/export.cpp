@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "arith/numbers.h"
-#include "loader/scanner.h"
 #include "report/report.h"
 
 const char* const kCategoryNames[8] = {
