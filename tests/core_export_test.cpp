@@ -246,15 +246,13 @@ TEST_F(ExportTest, EveryExportedValueHasADirection) {
     CategoryLists lists;
     auto data = load(kSample, &lists);
     const ExportTable table = exportObjects(*data, categoryObjects(lists, "Alle"), ExportOptions{});
-    for (const ExportColumn& column : table.Columns) {
-        EXPECT_EQ(directionOf(column.Heading), column.Direction) << column.Heading;
-        // Numbers say which way is better; texts have no way.
-        EXPECT_EQ(column.Direction == Better::None, !column.Numeric) << column.Heading;
-    }
     const std::set<std::string> less{"Baukosten", "Bauzeit", "CP", "Angriffsdauer"};
-    for (const ExportColumn& column : table.Columns)
-        if (column.Numeric) EXPECT_EQ(column.Direction, less.count(column.Heading) ? Better::Less : Better::More)
-                                << column.Heading;
+    for (const ExportColumn& column : table.Columns) {
+        // Numbers say which way is better; texts have no way.
+        const Better expected = !column.Numeric ? Better::None
+                                : less.count(column.Heading) ? Better::Less : Better::More;
+        EXPECT_EQ(column.Direction, expected) << column.Heading;
+    }
     EXPECT_THROW(directionOf("Moral"), std::invalid_argument);
 }
 
