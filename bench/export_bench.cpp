@@ -21,7 +21,7 @@
 #include <string>
 
 #include "loader/load.h"
-#include "loader/scanner.h"
+#include "commands/compare_files.h"
 #include "report/compare.h"
 #include "report/export.h"
 #include "working_folder.h"

@@ -13,8 +13,8 @@
 
 #include "loader/data_file.h"
 #include "loader/load.h"
-#include "loader/scanner.h"
 #include "loader/text_file.h"
+#include "commands/compare_files.h"
 #include "report/compare.h"
 #include "report/export.h"
 #include "test_support.h"
@@ -245,16 +245,12 @@ TEST_F(ExportTest, EveryExportedValueHasADirection) {
     CategoryLists lists;
     auto data = load(kSample, &lists);
     const ExportTable table = exportObjects(*data, categoryObjects(lists, "Alle"), ExportOptions{});
-    for (const ExportColumn& column : table.Columns) {
-        EXPECT_EQ(directionOf(column.Heading), column.Direction) << column.Heading;
-        // Numbers say which way is better; texts have no way.
-        EXPECT_EQ(column.Direction == Better::None, !column.Numeric) << column.Heading;
-    }
     const std::set<std::string> less{"Baukosten", "Bauzeit", "CP", "Angriffsdauer"};
     for (const ExportColumn& column : table.Columns) {
-        if (column.Numeric) {
-            EXPECT_EQ(column.Direction, less.count(column.Heading) ? Better::Less : Better::More) << column.Heading;
-        }
+        // Numbers say which way is better; texts have no way.
+        const Better expected = !column.Numeric ? Better::None
+                                : less.count(column.Heading) ? Better::Less : Better::More;
+        EXPECT_EQ(column.Direction, expected) << column.Heading;
     }
     EXPECT_THROW(directionOf("Moral"), std::invalid_argument);
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "arith/numbers.h"
@@ -175,41 +177,64 @@ std::string readBytes(const fs::path& path) {
     return s.str();
 }
 
-// Each file loads to its end or stops with an error of the data; a crash,
-// a hang or a sanitizer report in a sanitizer build fails the suite.
+// What a fuzz seed gives: what it loads when it loads to its end, else the
+// German message of the error that stops it. Every seed in the folder has
+// its expected outcome here, so a new seed comes with one.
+std::map<std::string, std::string> seedOutcomes(const std::string& folder,
+                                                const std::function<std::string(const std::string&)>& outcome) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(std::string(SOURCE_ROOT) + "/fuzz/seeds/" + folder))
+        found[entry.path().filename().string()] = outcome(readBytes(entry.path()));
+    return found;
+}
+
+// A crash, a hang or a sanitizer report in a sanitizer build fails these too.
 TEST(FuzzSeeds, LoadAsInTheFuzzTarget) {
     const StringList nuggets = {"DamageNugget", "ProjectileNugget", "DOTNugget", "MetaImpactNugget"};
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(std::string(SOURCE_ROOT) + "/fuzz/seeds/load")) {
-        const std::string text = readBytes(entry.path());
+    const auto outcome = [&nuggets](const std::string& text) -> std::string {
         Registries registries;
         CategoryLists lists;
         try {
             Scanner scanner(registries, lists, nuggets);
             scanner.scan(text, countLines(text), {});
             resolveReferences(registries);
-        } catch (const std::runtime_error&) {
+        } catch (const std::runtime_error& e) {
+            return e.what();
         }
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+        return "l\xC3\xA4" "dt: " + std::to_string(registries.ObjectList.size()) + " Objects, " +
+               std::to_string(registries.WeaponList.size()) + " Waffen";
+    };
+    const std::map<std::string, std::string> expected = {
+        {"nested-28.ini", "l\xC3\xA4" "dt: 1 Objects, 0 Waffen"},
+        {"one-line.ini", "l\xC3\xA4" "dt: 0 Objects, 0 Waffen"},  // the first line is never scanned
+        {"stray-ends.ini", "l\xC3\xA4" "dt: 2 Objects, 1 Waffen"},
+        {"timeout-warhead-copies.ini",
+         "Die Sprengk\xC3\xB6pfe (WarheadTemplateName) der Waffe \"GondorHero0016FireArrowWarhead\" ergeben zu "
+         "viele Schadenseintr\xC3\xA4ge. Vermutlich verweisen Waffen im Kreis aufeinander oder viele Waffen tragen "
+         "denselben Namen."},
+    };
+    EXPECT_EQ(seedOutcomes("load", outcome), expected);
 }
 
 TEST(FuzzSeeds, ValuesAsInTheFuzzTarget) {
     Registries macros;
     macros.addMacro({"BASE", "40"});
     macros.addMacro({"PCT", "10%"});
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(std::string(SOURCE_ROOT) + "/fuzz/seeds/value")) {
-        const std::string text = readBytes(entry.path());
+    const auto outcome = [&macros](const std::string& text) -> std::string {
         try {
-            Runden(Zahl0(text, macros));
-            Prozent(text, macros);
-        } catch (const ConversionError&) {
+            return FloatToStr(Runden(Zahl0(text, macros))) + (Prozent(text, macros) ? " %" : "");
+        } catch (const ConversionError& e) {
+            return e.what();
         }
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    };
+    const std::map<std::string, std::string> expected = {
+        {"first-expression", "\"\" ist keine Zahl"},
+        {"macros", "400"},  // 40 / 10 %
+        {"nested-add", "8"},  // one operand stands for both, at every depth
+        {"no-paren", "0"},    // an expression without "(" is worth 0
+        {"second-expression", "9"},
+    };
+    EXPECT_EQ(seedOutcomes("value", outcome), expected);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(ObjectKeys, LongUpgradeListsStayFreeOfDuplicates) {
     auto r = scanLines({"Object A", "TriggeredBy =" + names, "RequiredUpgrades =" + names + " U0 Extra", "Object B",
                         "UpgradeRequired = U0 U0"});
     StringList expected;
-    for (int i = 0; i < 40; ++i) expected.push_back("U" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) expected.push_back(std::string("U") + std::to_string(i));
     expected.push_back("Extra");
     EXPECT_EQ(*r.data.ObjectList[0]->Upgrades, expected);
     EXPECT_EQ(*r.data.ObjectList[1]->Upgrades, (StringList{"U0"}));

@@ -186,13 +186,13 @@ TEST(ObjectSuchen, AnswersLikeTheWalkOnRandomData) {
             s += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
         return s;
     };
-    auto label = [&] { return "L" + std::to_string(std::uniform_int_distribution<int>(0, 40)(rng)); };
+    auto label = [&] { return std::string("L") + std::to_string(std::uniform_int_distribution<int>(0, 40)(rng)); };
     for (int round = 0; round < 20; ++round) {
         Registries data;
         for (int i = 0; i < 300; ++i) data.LotrList.push_back({label(), text(6)});
         for (int i = 0; i < 200; ++i) {
             auto o = makeRef<TObjecte>();
-            o->Name = "O" + std::to_string(i);
+            o->Name = std::string("O") + std::to_string(i);
             o->DisplayName = label();
             data.ObjectList.push_back(o);
         }

@@ -240,13 +240,17 @@ TEST_F(ExportWindow, EveryRowEqualsTheReportPanesAfterAFreshStart) {
             EXPECT_EQ(rows.at(name).at("Haltung"), c.stance == 0 ? "offensiv" : "normal");
 
             auto [same, added] = fileByUpgrades.try_emplace(ticked, file);
-            if (!added) EXPECT_EQ(file, same->second);
+            if (!added) {
+                EXPECT_EQ(file, same->second);
+            }
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown.front(), "Meldung: Der Export wurde gespeichert:\r\n" +
                                                boxes.savePath.toStdString() + "\r\n(12 Objecte)");
             boxes.shown.clear();
         }
-        if (c.heavyArmor) EXPECT_GE(armorSwitched, 4) << "the upgrade switched no armor set";
+        if (c.heavyArmor) {
+            EXPECT_GE(armorSwitched, 4) << "the upgrade switched no armor set";
+        }
     }
 }
 

@@ -18,12 +18,13 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "commands/compare_files.h"
+#include "commands/export_file.h"
 #include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/text_file.h"
 #include "report/compare.h"
 #include "report/export.h"
-#include "loader/scanner.h"
 #include "report/herkunft.h"
 
 namespace {

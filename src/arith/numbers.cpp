@@ -333,13 +333,13 @@ std::string FloatToStr(double value) {
             std::string whole = digits.substr(0, std::min<std::size_t>(digits.size(), exponent + 1));
             whole.append(static_cast<std::size_t>(exponent + 1) - whole.size(), '0');
             out += whole;
-            if (digits.size() > static_cast<std::size_t>(exponent + 1)) out += "," + digits.substr(exponent + 1);
+            if (digits.size() > static_cast<std::size_t>(exponent + 1)) out.append(",").append(digits, exponent + 1);
         } else {
             out += "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
         }
     } else {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "," + digits.substr(1);
+        if (digits.size() > 1) out.append(",").append(digits, 1);
         out += "E";
         if (exponent < 0) out += "-";
         out += std::to_string(std::abs(exponent));

@@ -24,7 +24,18 @@ public:
 inline const char* const kDataFileUnreadableMessage =
     "Die Datei konnte nicht geladen werden.\r\nBitte Schlie\xC3\x9F" "en Sie die Datei, falls diese im Moment ge\xC3\xB6" "ffnet ist.";
 
-struct CategoryLists;
+// The name lists written as files at the end of a load.
+struct CategoryLists {
+    StringList Test;
+    StringList ObjectText;
+    StringList Eggs;
+    StringList OhneEggs;
+    StringList Structure;
+    StringList Einheiten;
+    StringList Horden;
+    StringList Helden;
+    StringList Sonstiges;
+};
 
 // Called with the new position (1 to 1000) at most 1000 times per load.
 using ProgressFn = std::function<void(int)>;

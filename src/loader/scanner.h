@@ -16,19 +16,6 @@
 #include "loader/notes.h"
 #include "model/registries.h"
 
-// The name lists written as files at the end of a load.
-struct CategoryLists {
-    StringList Test;
-    StringList ObjectText;
-    StringList Eggs;
-    StringList OhneEggs;
-    StringList Structure;
-    StringList Einheiten;
-    StringList Horden;
-    StringList Helden;
-    StringList Sonstiges;
-};
-
 // The lines of the block headers of one scan, in registry order (1-based
 // lines of the text scanned): the notes name them, and so do the errors
 // found after the scan.

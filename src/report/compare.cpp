@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
-#include <thread>
 #include <unordered_map>
 
 #include "loader/notes.h"
 
 #include "arith/numbers.h"
-#include "loader/scanner.h"
 
 namespace {
 
@@ -143,20 +140,6 @@ struct RowIndex {
 ListedObject listed(const ExportTable& table, const RowIndex& index, std::size_t row) {
     return {table.Rows[row].front().Text, index.cell(table, row, heading::Anzeigename).Text};
 }
-
-// Destroys registries on a thread of its own; waits for it when it goes.
-class Release {
-public:
-    explicit Release(std::unique_ptr<Registries> data)
-        : thread_([data = std::move(data)]() mutable { data.reset(); }) {}
-    Release(Release&&) = default;
-    ~Release() {
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::thread thread_;
-};
 
 template <class T>
 void byName(std::vector<T>& items) {
@@ -327,49 +310,4 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
             table.Rows.push_back(std::move(row));
         }
     return writeCsv(table, style);
-}
-
-Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
-                            const ExportOptions& options, KeptRegistries* keep) {
-    // Letting a load go takes a while; it is done beside the next step.
-    std::vector<Release> releases;
-    releases.reserve(2);
-    auto done = [&](std::unique_ptr<Registries> data) {
-        if (keep)
-            keep->push_back(std::move(data));
-        else
-            releases.emplace_back(std::move(data));
-    };
-    // The notes of both loads mark the values that come from a forgiven place.
-    LoadNotes oldNotes, newNotes;
-    LoadOptions altLoad = alt, neuLoad = neu;
-    altLoad.notes = &oldNotes;
-    neuLoad.notes = &newNotes;
-    CategoryLists oldLists;
-    std::unique_ptr<Registries> oldData = loadForExport(altLoad, oldLists);
-    // The old version is exported on a second thread while the new one
-    // loads; each thread touches only its own registries. The old records
-    // stay until the new load is done, but the two loads never run at once:
-    // the peak holds the records of both and the file of one only.
-    auto exported = std::async(std::launch::async, [&] {
-        return exportObjects(*oldData, categoryObjects(oldLists, category), options);
-    });
-    CategoryLists newLists;
-    std::unique_ptr<Registries> newData;
-    try {
-        newData = loadForExport(neuLoad, newLists);
-    } catch (...) {
-        exported.wait();
-        throw;
-    }
-    const ExportTable before = exported.get();
-    checkOptionsFit({oldData.get(), newData.get()}, options);
-    done(std::move(oldData));
-    const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
-    done(std::move(newData));
-    Comparison result = compareTables(before, after, &oldNotes, &newNotes);
-    using Source = std::pair<const LoadOptions*, const ExportTable*>;
-    for (const auto& [file, table] : {Source{&alt, &before}, Source{&neu, &after}})
-        for (const std::string& message : table->Messages) result.Messages.push_back(file->dataFile + ": " + message);
-    return result;
 }

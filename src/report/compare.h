@@ -2,11 +2,10 @@
 // What changed between two versions of a data file, as patch notes: the
 // export tables of both versions matched by object name.
 //
-//     const Comparison changes = compareTables(exportDataFile(alt, ...), exportDataFile(neu, ...));
+//     const Comparison changes = compareTables(exportObjects(alt, ...), exportObjects(neu, ...));
 //     std::string notes = writeComparisonMarkdown(changes, header);
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "report/export.h"
@@ -85,11 +84,3 @@ std::string writeComparisonMarkdown(const Comparison& comparison, const Comparis
 // One line per new or removed object and per changed value:
 // Abschnitt, Objectname, Anzeigename, Wert, Alt, Neu, Differenz, Prozent, Bewertung.
 std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style);
-
-// Loads and exports both files with the same options: the old one is
-// exported while the new one loads, and the two loads never run at once,
-// so that the two sets of registries never both reach a load's peak. The
-// registries go to `keep` when given. Throws LoadFailure naming the file
-// that failed.
-Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std::string_view category,
-                            const ExportOptions& options, KeptRegistries* keep = nullptr);

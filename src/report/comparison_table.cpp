@@ -85,7 +85,7 @@ ComparisonRow makeRow(std::string label, Better direction, ExportCell one, Expor
         }
     }
     // Unit 2 measured against unit 1, as a later version against an earlier.
-    const Verdict verdict = verdictOf(ValueChange{row.Label, row.One, row.Two, direction});
+    const Verdict verdict = verdictOf(ValueChange{row.Label, row.One, row.Two, direction, {}});
     if (verdict == Verdict::Improvement) row.Marks = {Standing::Worse, Standing::Better};
     if (verdict == Verdict::Weakening) row.Marks = {Standing::Better, Standing::Worse};
 

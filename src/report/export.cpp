@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "arith/numbers.h"
-#include "loader/scanner.h"
 #include "report/report.h"
 
 const char* const kCategoryNames[8] = {
@@ -326,21 +325,6 @@ ExportTable exportObjects(const Registries& data, const StringList& names, const
     return table;
 }
 
-std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists) {
-    load.writeListFiles = false;
-    // A copy's name tells only when some file was last read, so two data
-    // files may meet the same copy; a comparison would then find no change.
-    load.useCopy = false;
-    load.categoryLists = &lists;
-    try {
-        return loadData(load);
-    } catch (const LoadError& e) {
-        throw LoadFailure(e.what());  // names the file and the line
-    } catch (const std::exception& e) {
-        throw LoadFailure("Fehler beim Laden von \"" + load.dataFile + "\": " + germanText(e));
-    }
-}
-
 void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOptions& options) {
     std::size_t highest = 1;
     std::unordered_set<std::string> known;
@@ -355,16 +339,6 @@ void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOp
     for (const std::string& upgrade : options.Upgrades)
         if (!known.count(upgrade))
             throw OptionError("Das Upgrade \"" + upgrade + "\" bietet kein Object der Datei an.");
-}
-
-ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
-                           KeptRegistries* keep) {
-    CategoryLists lists;
-    std::unique_ptr<Registries> data = loadForExport(load, lists);
-    checkOptionsFit({data.get()}, options);
-    ExportTable table = exportObjects(*data, categoryObjects(lists, category), options);
-    if (keep) keep->push_back(std::move(data));
-    return table;
 }
 
 // ---- writing ---------------------------------------------------------------------

@@ -127,17 +127,6 @@ using ExportProgress = std::function<void(int)>;
 ExportTable exportObjects(const Registries& data, const StringList& names, const ExportOptions& options,
                           const ExportProgress& progress = {});
 
-// A data file that could not be loaded; the text is the load's error.
-class LoadFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Loads `load.dataFile` without writing the list files (they belong to the
-// window's last load) and gives its category lists. Throws LoadFailure
-// whose text begins with the file's name.
-std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists);
-
 // Options that ask for what none of the files has: a level beyond the
 // highest one, an upgrade no object knows. The text is German.
 class OptionError : public std::runtime_error {
@@ -149,18 +138,6 @@ public:
 // any of `files` (level 1 always fits) and every upgrade is offered by some
 // object of any of them.
 void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOptions& options);
-
-// Registries a caller takes over instead of having them destroyed: a
-// command that ends the process right afterwards lets the system take the
-// memory back at once, where destroying a large load record by record takes
-// a good part of the load's own time.
-using KeptRegistries = std::vector<std::unique_ptr<Registries>>;
-
-// Loads and exports the category. The registries go to `keep` when given,
-// else they are gone when it returns. Throws OptionError (see
-// checkOptionsFit) before it exports.
-ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
-                           KeptRegistries* keep = nullptr);
 
 // ---- writing ---------------------------------------------------------------------
 
