@@ -124,6 +124,25 @@ TEST(Zahl0, ErrorsNameTheText) {
     EXPECT_THROW(Zahl0(nested, data), ConversionError);
 }
 
+TEST(Zahl, ReadsTheNumberAsWritten) {
+    struct Case { std::string text; double expected; };
+    const Case cases[] = {
+        {"5.", 5}, {".5", 0.5}, {"-.5", -0.5}, {"007", 7}, {"5%5", 0.55}, {"-%5", -0.05},
+        {"0." + std::string(400, '0') + "1", 0},  // too small to hold: zero, not an overflow
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Zahl(c.text), c.expected) << c.text;
+    EXPECT_TRUE(std::signbit(Zahl("-0")));
+    // Forms the data never hold, since no number-like text has them.
+    for (const char* text : {"+5", "1e3", "12,5", " 5", "5 ", "--5", "."}) {
+        try {
+            Zahl(text);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.what(), "\"" + std::string(text) + "\" ist keine Zahl");
+        }
+    }
+}
+
 // A German locale, whose decimal separator is a comma, where the system has
 // one (Qt sets the user's locale on Linux).
 TEST(Zahl0, DoesNotDependOnTheMachineLocale) {

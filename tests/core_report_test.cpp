@@ -197,9 +197,6 @@ TEST_F(Report, ChangesNoRecordAndNamesTheWeaponArmorAndStancesInEffect) {
     EXPECT_EQ(unit.Values.Full.Damage, (std::vector<double>{30}));
     EXPECT_EQ(unit.Values.WithoutUpgrades.Damage, (std::vector<double>{0}));  // the club has no piercing nugget
     EXPECT_EQ(panes.Weapon.front(), "Weapon Spear");
-    // The loader's choice stays: the report wrote nothing into the records.
-    EXPECT_EQ(object("Fighter")->Weapon, emptyRecord<TWeapon>());
-    EXPECT_EQ(object("Fighter")->Armor, emptyRecord<TArmor>());
 }
 
 TEST_F(Report, TheUnitOfAPairTakesTheStancesOfAHordeFoundInTheSameColumn) {

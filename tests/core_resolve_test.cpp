@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "arith/numbers.h"
 #include "loader/resolve.h"
 #include "test_support.h"
@@ -213,6 +215,41 @@ TEST(ExperienceLevels, RankThatIsNoWholeNumber) {
     // A single level is never converted.
     ScanOutcome single = scanLines({"#define G Other", "ExperienceLevel L", "TargetNames = A", "Rank = x", "End", "Object A"});
     EXPECT_NO_THROW(resolveReferences(single.data));
+}
+
+// The index behind every name lookup: first, last and each record of a
+// name in list order, exact or with A to Z folded, also while the list grows.
+TEST(NameIndex, FirstLastAndEveryRecordOfAName) {
+    struct Named { std::string Name; };
+    std::vector<Named> list;
+    NameIndex exact;
+    NameIndex folded(NameCase::FoldAZ);
+    // Enough names to grow the table several times; every tenth repeats "Orc".
+    for (int i = 0; i < 300; ++i) {
+        list.push_back({i % 10 == 3 ? (i % 20 == 3 ? "Orc" : "ORC") : "Name" + std::to_string(i)});
+        exact.addNew(list);
+        folded.addNew(list);
+    }
+    list.push_back({"\xC3\x84rger"});  // "Ärger": umlauts do not fold
+    exact.addNew(list);
+    folded.addNew(list);
+
+    EXPECT_EQ(exact.size(), list.size());
+    EXPECT_EQ(exact.first(list, "Name299"), 299u);
+    EXPECT_EQ(exact.first(list, "name299"), NameIndex::npos);
+    EXPECT_EQ(folded.first(list, "name299"), 299u);
+    EXPECT_EQ(exact.first(list, "Orc"), 3u);
+    EXPECT_EQ(exact.first(list, "ORC"), 13u);
+    EXPECT_EQ(exact.last(list, "Orc"), 283u);
+    EXPECT_EQ(folded.first(list, "oRc"), 3u);
+    EXPECT_EQ(folded.last(list, "orc"), 293u);
+    EXPECT_EQ(folded.first(list, "\xC3\xA4rger"), NameIndex::npos);
+    EXPECT_EQ(folded.first(list, "\xC3\x84RGER"), 300u);
+    std::vector<std::size_t> all;
+    for (std::size_t i = folded.first(list, "ORC"); i != NameIndex::npos; i = folded.next(i)) all.push_back(i);
+    ASSERT_EQ(all.size(), 30u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    EXPECT_EQ(NameIndex().first(list, "Orc"), NameIndex::npos);  // nothing indexed yet
 }
 
 }  // namespace

@@ -18,6 +18,18 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+TEST(TextHelpers, FoldOnlyAToZAndTrimControlCodes) {
+    EXPECT_EQ(foldedCopy("GONDOR Soldat \xC3\x84Z"), "gondor soldat \xC3\x84z");  // "Ä" stays
+    EXPECT_TRUE(equalIgnoringCase("Rohan_Archer", "ROHAN_archer"));
+    EXPECT_FALSE(equalIgnoringCase("\xC3\xA4", "\xC3\x84"));
+    EXPECT_TRUE(equalsFolded("Mordor", "mordor"));
+    EXPECT_FALSE(equalsFolded("Mordor", "Mordor"));  // the second must be folded already
+    EXPECT_TRUE(startsWithFolded("HTTPS://x", "https://"));
+    EXPECT_EQ(trim(" \t\r\n a b \x01"), "a b");
+    EXPECT_EQ(trim("\xC3\xA4 "), "\xC3\xA4");  // bytes of a multi-byte character are no blanks
+    EXPECT_EQ(trim(" \t "), "");
+}
+
 TEST(SplitLines, AllThreeLineEnds) {
     EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
     EXPECT_EQ(splitLines("a\r\n"), (Lines{"a"}));

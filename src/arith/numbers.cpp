@@ -10,16 +10,11 @@
 #include <utility>
 
 #include "model/registries.h"
+#include "model/text.h"
 
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
 
 [[noreturn]] void invalidFloat(std::string_view asWritten) {
     throw ConversionError("\"" + shownText(asWritten) + "\" ist keine Zahl");
@@ -27,55 +22,40 @@ std::string_view trimBlanks(std::string_view s) {
 
 [[noreturn]] void overflow() { throw ConversionError(kOverflowText); }
 
-// Reads text in which "," is the decimal separator: optional surrounding
-// blanks, an optional leading sign, digits with at most one separator and
-// an optional exponent. Anything else is a conversion error, which names
-// the value the way the data file wrote it.
-double parseGermanFloat(std::string_view original, std::string_view asWritten) {
-    std::string_view s = trimBlanks(original);
-    std::string normal;  // the same number with "." for std::from_chars
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
-    std::size_t digits = 0;
-    bool separator = false;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
+// The data write a number in one narrow form, the only one that
+// IsStrANumber lets through: an optional "-", then digits with at most one
+// "." among them. std::from_chars reads exactly that form.
+bool isPlainDecimal(std::string_view s) {
+    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    bool digit = false;
+    bool point = false;
+    for (char c : s) {
         if (c >= '0' && c <= '9') {
-            normal += c;
-            ++digits;
-        } else if (c == ',' && !separator) {
-            normal += '.';
-            separator = true;
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
         } else {
-            break;
+            return false;
         }
     }
-    if (digits == 0) invalidFloat(asWritten);
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        normal += 'e';
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) normal += s[i++];
-        std::size_t expDigits = 0;
-        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits) normal += s[i];
-        if (expDigits == 0) invalidFloat(asWritten);
-    }
-    if (i != s.size()) invalidFloat(asWritten);
-    if (normal.front() == '+') normal.erase(0, 1);
+    return digit;
+}
+
+// `number` in the form above; `asWritten` is the value as the data file
+// wrote it, for the message.
+double readDecimal(std::string_view number, std::string_view asWritten) {
+    if (!isPlainDecimal(number)) invalidFloat(asWritten);
     double value = 0;
-    auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    const char* const end = number.data() + number.size();
+    const auto [stop, ec] = std::from_chars(number.data(), end, value);
     if (ec == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is an error of its own.
-        bool huge = false;
-        std::size_t e = normal.find('e');
-        std::string_view mantissa = std::string_view(normal).substr(0, e);
-        if (e == std::string::npos || normal[e + 1] != '-') {
-            for (char c : mantissa)
-                if (c >= '1' && c <= '9') huge = true;
-        }
-        if (huge) overflow();
+        // Without an exponent only a whole part of hundreds of digits is too
+        // big; a fraction too small to hold reads as zero.
+        const std::string_view whole = number.substr(0, number.find('.'));
+        if (whole.find_first_of("123456789") != std::string_view::npos) overflow();
         return 0;
     }
-    if (ec != std::errc() || end != normal.data() + normal.size()) invalidFloat(asWritten);
+    if (ec != std::errc() || stop != end) invalidFloat(asWritten);
     return value;
 }
 
@@ -105,7 +85,7 @@ struct Span {
 };
 
 Span trimBlanks(Span s) {
-    std::string_view t = trimBlanks(s.view());
+    std::string_view t = trim(s.view());
     return {s.data + (t.data() - s.data), t.size()};
 }
 
@@ -226,30 +206,29 @@ bool IsStrANumber(std::string_view s) {
 }
 
 double Zahl(std::string_view a) {
-    double factor = 1.0;
-    std::string text;
-    text.reserve(a.size());
-    bool percent = false;
-    for (char c : a) {
-        if (c == '%') {
-            percent = true;
-            continue;
+    // "%" may stand anywhere and makes the value a percentage. It stands at
+    // the end almost always, so the number is read where it is written and
+    // copied only when a "%" sits inside it.
+    const bool percent = a.find('%') != std::string_view::npos;
+    std::string_view number = a;
+    std::string inner;
+    if (percent) {
+        while (!number.empty() && number.front() == '%') number.remove_prefix(1);
+        while (!number.empty() && number.back() == '%') number.remove_suffix(1);
+        if (number.find('%') != std::string_view::npos) {
+            for (char c : number)
+                if (c != '%') inner += c;
+            number = inner;
         }
-        text += c == '.' ? ',' : c;
     }
-    if (percent) factor = 0.01;
-    return checked(parseGermanFloat(text, a) * factor);
+    const double value = readDecimal(number, a);
+    return checked(percent ? value * 0.01 : value);
 }
 
 double Zahl1(std::string_view a, const Registries& data) {
     // A name that no numeric #define defines counts as 0.
     const TGame* macro = data.findMacro(a);
     return macro ? Zahl(macro->Wert) : 0.0;
-}
-
-double ZahlRechnen(std::string_view a, int e, const Registries& data) {
-    std::string text(a);
-    return rechnen({text.data(), text.size()}, e, data, nullptr);
 }
 
 double Zahl0(std::string_view a, const Registries& data, Trace* trace) {
@@ -327,19 +306,21 @@ std::string FloatToStr(double value) {
     int exponent = std::atoi(std::string(text.substr(ePos + 1)).c_str());
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
+    // Appended piece by piece: "," + a temporary string makes g++ warn of
+    // overlapping copies (-Wrestrict) where there are none.
     std::string out = negative ? "-" : "";
     if (exponent < 15 && exponent >= -5) {
         if (exponent >= 0) {
-            std::string whole = digits.substr(0, std::min<std::size_t>(digits.size(), exponent + 1));
-            whole.append(static_cast<std::size_t>(exponent + 1) - whole.size(), '0');
-            out += whole;
-            if (digits.size() > static_cast<std::size_t>(exponent + 1)) out.append(",").append(digits, exponent + 1);
+            const std::size_t whole = static_cast<std::size_t>(exponent + 1);
+            out.append(digits, 0, std::min(digits.size(), whole));
+            if (digits.size() < whole) out.append(whole - digits.size(), '0');
+            if (digits.size() > whole) out.append(1, ',').append(digits, whole);
         } else {
-            out += "0," + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+            out.append("0,").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
         }
     } else {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out.append(",").append(digits, 1);
+        out.append(digits, 0, 1);
+        if (digits.size() > 1) out.append(1, ',').append(digits, 1);
         out += "E";
         if (exponent < 0) out += "-";
         out += std::to_string(std::abs(exponent));

@@ -34,7 +34,6 @@ bool IsStrANumber(std::string_view s);
 
 double Zahl(std::string_view a);
 double Zahl1(std::string_view a, const Registries& data);
-double ZahlRechnen(std::string_view a, int e, const Registries& data);
 // With a trace, every macro looked up and every operation evaluated is
 // recorded, in the order of evaluation.
 double Zahl0(std::string_view a, const Registries& data, Trace* trace = nullptr);

@@ -5,23 +5,13 @@
 
 #include "loader/platform.h"
 #include "loader/text_file.h"
+#include "model/text.h"
 
 namespace help {
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Only A to Z fold: the scheme is ASCII.
-bool startsWithFolded(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 std::string quoted(std::string_view address) {
     std::string out(1, '"');

@@ -143,8 +143,3 @@ void removeBlanks(std::string_view s, std::string& out) {
     for (char c : s)
         if (c != ' ') out += c;
 }
-
-void toLowerAscii(std::string& s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/text.h"
+
 // Lines that are valid UTF-8 stay as they are; others are read as
 // Windows-1252 and converted. The result replaces `out`.
 void toUtf8(std::string_view raw, std::string& out);
@@ -13,14 +15,6 @@ void cleanLine(std::string_view raw, std::string& out);
 // The same without a copy where nothing needs converting: the result views
 // either raw or `store`, which is overwritten only when needed.
 std::string_view cleanedLine(std::string_view raw, std::string& store);
-
-inline bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-inline std::string_view trim(std::string_view s) {
-    while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The first byte decides most tests, so it is compared before the rest.
 inline bool startsWith(std::string_view s, std::string_view prefix) {
@@ -41,4 +35,3 @@ bool equalsIgnoringBlanks(std::string_view s, std::string_view text);
 
 // s may be a part of out: the blanks are then removed in place.
 void removeBlanks(std::string_view s, std::string& out);
-void toLowerAscii(std::string& s);

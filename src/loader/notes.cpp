@@ -16,7 +16,8 @@ struct GroupName {
 
 // The position of the first record of each record's name, found along the
 // index's chains of equal names, without hashing a name again.
-std::vector<std::size_t> firstOfName(const NameIndex& index, std::size_t count) {
+template <class Index>
+std::vector<std::size_t> firstOfName(const Index& index, std::size_t count) {
     std::vector<std::size_t> first(count, NameIndex::npos);
     for (std::size_t i = 0; i < count; ++i)
         if (first[i] == NameIndex::npos)
@@ -233,8 +234,8 @@ void LoadNotes::checkValues(const Registries& data) {
 void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& index) {
     constexpr std::size_t npos = NameIndex::npos;
     // Only the notes look these up.
-    const NameIndex armors(data.ArmorList, recordName);
-    const NameIndex groups(data.ExperienceObjectList, GroupName{});
+    const IndexedList armors(data.ArmorList);
+    const IndexedList groups(data.ExperienceObjectList, NameCase::Exact, GroupName{});
     for (const Pending& p : references_) {
         const std::string_view target = kept(p.name);
         bool found = true;

@@ -6,17 +6,6 @@
 #include "loader/line_text.h"
 #include "loader/scanner.h"
 
-namespace {
-
-// The flags of armor sets, weapon sets and upgrades are compared in lower case.
-std::string lowerCopy(std::string_view s) {
-    std::string out(s);
-    toLowerAscii(out);
-    return out;
-}
-
-}  // namespace
-
 void Scanner::addUpgrade(TObjecte& object, std::string_view name) {
     StringList& list = *object.Upgrades;
     if (upgradeOwner_ != &object) {
@@ -133,7 +122,7 @@ void Scanner::armorSets() {
     }
     if (!Armor1 || object->ArmorSet->empty()) return;
     TArmorSet& set = object->ArmorSet->back();
-    if (blankFreeValue("Conditions")) set.Conditions = lowerCopy(w_);
+    if (blankFreeValue("Conditions")) set.Conditions = foldedCopy(w_);
     if (blankFreeValue("Armor")) {
         set.Name.assign(w_);
         noteReference(NoteRole::ArmorSetArmor, NoteOwner::Object, w_);
@@ -151,7 +140,7 @@ void Scanner::upgradeBehaviour(std::string_view behaviour, bool& flag, std::vect
         Upgrade& upgrade = list.back();
         if (wordList("TriggeredBy"))
             for (std::string_view word : words_) upgrade.Required.emplace_back(word);
-        if (blankFreeValue(conditionKey)) upgrade.Conditions = lowerCopy(w_);
+        if (blankFreeValue(conditionKey)) upgrade.Conditions = foldedCopy(w_);
     }
     if (w_ == "End") flag = false;
 }
@@ -194,7 +183,7 @@ void Scanner::weaponSets() {
     }
     if (!Weap1 || object->WeaponSet->empty()) return;
     TWeaponSet& set = object->WeaponSet->back();
-    if (blankFreeValue("Conditions")) set.Conditions = lowerCopy(w_);
+    if (blankFreeValue("Conditions")) set.Conditions = foldedCopy(w_);
     if (blankFreeValue("Weapon") && startsWith(w_, "PRIMARY")) {
         set.Name.assign(w_.substr(7));
         noteReference(NoteRole::WeaponSetWeapon, NoteOwner::Object, set.Name);

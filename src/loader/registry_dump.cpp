@@ -36,10 +36,7 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
           << " stances=" << o.StancesName << "->" << o.Stances->Name << " crush=\"" << o.CrushString << "\" "
           << o.CrushDamageWeaponName << "->" << o.CrushWeapon->Name << " upgrades=" << join(*o.Upgrades)
           << (o.Experience.empty() ? "" : " experience=" + o.Experience)
-          << (o.Weapon->Name.empty() ? "" : " weapon=" + o.Weapon->Name)
-          << (o.Armor->Name.empty() ? "" : " armor=" + o.Armor->Name)
-          << (o.DamageAdd ? "" : " noadd") << (o.CrushDamageAdd ? "" : " crushnoadd")
-          << (o.Modifier.empty() ? "" : " modifiers=" + std::to_string(o.Modifier.size())) << "\n";
+          << (o.CrushDamageAdd ? "" : " crushnoadd") << "\n";
         for (const auto& a : *o.ArmorSet) s << "  armorset " << a.Name << " if " << a.Conditions << "\n";
         for (const auto& a : *o.ArmorUpgrade) s << "  armorupgrade " << a.Conditions << " by " << join(a.Required) << "\n";
         for (const auto& w : *o.WeaponSet) s << "  weaponset " << w.Name << " if " << w.Conditions << "\n";
@@ -51,8 +48,7 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
     }
     for (const auto& wp : d.WeaponList) {
         const TWeapon& w = *wp;
-        s << "weapon " << w.Name << " range=" << num(w.Range) << " duration=" << num(w.Duration)
-          << (w.DamageAdd ? "" : " noadd") << "\n";
+        s << "weapon " << w.Name << " range=" << num(w.Range) << " duration=" << num(w.Duration) << "\n";
         for (const auto& n : w.DamageNugget)
             s << "  nugget " << n.Name << (n.Name.empty() ? "" : " ") << num(n.Damage) << " " << n.DamageType << (n.DamageAdd ? "" : " noadd") << " req="
               << join(n.Required) << " forb=" << join(n.Forbidden) << "\n";

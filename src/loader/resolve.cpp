@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::size_t npos = NameIndex::npos;
 
-template <class T>
-const std::string& nameOf(const Ref<T>& record) { return record->Name; }
-template <class T>
-const std::string& nameOfValue(const T& record) { return record.Name; }
-
 // What copying texts costs, in bytes: their characters and the string
 // itself. Counting entries alone would let long texts and long condition
 // lists be copied without bound.
@@ -51,7 +46,7 @@ void makeRoom(std::vector<T>& list, std::size_t more) {
     if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
 }
 
-void mergeWarheads(Registries& data, const NameIndex& weapons) {
+void mergeWarheads(Registries& data, const IndexedRecords<TWeapon>& weapons) {
     const std::size_t budget = mergeBudget(data);
     std::size_t merged = 0;
     const std::size_t weaponCount = data.WeaponList.size();
@@ -107,7 +102,7 @@ void mergeWarheads(Registries& data, const NameIndex& weapons) {
     }
 }
 
-void linkStances(Registries& data, const NameIndex& modifierLists) {
+void linkStances(Registries& data, const IndexedRecords<TModifierList>& modifierLists) {
     for (auto& stances : data.Stances) {
         // Of several lists with the same name the last one wins.
         std::size_t i = modifierLists.last(stances->Offensiv);
@@ -119,7 +114,7 @@ void linkStances(Registries& data, const NameIndex& modifierLists) {
     }
 }
 
-void linkLevelModifiers(Registries& data, const NameIndex& modifierLists) {
+void linkLevelModifiers(Registries& data, const IndexedRecords<TModifierList>& modifierLists) {
     for (auto& level : data.ExperienceLevelList) {
         std::size_t i = modifierLists.first(level->Modifier);
         if (i == npos) continue;
@@ -130,7 +125,7 @@ void linkLevelModifiers(Registries& data, const NameIndex& modifierLists) {
     }
 }
 
-void linkButtonTexts(Registries& data, const NameIndex& texts) {
+void linkButtonTexts(Registries& data, const IndexedList<std::vector<TLotr>>& texts) {
     for (auto& button : data.CommandButton) {
         for (const std::string& label : button->TextLabel) {
             std::size_t i = texts.first(label);
@@ -141,7 +136,7 @@ void linkButtonTexts(Registries& data, const NameIndex& texts) {
     }
 }
 
-void linkCommandSlots(Registries& data, const NameIndex& buttons) {
+void linkCommandSlots(Registries& data, const IndexedRecords<TCommandButton>& buttons) {
     for (auto& set : data.CommandSet) {
         // Only the first six slots are shown, so only they are linked.
         for (std::size_t n = 0; n < 6; ++n) {
@@ -211,14 +206,14 @@ void orderByRank(TObjecte& object, const Registries& data) {
 }
 
 void resolveObjects(Registries& data, const RegistryIndex& index) {
-    const NameIndex& objects = index.objects;
-    const NameIndex& stances = index.stances;
-    const NameIndex& weapons = index.weapons;
-    const NameIndex& commandSets = index.commandSets;
-    const NameIndex& modifierLists = index.modifierLists;
-    const NameIndex& levels = index.levels;
-    const NameIndex& experienceGroups = index.experienceGroups;
-    const NameIndex& experienceTargets = index.experienceTargets;
+    const auto& objects = index.objects;
+    const auto& stances = index.stances;
+    const auto& weapons = index.weapons;
+    const auto& commandSets = index.commandSets;
+    const auto& modifierLists = index.modifierLists;
+    const auto& levels = index.levels;
+    const auto& experienceGroups = index.experienceGroups;
+    const auto& experienceTargets = index.experienceTargets;
 
     for (std::size_t o = 0; o < data.ObjectList.size(); ++o) {
         TObjecte& object = *data.ObjectList[o];
@@ -248,16 +243,16 @@ void resolveObjects(Registries& data, const RegistryIndex& index) {
 }  // namespace
 
 RegistryIndex::RegistryIndex(const Registries& data)
-    : objects(data.ObjectList, recordName),
-      weapons(data.WeaponList, recordName),
-      stances(data.Stances, recordName),
-      commandSets(data.CommandSet, recordName),
-      buttons(data.CommandButton, recordName),
-      modifierLists(data.ModifierList, recordName),
-      levels(data.ExperienceLevelList, recordName),
-      texts(data.LotrList, recordName),
-      experienceGroups(data.ExperienceObjectList, recordName),
-      experienceTargets(data.ExperienceList, recordName) {}
+    : objects(data.ObjectList),
+      weapons(data.WeaponList),
+      stances(data.Stances),
+      commandSets(data.CommandSet),
+      buttons(data.CommandButton),
+      modifierLists(data.ModifierList),
+      levels(data.ExperienceLevelList),
+      texts(data.LotrList),
+      experienceGroups(data.ExperienceObjectList),
+      experienceTargets(data.ExperienceList) {}
 
 void resolveReferences(Registries& data) { resolveReferences(data, RegistryIndex(data)); }
 

@@ -41,11 +41,11 @@ struct TWarhead {
     StringList Forbidden;
 };
 
+// A weapon's own DamageAdd flag is never read: each nugget carries its own.
 struct TWeapon {
     std::string Name;
     double Duration = 0;
     double Range = 0;
-    bool DamageAdd = true;
     LineNo Line = 0;          // the header
     LineNo RangeLine = 0;
     LineNo DurationLine = 0;  // the timing key the duration was taken from
@@ -177,12 +177,12 @@ struct TAttributeModifier {
 
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
+// The described fields Weapon, Armor, DamageAdd and Modifier are left out:
+// nothing fills or reads them. The weapon and armor in effect depend on the
+// upgrades, so the report hands them back; the damage bonus is each
+// nugget's own; the modifiers come through AttributeModifier and Stances.
 struct TObjecte {
     Ref<const TCommandSet> CommandSet = emptyRecord<TCommandSet>();
-    // Kept for the record's shape, and empty: the weapon and armor in effect
-    // depend on the upgrades, so the report hands them back instead.
-    Ref<const TWeapon> Weapon = emptyRecord<TWeapon>();
-    Ref<const TArmor> Armor = emptyRecord<TArmor>();
     Ref<const TWeapon> CrushWeapon = emptyRecord<TWeapon>();
     Ref<const TStances> Stances = emptyRecord<TStances>();
 
@@ -207,13 +207,11 @@ struct TObjecte {
     std::string Experience;
     std::string Einheit;
     std::string ChildObject;
-    bool DamageAdd = true;
     bool CrushDamageAdd = true;
 
     // Lists a child object may share with its parent.
     Ref<StringList> Upgrades = makeRef<StringList>();
     std::vector<Ref<TExperienceLevel>> ExperienceLevel;  // entries belong to ExperienceLevelList
-    std::vector<Ref<TModifierList>> Modifier;            // never filled; kept for the record's shape
     Ref<std::vector<TArmorSet>> ArmorSet = makeRef<std::vector<TArmorSet>>();
     Ref<std::vector<TArmorUpgrade>> ArmorUpgrade = makeRef<std::vector<TArmorUpgrade>>();
     Ref<std::vector<TWeaponSet>> WeaponSet = makeRef<std::vector<TWeaponSet>>();

@@ -6,37 +6,12 @@
 #include <vector>
 
 #include "model/lookups.h"
+#include "model/name_index.h"
 #include "model/records.h"
 
 namespace search {
 class SearchIndex;
 }
-
-// Looks macros up by name the way a walk from the first #define would:
-// the first definition of a name wins. Open addressing over positions in
-// the macro list: no allocation per macro, and the names are not copied.
-class MacroIndex {
-public:
-    void add(const std::vector<TGame>& list, std::size_t position);
-    // nullptr when no numeric #define of that name exists.
-    const TGame* find(const std::vector<TGame>& list, std::string_view name) const;
-    void clear() {
-        slots_.clear();
-        used_ = 0;
-    }
-
-private:
-    struct Slot {
-        std::size_t hash = 0;
-        std::size_t position = kEmpty;
-    };
-    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
-    std::size_t probe(const std::vector<TGame>& list, std::string_view name, std::size_t hash) const;
-    void grow();
-
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-};
 
 // The file a load read and its size and modification time then: the line
 // numbers of the records count in it.
@@ -63,14 +38,19 @@ struct Registries {
     std::vector<Ref<TCommandButton>> CommandButton;
     std::vector<Ref<TStances>> Stances;
 
-    // First definition of every numeric macro, kept in step with GameDataList.
-    MacroIndex Macros;
+    // Every numeric macro by name, kept in step with GameDataList.
+    NameIndex Macros;
 
     void addMacro(TGame g) {
         GameDataList.push_back(std::move(g));
-        Macros.add(GameDataList, GameDataList.size() - 1);
+        Macros.addNew(GameDataList);
     }
-    const TGame* findMacro(std::string_view name) const { return Macros.find(GameDataList, name); }
+    // The first definition of a name wins, as a walk from the first #define
+    // finds it; nullptr when no numeric #define of that name exists.
+    const TGame* findMacro(std::string_view name) const {
+        const std::size_t i = Macros.first(GameDataList, name);
+        return i == NameIndex::npos ? nullptr : &GameDataList[i];
+    }
 
     // Made by the first display-text search of this load; a new load brings
     // new registries and with them no index.

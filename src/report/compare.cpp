@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "loader/notes.h"
 
@@ -123,17 +122,21 @@ std::vector<ExportColumn> mergedColumns(const ExportTable& alt, const ExportTabl
     return merged;
 }
 
-struct RowIndex {
-    std::unordered_map<std::string_view, std::size_t> rowOf;     // by object name, first row wins
-    std::unordered_map<std::string_view, std::size_t> columnOf;  // by heading
+struct RowName {
+    std::string_view operator()(const std::vector<ExportCell>& row) const { return row.front().Text; }
+};
+struct HeadingName {
+    std::string_view operator()(const ExportColumn& column) const { return column.Heading; }
+};
 
-    explicit RowIndex(const ExportTable& table) {
-        for (std::size_t c = 0; c < table.Columns.size(); ++c) columnOf.try_emplace(table.Columns[c].Heading, c);
-        for (std::size_t r = 0; r < table.Rows.size(); ++r) rowOf.try_emplace(table.Rows[r].front().Text, r);
-    }
+struct RowIndex {
+    IndexedList<std::vector<std::vector<ExportCell>>, RowName> rowOf;  // by object name, first row wins
+    IndexedList<std::vector<ExportColumn>, HeadingName> columnOf;
+
+    explicit RowIndex(const ExportTable& table) : rowOf(table.Rows), columnOf(table.Columns) {}
     ExportCell cell(const ExportTable& table, std::size_t row, const std::string& heading) const {
-        auto column = columnOf.find(heading);
-        return column == columnOf.end() ? ExportCell{} : table.Rows[row][column->second];
+        const std::size_t column = columnOf.first(heading);
+        return column == NameIndex::npos ? ExportCell{} : table.Rows[row][column];
     }
 };
 
@@ -191,31 +194,33 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const L
     const NotesByObject newNotes(neuNotes, true);
     const std::vector<ExportColumn> columns = mergedColumns(alt, neu);
     // Where each merged column stands in either table.
-    constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    constexpr std::size_t npos = NameIndex::npos;
     std::vector<std::size_t> oldColumn, newColumn;
     for (const ExportColumn& column : columns) {
-        auto at = [&](const RowIndex& index) {
-            auto found = index.columnOf.find(column.Heading);
-            return found == index.columnOf.end() ? npos : found->second;
-        };
-        oldColumn.push_back(at(oldIndex));
-        newColumn.push_back(at(newIndex));
+        oldColumn.push_back(oldIndex.columnOf.first(column.Heading));
+        newColumn.push_back(newIndex.columnOf.first(column.Heading));
     }
     const ExportCell missing;
     Comparison result;
-    for (const auto& [name, row] : newIndex.rowOf)
-        if (!oldIndex.rowOf.count(name)) result.Neu.push_back(listed(neu, newIndex, row));
-    for (const auto& [name, row] : oldIndex.rowOf) {
-        auto now = newIndex.rowOf.find(name);
-        if (now == newIndex.rowOf.end()) {
+    // Each name once, at its first row.
+    for (std::size_t row = 0; row < neu.Rows.size(); ++row) {
+        const std::string& name = neu.Rows[row].front().Text;
+        if (newIndex.rowOf.first(name) == row && oldIndex.rowOf.first(name) == npos)
+            result.Neu.push_back(listed(neu, newIndex, row));
+    }
+    for (std::size_t row = 0; row < alt.Rows.size(); ++row) {
+        const std::string& name = alt.Rows[row].front().Text;
+        if (oldIndex.rowOf.first(name) != row) continue;
+        const std::size_t now = newIndex.rowOf.first(name);
+        if (now == npos) {
             result.Entfernt.push_back(listed(alt, oldIndex, row));
             continue;
         }
-        ChangedObject changed{std::string(name), newIndex.cell(neu, now->second, heading::Anzeigename).Text, {}};
+        ChangedObject changed{name, newIndex.cell(neu, now, heading::Anzeigename).Text, {}};
         const auto& oldRow = alt.Rows[row];
-        const auto& newRow = neu.Rows[now->second];
+        const auto& newRow = neu.Rows[now];
         const std::string oldUnit = oldIndex.cell(alt, row, heading::Einheit).Text;
-        const std::string newUnit = newIndex.cell(neu, now->second, heading::Einheit).Text;
+        const std::string newUnit = newIndex.cell(neu, now, heading::Einheit).Text;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (columns[c].Heading == heading::Objectname) continue;
             const ExportCell& before = oldColumn[c] == npos ? missing : oldRow[oldColumn[c]];

@@ -56,15 +56,10 @@ Better directionOf(std::string_view h) {
 // ---- which objects -------------------------------------------------------------
 
 std::optional<std::string> categoryNamed(std::string_view text) {
-    auto fold = [](std::string_view s) {
-        std::string out(s);
-        for (char& c : out) c = lowerAscii(c);
-        return out;
-    };
-    const std::string wanted = fold(text);
+    const std::string wanted = foldedCopy(text);
     for (const char* name : kCategoryNames)
-        if (fold(name) == wanted) return std::string(name);
-    if (wanted == fold(kDefaultCategory)) return kDefaultCategory;
+        if (equalsFolded(name, wanted)) return std::string(name);
+    if (equalsFolded(kDefaultCategory, wanted)) return kDefaultCategory;
     return std::nullopt;
 }
 
@@ -130,8 +125,8 @@ struct RowValues {
 
 class RowMaker {
 public:
-    RowMaker(const Registries& data, const ExportOptions& options) : data_(data), options_(options) {
-        textByLabel_.build(data.LotrList.size(), label(), false);
+    RowMaker(const Registries& data, const ExportOptions& options)
+        : data_(data), options_(options), textByLabel_(data.LotrList) {
         wanted_.insert(options.Upgrades.begin(), options.Upgrades.end());
     }
 
@@ -144,7 +139,7 @@ public:
             return row;
         }
         row.primaryFound = true;
-        if (std::size_t text = textByLabel_.find(primary->DisplayName, label()); text != FirstMatchIndex::npos)
+        if (std::size_t text = textByLabel_.first(data_.LotrList, primary->DisplayName); text != NameIndex::npos)
             row.displayText = data_.LotrList[text].Wert;
         const bool horde = !primary->Einheit.empty();
         row.unit = primary->Einheit;
@@ -225,16 +220,10 @@ public:
     }
 
 private:
-    struct Label {
-        const Registries* data;
-        std::string_view operator()(std::size_t i) const { return data->LotrList[i].Name; }
-    };
-    Label label() const { return {&data_}; }
-
     const Registries& data_;
     const ExportOptions& options_;
     // First match by name, as the search reads display texts.
-    FirstMatchIndex textByLabel_;
+    NameIndex textByLabel_;
     std::unordered_set<std::string> wanted_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "loader/line_breaks.h"
 #include "loader/text_file.h"
-#include "search/fold.h"
+#include "model/text.h"
 
 namespace search {
 

@@ -2,9 +2,8 @@
 
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
-#include "search/fold.h"
+#include "model/text.h"
 
 namespace search {
 
@@ -13,6 +12,10 @@ namespace {
 // Line breaks end every display text and every typed name; a text holding
 // one can match nothing.
 bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+struct DisplayLabel {
+    std::string_view operator()(const Ref<TObjecte>& object) const { return object->DisplayName; }
+};
 
 }  // namespace
 
@@ -32,18 +35,10 @@ SearchIndex::SearchIndex(const Registries& data)
     }
     start_.push_back(folded_.size());
 
-    std::unordered_map<std::string_view, std::size_t> groupOfLabel;
-    groupOfLabel.reserve(data.ObjectList.size());
-    for (std::size_t i = 0; i < data.ObjectList.size(); ++i) {
-        auto [it, added] = groupOfLabel.try_emplace(data.ObjectList[i]->DisplayName, groups_.size());
-        if (added) groups_.emplace_back();
-        groups_[it->second].push_back(i);
-    }
-    groupOf_.reserve(data.LotrList.size());
-    for (const TLotr& entry : data.LotrList) {
-        const auto it = groupOfLabel.find(entry.Name);
-        groupOf_.push_back(it == groupOfLabel.end() ? kNoObjects : it->second);
-    }
+    objectsByLabel_ = NameIndex(data.ObjectList, NameCase::Exact, DisplayLabel{});
+    firstObject_.reserve(data.LotrList.size());
+    for (const TLotr& entry : data.LotrList)
+        firstObject_.push_back(objectsByLabel_.first(data.ObjectList, entry.Name, DisplayLabel{}));
 }
 
 bool SearchIndex::matches(const Registries& data) const {
@@ -53,9 +48,8 @@ bool SearchIndex::matches(const Registries& data) const {
 
 bool SearchIndex::addLines(const Registries& data, std::size_t entry, std::vector<std::string>& lines,
                            std::size_t limit) const {
-    if (groupOf_[entry] == kNoObjects) return lines.size() < limit;
     const std::string& text = data.LotrList[entry].Wert;
-    for (std::size_t object : groups_[groupOf_[entry]]) {
+    for (std::size_t object = firstObject_[entry]; object != NameIndex::npos; object = objectsByLabel_.next(object)) {
         if (lines.size() >= limit) return false;
         const std::string& name = data.ObjectList[object]->Name;
         std::string line;

@@ -42,8 +42,6 @@ public:
     std::vector<std::string> find(const Registries& data, std::string_view text) const;
 
 private:
-    static constexpr std::size_t kNoObjects = static_cast<std::size_t>(-1);
-
     std::string_view foldedEntry(std::size_t entry) const {
         return std::string_view(folded_).substr(start_[entry], start_[entry + 1] - start_[entry] - 1);
     }
@@ -54,8 +52,8 @@ private:
     // display text holds, so that a hit never runs from one into the next.
     std::string folded_;
     std::vector<std::size_t> start_;  // entry i is folded_[start_[i], start_[i + 1] - 1)
-    std::vector<std::size_t> groupOf_;  // entry -> its group of objects, or kNoObjects
-    std::vector<std::vector<std::size_t>> groups_;  // object positions per label, in object order
+    NameIndex objectsByLabel_;           // the objects by display label, in object order
+    std::vector<std::size_t> firstObject_;  // entry -> the first object naming its label, or npos
 
     const void* objects_ = nullptr;
     std::size_t objectCount_ = 0;
