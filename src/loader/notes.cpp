@@ -226,7 +226,7 @@ void LoadNotes::checkValues(const Registries& data) {
                                           "oder #DIVIDE mit Klammern); "
                                         : " weder Zahl noch Makro mit Zahlenwert noch Rechenausdruck; ";
         text += value != name ? "ist " + quoted(name) + what : quoted(name) + " ist" + what;
-        add(p.line, NoteKind::UnknownValue, name, std::move(text + consequence(p.role)), p.owner,
+        add(p.line, NoteKind::UnknownValue, name, std::move(text) + consequence(p.role), p.owner,
             ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }

@@ -9,7 +9,7 @@
 #include "report/report.h"
 
 const char* const kCategoryNames[8] = {
-    "Alle", "Ohne Eggs", "Geb\xC3\xA4" "ude", "Einheiten", "Horden", "Helden", "Eggs", "Sonstige",
+    "Alle", "Ohne Eggs", ("Geb\xC3\xA4" "ude"), "Einheiten", "Horden", "Helden", "Eggs", "Sonstige",
 };
 
 std::string damageHeading(const std::string& type) {
