@@ -34,7 +34,8 @@ class NameIndex {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    explicit NameIndex(NameCase rule = NameCase::Exact) : rule_(rule) {}
+    NameIndex() = default;
+    explicit NameIndex(NameCase rule) : rule_(rule) {}
     template <class List, class NameOf = RecordNameOf>
     explicit NameIndex(const List& list, NameCase rule = NameCase::Exact, NameOf nameOf = {}) : rule_(rule) {
         reserve(list.size());
@@ -113,7 +114,7 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::vector<std::size_t> next_;
-    NameCase rule_;
+    NameCase rule_ = NameCase::Exact;
 };
 
 // A list and its index, for a list that stays as it is while the index is
