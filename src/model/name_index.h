@@ -34,7 +34,6 @@ class NameIndex {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // Not explicit: records that hold an index stay aggregates, `Registries{}`.
     NameIndex() = default;
     explicit NameIndex(NameCase rule) : rule_(rule) {}
     template <class List, class NameOf = RecordNameOf>
