@@ -7,7 +7,7 @@
 #include "loader/load.h"
 #include "loader/optimize.h"
 #include "loader/text_file.h"
-#include "report/herkunft.h"
+#include "commands/herkunft_file.h"
 #include "report/report.h"
 #include "test_support.h"
 

@@ -20,12 +20,13 @@
 
 #include "commands/compare_files.h"
 #include "commands/export_file.h"
+#include "commands/herkunft_file.h"
 #include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/text_file.h"
+#include "model/text.h"
 #include "report/compare.h"
 #include "report/export.h"
-#include "report/herkunft.h"
 
 namespace {
 
@@ -119,10 +120,8 @@ StringList splitUpgrades(const std::string& text) {
     while (start <= text.size()) {
         std::size_t end = text.find(',', start);
         if (end == std::string::npos) end = text.size();
-        std::string name = text.substr(start, end - start);
-        const std::size_t first = name.find_first_not_of(' ');
-        const std::size_t last = name.find_last_not_of(' ');
-        if (first != std::string::npos) names.push_back(name.substr(first, last - first + 1));
+        const std::string_view name = trim(std::string_view(text).substr(start, end - start));
+        if (!name.empty()) names.emplace_back(name);
         start = end + 1;
     }
     return names;

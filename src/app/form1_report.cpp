@@ -20,7 +20,7 @@
 #include "app/dialogs.h"
 #include "app/guard.h"
 #include "model/registries.h"
-#include "report/herkunft.h"
+#include "commands/herkunft_file.h"
 
 namespace {
 

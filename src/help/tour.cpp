@@ -11,8 +11,6 @@ namespace help {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string quoted(std::string_view address) {
     std::string out(1, '"');
     out.append(address);
@@ -31,9 +29,7 @@ std::string readForumAddress(const std::string& path) {
     if (lines.empty()) return {};
     std::string_view first = lines.front();
     if (first.starts_with("\xEF\xBB\xBF")) first.remove_prefix(3);
-    while (!first.empty() && isBlank(first.front())) first.remove_prefix(1);
-    while (!first.empty() && isBlank(first.back())) first.remove_suffix(1);
-    return std::string(first);
+    return std::string(trim(first));
 }
 
 bool isWebAddress(std::string_view address) {

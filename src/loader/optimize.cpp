@@ -16,11 +16,6 @@ namespace {
 constexpr std::string_view kStartMarker = "#define";
 constexpr std::string_view kStopMarker = "function";
 
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // The scan reads two kinds of line whole, comment and all, when it looks at
 // the line after them: the label line of a string-table entry, and a line
 // naming MeleeBehavior before an "End". Such a line keeps its comment in the

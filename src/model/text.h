@@ -46,8 +46,12 @@ inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // the ends of a text.
 inline bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-inline std::string_view trim(std::string_view s) {
-    while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
+inline std::string_view trimRight(std::string_view s) {
     while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
     return s;
+}
+
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
+    return trimRight(s);
 }

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "arith/numbers.h"
-#include "loader/text_file.h"
+#include "model/text.h"
 #include "report/export.h"
 
 namespace {
@@ -37,16 +37,10 @@ std::string valueText(const std::string& line, bool blankFree) {
                     value.end());
         return value;
     }
-    const std::size_t first = value.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+    return std::string(trim(value));
 }
 
-std::string trimmed(const std::string& line) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string trimmed(const std::string& line) { return std::string(trim(line)); }
 
 // The object a line belongs to: the last object header at or before it.
 class ObjectByLine {
@@ -95,23 +89,7 @@ Herkunft herkunft(const Registries& data, const HerkunftRequest& request) {
     return herkunftOf(data, evaluateColumn(data, column));
 }
 
-void addSourceLines(Herkunft& h, const Registries& data) {
-    if (h.File.empty()) return;
-    SourceStamp now = stampOf(h.File);
-    now.Copy = data.Source.Copy;
-    if (now != data.Source || data.Source.Size == 0) {
-        h.Warning = "Die Datei \"" + h.File +
-                    "\" wurde seit dem Laden ge\xC3\xA4ndert (oder ist nicht lesbar): die Zeilen werden nicht gezeigt. "
-                    "Bitte neu laden.";
-        return;
-    }
-    std::vector<std::string> lines;
-    try {
-        lines = readTextLines(h.File);
-    } catch (const FileError&) {
-        h.Warning = "Die Datei \"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
-        return;
-    }
+void addSourceLines(Herkunft& h, const Registries& data, const std::vector<std::string>& lines) {
     auto lineText = [&lines](LineNo line) { return line >= 1 && line <= lines.size() ? lines[line - 1] : std::string(); };
     const ObjectByLine owner(data);
     for (HerkunftObject& object : h.Objects) {

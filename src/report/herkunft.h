@@ -42,9 +42,10 @@ Herkunft herkunft(const Registries& data, const HerkunftRequest& request);
 Herkunft herkunftOf(const Registries& data, const ColumnReport& report);
 
 // Fills every step's line as written and explains each value read from the
-// data file (its macros and operations), from the file the registries were
-// loaded from. When that file changed since the load, sets the warning instead.
-void addSourceLines(Herkunft& herkunft, const Registries& data);
+// data file (its macros and operations). `lines` are the lines of the file
+// the registries were loaded from, as read now (commands/herkunft_file.h
+// reads them and checks that the file is still the one loaded).
+void addSourceLines(Herkunft& herkunft, const Registries& data, const std::vector<std::string>& lines);
 
 // One step as a line of text, without indentation.
 std::string describeStep(const TraceStep& step);

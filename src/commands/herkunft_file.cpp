@@ -1,0 +1,23 @@
+#include "commands/herkunft_file.h"
+
+#include "loader/text_file.h"
+
+void addSourceLines(Herkunft& h, const Registries& data) {
+    if (h.File.empty()) return;
+    SourceStamp now = stampOf(h.File);
+    now.Copy = data.Source.Copy;
+    if (now != data.Source || data.Source.Size == 0) {
+        h.Warning = "Die Datei \"" + h.File +
+                    "\" wurde seit dem Laden ge\xC3\xA4ndert (oder ist nicht lesbar): die Zeilen werden nicht gezeigt. "
+                    "Bitte neu laden.";
+        return;
+    }
+    std::vector<std::string> lines;
+    try {
+        lines = readTextLines(h.File);
+    } catch (const FileError&) {
+        h.Warning = "Die Datei \"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
+        return;
+    }
+    addSourceLines(h, data, lines);
+}
