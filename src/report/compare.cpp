@@ -30,11 +30,6 @@ std::string shown(const ExportCell& cell) {
     }
 }
 
-std::string signedNumber(double value) {
-    std::string text = value > 0 ? "+" : "";
-    return text.append(formatNumber(value));
-}
-
 // The change as a share of the old value, in percent to two decimals.
 double percentOf(const ValueChange& c) {
     return std::nearbyint((c.New.Number - c.Old.Number) / std::fabs(c.Old.Number) * 100 * 100) / 100;

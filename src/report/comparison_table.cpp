@@ -48,11 +48,6 @@ ExportCell cellOf(const std::optional<double>& value) {
 // keep the panes from being shown.
 double cents(double value) { return std::nearbyint(value * 100) / 100; }
 
-std::string signedNumber(double value) {
-    std::string text = value > 0 ? "+" : "";
-    return text.append(formatNumber(value));
-}
-
 std::string shown(const ExportCell& cell) {
     switch (cell.Type) {
     case ExportCell::Kind::Number: return formatNumber(cell.Number);

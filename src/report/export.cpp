@@ -338,6 +338,11 @@ std::string formatNumber(double value, char decimal) {
     return text;
 }
 
+std::string signedNumber(double value) {
+    std::string text = value > 0 ? "+" : "";
+    return text.append(formatNumber(value));
+}
+
 namespace {
 
 // A spreadsheet would run such a text as a formula; the apostrophe makes

@@ -154,6 +154,8 @@ std::string shownHeading(const std::string& heading);
 // Numbers in the program's general format (up to 15 significant digits);
 // `decimal` replaces the ",".
 std::string formatNumber(double value, char decimal = ',');
+// A change as the comparisons show it: "+" before a rise.
+std::string signedNumber(double value);
 
 // What an export was made from and for.
 struct ExportHeader {
