@@ -77,6 +77,22 @@ TEST(LoadNotes, EveryKindOnceWithItsLine) {
     EXPECT_EQ(load.data->WeaponList.size(), 1u);
 }
 
+TEST(LoadNotes, TheRestOfAHeaderLineIsNoted) {
+    TempWorkDir dir;
+    dir.write("kopf.ini", crlf({"; Kopfzeilen mit Resten", "Object DebrisPileA (Rocks)", "End",
+                                "ChildObject Kind DebrisPileA noch was", "End", "Weapon AvalancheCrush  .", "End",
+                                "Upgrade Upgrade_X egal", "End"}));
+    const auto load = loadWithNotes("kopf.ini");
+    const std::vector<std::string> expected = {
+        "2\tRest der Zeile ignoriert\t(Rocks)\tRest der Zeile ignoriert: \"(Rocks)\" in der Kopfzeile von Object "
+        "DebrisPileA.",
+        "4\tRest der Zeile ignoriert\tnoch was\tRest der Zeile ignoriert: \"noch was\" in der Kopfzeile von Object "
+        "Kind.",
+        "6\tRest der Zeile ignoriert\t.\tRest der Zeile ignoriert: \".\" in der Kopfzeile von Weapon AvalancheCrush.",
+    };
+    EXPECT_EQ(noteLines(load.notes), expected);
+}
+
 // Collecting notes must not change a single loaded value.
 TEST(LoadNotes, CollectingChangesNothingThatIsLoaded) {
     TempWorkDir dir;

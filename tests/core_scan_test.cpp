@@ -141,14 +141,47 @@ TEST(ObjectKeys, LongUpgradeListsStayFreeOfDuplicates) {
     EXPECT_EQ(*r.data.ObjectList[1]->Upgrades, (StringList{"U0"}));
 }
 
-TEST(ObjectKeys, LaterBlocksStillWriteIntoTheLastObject) {
-    auto r = scanLines({"Object A", "DisplayName = OBJECT:A", "End", "Upgrade Upgrade_Banner", "DisplayName = UPGRADE:Banner",
-                        "KindOf = INFANTRY", "CrushRevengeWeapon", "RequiresAllTriggers = Yes"});
+TEST(BlockHeaders, AHeaderEndsTheBlockBeforeIt) {
+    // The lines of kinds the tool does not read belong to no block.
+    auto r = scanLines({"Object A", "DisplayName = OBJECT:A", "End", "Upgrade Upgrade_Banner",
+                        "DisplayName = UPGRADE:Banner", "BuildCost = 500", "KindOf = INFANTRY", "End",
+                        "Locomotor FastFeet", "LocomotorSet", "Condition = SET_NORMAL", "Speed = 99", "End",
+                        "CrushRevengeWeapon", "Weapon W", "DamageNugget", "End", "Armor Plate", "Damage = 7",
+                        "DamageType = SLASH"});
     const TObjecte& o = *r.data.ObjectList.at(0);
-    EXPECT_EQ(o.DisplayName, "UPGRADE:Banner");
-    EXPECT_EQ(r.lists.Einheiten, (StringList{"A"}));
-    EXPECT_EQ(o.CrushString, "Anti\xC3\xBC" "berreitschaden");  // set even without a value
-    EXPECT_EQ(o.CrushDamageWeaponName, "");
+    EXPECT_EQ(o.DisplayName, "OBJECT:A");
+    EXPECT_EQ(o.BuildCost, 0);
+    EXPECT_EQ(o.Speed, 0);
+    EXPECT_TRUE(r.lists.Einheiten.empty());
+    EXPECT_EQ(o.CrushString, "\xC3\x9C" "berreitschaden ");
+    const TWeapon& w = *r.data.WeaponList.at(0);
+    EXPECT_EQ(w.DamageNugget.at(0).Damage, 0);
+    for (const std::string& line : w.StringList) EXPECT_EQ(line.find("Damage"), std::string::npos) << line;
+}
+
+TEST(BlockHeaders, TheNameIsTheFirstWordAfterTheKeyword) {
+    auto r = scanLines({"Object DebrisPileA (Rocks)", "Weapon AvalancheCrush  .", "ChildObject Kind Base extra",
+                        "ObjectReskin WildBats ForestCrows", "BuildCost = 5", "CommandSet Gondor Set",
+                        "ModifierList Bonus ; Kommentar", "Armor Plate Heavy", "ExperienceLevel Level1 x",
+                        "CommandButton Command_A B", "StanceTemplate Haltung x"});
+    const auto& objects = r.data.ObjectList;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->Name, "DebrisPileA");
+    EXPECT_EQ(objects[0]->ChildObject, "DebrisPileA");
+    EXPECT_EQ(objects[1]->Name, "Kind");
+    EXPECT_EQ(objects[1]->ChildObject, "Base");
+    // A reskin is a child of its base with its own lines on top.
+    EXPECT_EQ(objects[2]->Name, "WildBats");
+    EXPECT_EQ(objects[2]->ChildObject, "ForestCrows");
+    EXPECT_EQ(objects[2]->BuildCost, 5);
+    EXPECT_EQ(r.data.WeaponList.at(0)->Name, "AvalancheCrush");
+    EXPECT_EQ(r.data.WeaponList.at(0)->StringList.at(0), "Weapon AvalancheCrush");
+    EXPECT_EQ(r.data.CommandSet.at(0)->Name, "Gondor");
+    EXPECT_EQ(r.data.ModifierList.at(0)->Name, "Bonus");
+    EXPECT_EQ(r.data.ArmorList.at(0)->Name, "Plate");
+    EXPECT_EQ(r.data.ExperienceLevelList.at(0)->Name, "Level1");
+    EXPECT_EQ(r.data.CommandButton.at(0)->Name, "Command_A");
+    EXPECT_EQ(r.data.Stances.at(0)->Name, "Haltung");
 }
 
 TEST(ObjectKeys, KeysBeforeTheFirstObjectAreNoObjectKeys) {
@@ -320,10 +353,12 @@ TEST(WeaponTiming, AttackDuration) {
         lines.push_back("End");
         EXPECT_EQ(scanLines(lines).data.WeaponList[0]->Duration, c.duration) << c.timing[0] << " " << c.timing[1];
     }
-    // Set at every line beginning with End, with the values read so far.
+    // Set at every line beginning with End, with the values read so far;
+    // the next header ends the weapon.
     auto late = scanLines({"Weapon W", "ClipReloadTime = 1000", "End", "PreAttackType = PER_POSITION"});
     EXPECT_EQ(late.data.WeaponList[0]->Duration, 0);
-    auto later = scanLines({"Weapon W", "ClipReloadTime = 1000", "End", "PreAttackType = PER_POSITION", "Object O", "EndOfList"});
+    auto later = scanLines({"Weapon W", "ClipReloadTime = 1000", "PreAttackType = PER_POSITION", "End", "Object O",
+                            "PreAttackType = PER_SHOT", "EndOfList"});
     EXPECT_EQ(later.data.WeaponList[0]->Duration, 1000);
 }
 

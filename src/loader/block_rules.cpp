@@ -1,6 +1,7 @@
 // Rules for stance templates, armor, modifier lists, experience levels,
 // command sets and command buttons. Each acts on the last record of its
-// registry while the block's mode flag is on.
+// registry while the block's mode flag is on; the block's header sets the
+// flag and the next top-level header (or the file's end) clears it.
 
 #include "arith/numbers.h"
 #include "loader/line_text.h"
@@ -8,11 +9,12 @@
 
 void Scanner::stanceTemplates() {
     fresh();
-    if (startsWith(w_, "StanceTemplate") && !Stance) {
+    if (header_.kind == BlockKind::StanceTemplate) {
         auto stances = makeRef<TStances>();
-        stances->Name.assign(trim(w_.substr(14)));
+        stances->Name.assign(header_.name);
         data_.Stances.push_back(std::move(stances));
         StanceTemplate = true;
+        noteHeaderRest(NoteOwner::StanceTemplate);
     }
     // An "End" right after a MeleeBehavior line closes a nested melee block,
     // not the stance part or the template.
@@ -36,11 +38,12 @@ void Scanner::stanceTemplates() {
 void Scanner::armorAndModifierLists() {
     fresh();
     if (Armor2 && startsWith(w_, "End")) Armor2 = false;
-    if (startsWith(w_, "Armor ") && !contains(w_, "=") && w_ != "ArmorSet") {
+    if (header_.kind == BlockKind::Armor) {
         auto armor = makeRef<TArmor>();
-        armor->Name.assign(trim(w_.substr(5)));
+        armor->Name.assign(header_.name);
         data_.ArmorList.push_back(std::move(armor));
         Armor2 = true;
+        noteHeaderRest(NoteOwner::Armor);
     }
     if (Armor2 && (startsWith(w_, "Armor") || startsWith(w_, "FlankedPenalty")) && contains(w_, "=")) {
         std::string_view rest = trim(w_.substr(w_.find('=') + 1));
@@ -58,12 +61,13 @@ void Scanner::armorAndModifierLists() {
     }
 
     if (ModifierFlag && startsWith(w_, "End")) ModifierFlag = false;
-    if (startsWith(w_, "ModifierList ") && !contains(w_, "=")) {
+    if (header_.kind == BlockKind::ModifierList) {
         auto list = makeRef<TModifierList>();
-        list->Name.assign(trim(w_.substr(12)));
+        list->Name.assign(header_.name);
         list->Line = lineNo();
         data_.ModifierList.push_back(std::move(list));
         ModifierFlag = true;
+        noteHeaderRest(NoteOwner::ModifierList);
     }
     if (!ModifierFlag) return;
     TModifierList& list = *data_.ModifierList.back();
@@ -100,13 +104,14 @@ void Scanner::armorAndModifierLists() {
 void Scanner::experienceLevels() {
     fresh();
     if (Exp && startsWith(w_, "End") && !contains(w_, "=")) Exp = false;
-    if (startsWith(w_, "ExperienceLevel ") && !contains(w_, "=")) {
+    if (header_.kind == BlockKind::ExperienceLevel) {
         auto level = makeRef<TExperienceLevel>();
-        level->Name.assign(trim(w_.substr(15)));
+        level->Name.assign(header_.name);
         level->Line = lineNo();
         data_.ExperienceLevelList.push_back(std::move(level));
         blockLines_.levels.push_back(line_);
         Exp = true;
+        noteHeaderRest(NoteOwner::ExperienceLevel);
     }
     if (!Exp) return;
     TExperienceLevel& level = *data_.ExperienceLevelList.back();
@@ -142,11 +147,12 @@ void Scanner::experienceLevels() {
 
 void Scanner::commandSets() {
     fresh();
-    if (startsWith(w_, "CommandSet") && !contains(w_, "=")) {
+    if (header_.kind == BlockKind::CommandSet) {
         CSet = true;
         auto set = makeRef<TCommandSet>();
-        removeBlanks(w_.substr(10), set->Name);
+        set->Name.assign(header_.name);
         data_.CommandSet.push_back(std::move(set));
+        noteHeaderRest(NoteOwner::CommandSet);
     }
     if (w_ == "End") CSet = false;
     if (!CSet || !contains(w_, "=")) return;
@@ -172,10 +178,10 @@ void Scanner::commandSets() {
 
 void Scanner::commandButtons() {
     fresh();
-    if (startsWith(w_, "CommandButton") && !contains(w_, "=")) {
+    if (header_.kind == BlockKind::CommandButton) {
         CButton = true;
         auto button = makeRef<TCommandButton>();
-        removeBlanks(w_.substr(13), button->Name);
+        button->Name.assign(header_.name);
         data_.CommandButton.push_back(std::move(button));
     }
     if (w_ == "End") CButton = false;

@@ -147,6 +147,7 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::MissingText: return "Fehlender Anzeigetext";
         case NoteKind::UnknownPayload: return "Unbekannte Hordeneinheit";
         case NoteKind::DuplicateName: return "Doppelter Name";
+        case NoteKind::RestIgnored: return "Rest der Zeile ignoriert";
     }
     return "";
 }
@@ -188,6 +189,23 @@ void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, s
     if (!keep(line, name, nameText) || !keep(line, value, valueText)) return;
     values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner, key},
                        valueText});
+}
+
+void LoadNotes::restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest) {
+    Text text;
+    if (rest.empty() || !keep(line, rest, text)) return;
+    rests_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex), 0,
+                      NoteRole::ValueNotTaken, owner, NoteKey::None});
+}
+
+void LoadNotes::checkRests(const Registries& data) {
+    for (const Pending& p : rests_) {
+        const std::string_view rest = kept(p.name);
+        add(p.line, NoteKind::RestIgnored, rest,
+            "Rest der Zeile ignoriert: " + quoted(rest) + " in der Kopfzeile von " +
+                recordText(data, p.owner, p.ownerIndex) + ".",
+            p.owner, ownerName(data, p.owner, p.ownerIndex));
+    }
 }
 
 void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text, NoteOwner owner,
@@ -322,6 +340,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     fileRead_ = std::move(fileRead);
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
+    checkRests(data);
     checkReferences(data, index);
     checkObjectsAndWeapons(data, index, blocks);
     std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
@@ -337,6 +356,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     macroLines_ = {};
     references_ = {};
     values_ = {};
+    rests_ = {};
     names_ = {};
 }
 

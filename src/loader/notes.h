@@ -34,8 +34,9 @@ enum class NoteKind : std::uint8_t {
     MissingText,
     UnknownPayload,
     DuplicateName,
+    RestIgnored,
 };
-inline constexpr int kNoteKindCount = 13;
+inline constexpr int kNoteKindCount = 14;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
@@ -117,6 +118,10 @@ public:
     void unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
                       std::string_view value, NoteKey key = NoteKey::None);
 
+    // Words after what the game reads of a line (a header's name), which
+    // it ignores.
+    void restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest);
+
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the
     // notes in line order and one closing note per kind that hit the cap.
@@ -159,6 +164,7 @@ private:
     void add(std::size_t line, NoteKind kind, std::string_view name, std::string text,
              NoteOwner owner = NoteOwner::Object, std::string record = {}, NoteKey key = NoteKey::None);
     void checkValues(const Registries& data);
+    void checkRests(const Registries& data);
     void checkReferences(const Registries& data, const RegistryIndex& index);
     void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);
 
@@ -174,6 +180,7 @@ private:
     std::vector<Line> macroLines_;
     std::vector<Pending> references_;
     std::vector<PendingValue> values_;
+    std::vector<Pending> rests_;
     std::string names_;  // the texts of all records, one after the other
 };
 

@@ -1,6 +1,7 @@
-// Rules for Object and ChildObject blocks. Objects are never closed: from
-// the first object header on, every line of the file is offered to these
-// rules and acts on the object that was created last.
+// Rules for Object, ChildObject and ObjectReskin blocks. An object block
+// runs from its header to the next top-level header or the end of its file
+// (its nested blocks have "End" lines of their own); every line of it is
+// offered to these rules and acts on the object that was created last.
 
 #include "arith/numbers.h"
 #include "loader/line_text.h"
@@ -26,15 +27,11 @@ void Scanner::addUpgrade(TObjecte& object, std::string_view name) {
 }
 
 void Scanner::objectHeader() {
-    std::size_t keyLength;
-    if (startsWith(w_, "Object ")) keyLength = 6;
-    else if (startsWith(w_, "ChildObject ")) keyLength = 11;
-    else return;
-    if (contains(w_, "=")) return;
-    std::string_view rest = trim(w_.substr(keyLength));
-    std::size_t blank = rest.find(' ');
-    std::string_view name = rest.substr(0, blank);
-    std::string_view parent = blank == std::string_view::npos ? name : trim(rest.substr(blank + 1));
+    const BlockKind kind = header_.kind;
+    if (kind != BlockKind::Object && kind != BlockKind::ChildObject && kind != BlockKind::ObjectReskin) return;
+    // A plain object is its own parent; a reskin is read as a child object.
+    const std::string_view name = header_.name;
+    const std::string_view parent = header_.base.empty() ? name : header_.base;
     lists_.ObjectText.emplace_back(name);
     auto object = makeRef<TObjecte>();
     object->Name.assign(name);
@@ -43,6 +40,7 @@ void Scanner::objectHeader() {
     data_.ObjectList.push_back(std::move(object));
     ObjectAnfang = true;
     blockLines_.objects.push_back(line_);
+    noteHeaderRest(NoteOwner::Object);
 }
 
 void Scanner::hordeBehaviour() {

@@ -100,6 +100,8 @@ void Scanner::scanLine(std::string_view raw) {
 
     // "EndObject X" reads as the header of an object X.
     if (startsWith(w_, "EndObject") || startsWith(w_, "EndChildObject")) w_.remove_prefix(3);
+    header_ = blockHeaderOf(w_);
+    if (header_.kind != BlockKind::None) closeBlocks();
     objectHeader();
     unterminatedQuote();
     if (ObjectAnfang) {
@@ -122,6 +124,19 @@ void Scanner::scanLine(std::string_view raw) {
     if (Weap2) weaponTiming();
     commandSets();
     commandButtons();
+}
+
+void Scanner::closeBlocks() {
+    ObjectAnfang = Horde = Stance = Armor1 = ArmorUpgradeFlag = false;
+    Loco = LocoNormal = LocoSpeedSeen = false;
+    Weap1 = WeaponUpgradeFlag = Modi = false;
+    Weap2 = Weap3 = Nugget = WarheadFlag = false;
+    StanceTemplate = Aggresiv = NormalFlag = Passiv = false;
+    Armor2 = ModifierFlag = Exp = CSet = CButton = false;
+}
+
+void Scanner::noteHeaderRest(NoteOwner owner) {
+    if (notes_ && !header_.rest.empty()) notes_->restIgnored(line_, owner, lastIndex(owner), header_.rest);
 }
 
 // ---- key rules -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "loader/block_headers.h"
 #include "loader/load.h"
 #include "loader/load_error.h"
 #include "loader/notes.h"
@@ -51,6 +52,10 @@ public:
 
 private:
     void scanLine(std::string_view raw);
+    // A header ends every block that is open: no key reaches past it.
+    void closeBlocks();
+    // The note on the words of the current header after its name.
+    void noteHeaderRest(NoteOwner owner);
 
     // Rule groups in their fixed order.
     void objectHeader();
@@ -142,6 +147,8 @@ private:
     std::string scratch_;  // the value without blanks
     std::string label_;    // the label of a string-table entry
     std::vector<std::string_view> words_;
+    // The current line as a top-level header, or BlockKind::None.
+    BlockHeader header_;
 
     // Upgrade names already listed for the last object.
     const TObjecte* upgradeOwner_ = nullptr;

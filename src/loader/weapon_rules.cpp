@@ -1,6 +1,6 @@
-// Rules for Weapon blocks. Like objects, weapons are never closed: from
-// the first weapon header on, every line is offered to these rules and acts
-// on the weapon that was created last.
+// Rules for Weapon blocks. Like an object, a weapon block runs to the next
+// top-level header or the end of its file; its lines act on the weapon that
+// was created last.
 
 #include "arith/numbers.h"
 #include "loader/line_text.h"
@@ -8,8 +8,8 @@
 
 void Scanner::weaponBlocks() {
     fresh();
-    if (startsWith(w_, "Weapon ") && !contains(w_, "=")) {
-        std::string_view name = trim(w_.substr(6));
+    if (header_.kind == BlockKind::Weapon) {
+        std::string_view name = header_.name;
         Weap2 = true;
         auto weapon = makeRef<TWeapon>();
         weapon->Name.assign(name);
@@ -21,6 +21,7 @@ void Scanner::weaponBlocks() {
         weapon->StringList.emplace_back(w_);
         data_.WeaponList.push_back(std::move(weapon));
         blockLines_.weapons.push_back(line_);
+        noteHeaderRest(NoteOwner::Weapon);
         Nugget = false;
         PreAttackType = 0;
         PreAttackDelay = DelayBetweenShots = FiringDuration = ClipReloadTime = 0;

@@ -1,0 +1,38 @@
+#pragma once
+// The top-level headers of the game's data: a line without "=" whose first
+// word is a block keyword. Every header ends the block before it, so that a
+// key after an "End" never lands on the record above; the kinds that the
+// tool does not read are known too, so that their lines belong to no block.
+
+#include <cstdint>
+#include <string_view>
+
+enum class BlockKind : std::uint8_t {
+    None,  // no header
+    Object,
+    ChildObject,
+    ObjectReskin,
+    Weapon,
+    Armor,
+    ModifierList,
+    ExperienceLevel,
+    CommandSet,
+    CommandButton,
+    StanceTemplate,
+    Skipped,  // a block of the game's data that the tool does not read
+};
+
+struct BlockHeader {
+    BlockKind kind = BlockKind::None;
+    std::string_view keyword;
+    // The first word after the keyword; empty when the line has none.
+    std::string_view name;
+    // ChildObject NAME BASE and ObjectReskin NAME BASE only.
+    std::string_view base;
+    // What follows the words the game reads, for the note that names it.
+    std::string_view rest;
+};
+
+// `line` is a cleaned line (no comment, trimmed, TABs as blanks). A keyword
+// of a kind the tool reads without a name after it is no header.
+BlockHeader blockHeaderOf(std::string_view line);
