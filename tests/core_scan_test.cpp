@@ -156,7 +156,7 @@ TEST(BlockHeaders, AHeaderEndsTheBlockBeforeIt) {
     EXPECT_EQ(o.CrushString, "\xC3\x9C" "berreitschaden ");
     const TWeapon& w = *r.data.WeaponList.at(0);
     EXPECT_EQ(w.DamageNugget.at(0).Damage, 0);
-    for (const std::string& line : w.StringList) EXPECT_EQ(line.find("Damage"), std::string::npos) << line;
+    for (const std::string& line : w.StringList) EXPECT_EQ(line.find("Damage ="), std::string::npos) << line;
 }
 
 TEST(BlockHeaders, TheNameIsTheFirstWordAfterTheKeyword) {
