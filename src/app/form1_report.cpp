@@ -209,7 +209,10 @@ void TForm1::fillHerkunft(int column) {
         auto* item = new QListWidgetItem(QString::fromStdString(line.Text), list);
         // The whole step at once, also where the page is narrow.
         item->setToolTip(item->text().trimmed());
-        if (line.Line != 0 && !file.isEmpty())
-            item->setData(Qt::UserRole, file + QLatin1Char(':') + QString::number(line.Line));
+        // A line of another file than the data file (a folder's, an
+        // #include's) names its own.
+        const QString lineFile = line.File.empty() ? file : QString::fromStdString(line.File);
+        if (line.Line != 0 && !lineFile.isEmpty())
+            item->setData(Qt::UserRole, lineFile + QLatin1Char(':') + QString::number(line.Line));
     }
 }

@@ -48,7 +48,9 @@ public:
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         switch (index.column()) {
             // A number, so that the column sorts 9 before 10.
-            case LineColumn: return QVariant::fromValue<qulonglong>(note.line);
+            case LineColumn:
+                if (!note.file.empty()) return QString::fromStdString(notePlace(note));
+                return QVariant::fromValue<qulonglong>(note.line);
             case KindColumn: return QString::fromUtf8(noteKindText(note.kind));
             case NameColumn: return QString::fromStdString(note.name);
             case TextColumn: return QString::fromStdString(note.text);

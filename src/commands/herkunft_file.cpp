@@ -1,9 +1,29 @@
 #include "commands/herkunft_file.h"
 
+#include "loader/data_source.h"
 #include "loader/text_file.h"
 
 void addSourceLines(Herkunft& h, const Registries& data) {
     if (h.File.empty()) return;
+    if (data.Lines) {
+        // A folder or a file with #include lines: read the same way again.
+        SourceText now;
+        try {
+            now = readDataSource(h.File);
+        } catch (const FileError&) {
+            h.Warning = "\"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
+            return;
+        }
+        SourceStamp stamp = now.stamp;
+        stamp.Copy = data.Source.Copy;
+        if (stamp != data.Source) {
+            h.Warning = "\"" + h.File +
+                        "\" wurde seit dem Laden ge\xC3\xA4ndert: die Zeilen werden nicht gezeigt. Bitte neu laden.";
+            return;
+        }
+        addSourceLines(h, data, splitLines(now.view()));
+        return;
+    }
     SourceStamp now = stampOf(h.File);
     now.Copy = data.Source.Copy;
     if (now != data.Source || data.Source.Size == 0) {

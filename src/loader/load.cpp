@@ -76,13 +76,20 @@ std::string noObjectReason(std::string_view text) {
            "Datendatei des Spiels.";
 }
 
+// "Zeile 12 (Object X): ..." with the line in the file it stands in.
+std::string placed(const LoadSource& source, std::size_t line, std::string_view block, std::string_view lineText_,
+                   std::string_view reason) {
+    if (!source.map || line == 0) return placeText(line, block, lineText_, reason);
+    return lineText(source.map.get(), line) + " " + placeText(0, block, lineText_, reason);
+}
+
 // The header line of the record a resolution error belongs to.
 LoadError located(const LoadSource& source, const ResolveError& e, const Registries& data, const BlockLines& blocks) {
     const bool weapon = e.block == ResolveError::Block::Weapon;
     const std::vector<std::size_t>& lines = weapon ? blocks.weapons : blocks.levels;
     const std::size_t line = e.index < lines.size() ? lines[e.index] : 0;
     const std::string block = recordText(data, weapon ? NoteOwner::Weapon : NoteOwner::ExperienceLevel, e.index);
-    return LoadError(errorPrefix(source) + placeText(line, block, {}, e.what()));
+    return LoadError(errorPrefix(source) + placed(source, line, block, {}, e.what()));
 }
 
 }  // namespace
@@ -104,17 +111,22 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
     // The lines recorded below count in the data file, also when its
     // optimized copy was read (the copy keeps the file's numbering); a trace
     // shown later checks that the file is still the same.
-    data->Source = stampOf(source.dataFile);
+    data->Source = source.stamp.Path.empty() ? stampOf(source.dataFile) : source.stamp;
     data->Source.Copy = !source.copy.empty();
+    data->Lines = source.map;
     BlockLines blocks;
     {
         Scanner scanner(*data, lists, nuggetList);
-        if (notes) notes->expectLines(lineCount);
+        if (notes) {
+            notes->expectLines(lineCount);
+            for (const SourceProblem& problem : source.problems)
+                notes->sourceProblem(problem.line, problem.name, problem.text);
+        }
         scanner.collectNotes(notes);
         try {
-            scanner.scan(text, lineCount, progress);
+            scanner.scan(text, lineCount, progress, source.fileStarts);
         } catch (const ScanError& e) {
-            throw LoadError(errorPrefix(source) + e.what());
+            throw LoadError(errorPrefix(source) + placed(source, e.line, e.block, e.lineText, e.reason));
         }
         blocks = scanner.releaseBlockLines();
     }
@@ -130,7 +142,8 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
         throw LoadError(errorPrefix(source) + germanText(e));
     }
     if (notes)
-        notes->finish(*data, index, blocks, source.dataFile, source.copy.empty() ? source.dataFile : source.copy);
+        notes->finish(*data, index, blocks, source.dataFile, source.copy.empty() ? source.dataFile : source.copy,
+                      source.map.get());
     return data;
 }
 
@@ -138,8 +151,9 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     const StringList nuggetList = readNuggetList(options.variablen);
 
     LoadResult result;
-    LoadSource source{options.dataFile, {}};
-    if (options.useCopy && !options.dataFile.empty()) {
+    LoadSource source = fileSource(options.dataFile);
+    // A folder has no copy: its files are read as they are.
+    if (options.useCopy && !options.dataFile.empty() && !isDataFolder(options.dataFile)) {
         const FoundCopy copy = findCopy(options.variablen, options.dataFile);
         if (copy.state == FoundCopy::State::Current) source.copy = copy.path;
         if (copy.state == FoundCopy::State::Outdated)
@@ -150,16 +164,25 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
                 "Mit \"Laden Optimieren\" l\xC3\xA4sst sich die Kopie neu erstellen.";
     }
     result.fileRead = source.copy.empty() ? source.dataFile : source.copy;
-    FileBuffer file;
+    SourceText file;
     try {
         if (result.fileRead.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
-        file = FileBuffer::read(result.fileRead);
+        if (source.copy.empty()) {
+            file = readDataSource(result.fileRead);
+            source.map = file.map;
+            source.fileStarts = std::move(file.fileStarts);
+            source.problems = std::move(file.problems);
+            source.stamp = file.stamp;
+        } else {
+            file.buffer_ = FileBuffer::read(result.fileRead);
+            file.lineCount = file.buffer_.lineCount();
+        }
     } catch (const FileError& e) {
         throw DataFileError(errorPrefix(source) + e.what());
     }
 
     CategoryLists lists;
-    result.data = loadText(file.view(), file.lineCount(), nuggetList, source, lists, options.notes, progress,
+    result.data = loadText(file.view(), file.lineCount, nuggetList, source, lists, options.notes, progress,
                            [&file] { file.release(); });
     if (options.writeListFiles) {
         result.listFilesProblem = writeListFiles(options.variablen, lists);

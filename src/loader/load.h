@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "loader/data_file.h"
+#include "loader/data_source.h"
 #include "loader/load_error.h"
 #include "loader/notes.h"
 #include "model/registries.h"
@@ -89,7 +90,21 @@ StringList readNuggetList(const std::string& variablen);
 struct LoadSource {
     std::string dataFile;
     std::string copy;
+    // How the lines of a folder or of #include files lie; empty for the
+    // lines of one file.
+    std::shared_ptr<const LineMap> map;
+    std::vector<std::size_t> fileStarts;
+    std::vector<SourceProblem> problems;
+    // The stamp of what was read; unset (empty path), the data file's now.
+    SourceStamp stamp;
 };
+// The source of one file's own lines, or of its optimized copy.
+inline LoadSource fileSource(std::string dataFile, std::string copy = {}) {
+    LoadSource source;
+    source.dataFile = std::move(dataFile);
+    source.copy = std::move(copy);
+    return source;
+}
 std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCount, const StringList& nuggetList,
                                      const LoadSource& source, CategoryLists& lists, LoadNotes* notes = nullptr,
                                      const ProgressFn& progress = {}, const std::function<void()>& textDone = {});

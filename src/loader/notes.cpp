@@ -5,6 +5,7 @@
 #include "loader/resolve.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
+#include "model/line_map.h"
 #include "model/registries.h"
 
 namespace {
@@ -148,6 +149,7 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::UnknownPayload: return "Unbekannte Hordeneinheit";
         case NoteKind::DuplicateName: return "Doppelter Name";
         case NoteKind::RestIgnored: return "Rest der Zeile ignoriert";
+        case NoteKind::IncludeProblem: return "#include nicht gelesen";
     }
     return "";
 }
@@ -198,6 +200,15 @@ void LoadNotes::restIgnored(std::size_t line, NoteOwner owner, std::size_t owner
                       NoteRole::ValueNotTaken, owner, NoteKey::None});
 }
 
+void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::string text) {
+    LoadNote note;
+    note.line = line;
+    note.kind = NoteKind::IncludeProblem;
+    note.name.assign(name);
+    note.text = std::move(text);
+    sourceProblems_.push_back(std::move(note));
+}
+
 void LoadNotes::checkRests(const Registries& data) {
     for (const Pending& p : rests_) {
         const std::string_view rest = kept(p.name);
@@ -214,7 +225,7 @@ void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std:
     ++total_;
     if (counts_[k]++ == cap_) firstLeftOut_[k] = line;
     if (counts_[k] > cap_) return;
-    notes_.push_back({line, kind, std::string(name), std::move(text), owner, std::move(record), key});
+    notes_.push_back({line, kind, std::string(name), std::move(text), owner, std::move(record), key, {}});
 }
 
 void LoadNotes::checkValues(const Registries& data) {
@@ -232,7 +243,7 @@ void LoadNotes::checkValues(const Registries& data) {
             const auto position = static_cast<std::size_t>(macro - data.GameDataList.data());
             const std::size_t definedAt = position < macroLines_.size() ? macroLines_[position] : 0;
             text += (value != name ? "steht das Makro " + quoted(name) : "Das Makro " + quoted(name) + " steht") +
-                    " erst in Zeile " + std::to_string(definedAt) + "; hier ist es noch unbekannt, " +
+                    " erst in " + lineText(map_, definedAt) + "; hier ist es noch unbekannt, " +
                     consequence(p.role);
             add(p.line, NoteKind::MacroBelow, name, std::move(text), p.owner,
                 ownerName(data, p.owner, p.ownerIndex), p.key);
@@ -298,7 +309,7 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
         const std::size_t first = firstObject[o];
         if (first != o)
             add(line, NoteKind::DuplicateName, record.Name,
-                "Object " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(objectLines[first]) +
+                "Object " + record.Name + ": Der Name steht schon in " + lineText(map_, objectLines[first]) +
                     "; Bericht, Suche und Verweise nehmen das erste Object.",
                 NoteOwner::Object, record.Name);
         // A plain object names itself, which is always found.
@@ -312,8 +323,8 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
                 NoteOwner::Object, record.Name, NoteKey::ChildObject);
         else if (parent > o)
             add(line, NoteKind::MissingParent, record.ChildObject,
-                "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in Zeile " +
-                    std::to_string(objectLines[parent]) + ", nach diesem ChildObject; es erbt nichts.",
+                "Object " + record.Name + ": Das Elternobjekt " + quoted(record.ChildObject) + " steht erst in " +
+                    lineText(map_, objectLines[parent]) + ", nach diesem ChildObject; es erbt nichts.",
                 NoteOwner::Object, record.Name, NoteKey::ChildObject);
     };
     auto weapon = [&](std::size_t w) {
@@ -321,7 +332,7 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
         const std::size_t first = firstWeapon[w];
         if (first != w)
             add(weaponLines[w], NoteKind::DuplicateName, record.Name,
-                "Weapon " + record.Name + ": Der Name steht schon in Zeile " + std::to_string(weaponLines[first]) +
+                "Weapon " + record.Name + ": Der Name steht schon in " + lineText(map_, weaponLines[first]) +
                     "; WeaponSets und \xC3\x9C" "berreitschaden nehmen die erste Weapon, WarheadTemplateName alle "
                     "gleichnamigen.",
                 NoteOwner::Weapon, record.Name);
@@ -335,9 +346,12 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
 }
 
 void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const BlockLines& blocks,
-                       std::string dataFile, std::string fileRead) {
+                       std::string dataFile, std::string fileRead, const LineMap* map) {
     dataFile_ = std::move(dataFile);
     fileRead_ = std::move(fileRead);
+    map_ = map;
+    for (LoadNote& note : sourceProblems_)
+        add(note.line, note.kind, note.name, std::move(note.text));
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
     checkRests(data);
@@ -348,11 +362,19 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
         if (counts_[k] <= cap_) continue;
         const std::size_t more = counts_[k] - cap_;
         notes_.push_back({firstLeftOut_[k], static_cast<NoteKind>(k), {},
-                          "\xE2\x80\xA6 und " + std::to_string(more) + " weitere Hinweise dieser Art ab Zeile " +
-                              std::to_string(firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt.",
-                          NoteOwner::Object, {}, NoteKey::None});
+                          "\xE2\x80\xA6 und " + std::to_string(more) + " weitere Hinweise dieser Art ab " +
+                              lineText(map_, firstLeftOut_[k]) + ", nicht einzeln aufgef\xC3\xBChrt.",
+                          NoteOwner::Object, {}, NoteKey::None, {}});
     }
 
+    if (map_)
+        for (LoadNote& note : notes_) {
+            const LinePlace place = map_->at(note.line);
+            note.file = map_->fileOf(place);
+            note.line = place.line;
+        }
+    map_ = nullptr;
+    sourceProblems_ = {};
     macroLines_ = {};
     references_ = {};
     values_ = {};
@@ -360,8 +382,12 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     names_ = {};
 }
 
+std::string notePlace(const LoadNote& note) {
+    return note.file.empty() ? std::to_string(note.line) : note.file + ":" + std::to_string(note.line);
+}
+
 std::string noteLine(const LoadNote& note) {
-    std::string line = std::to_string(note.line);
+    std::string line = notePlace(note);
     line.append("\t").append(noteKindText(note.kind));
     line.append("\t").append(note.name);
     line.append("\t").append(note.text);

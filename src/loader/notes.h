@@ -17,6 +17,7 @@
 #include <vector>
 
 struct Registries;
+struct LineMap;
 struct RegistryIndex;
 struct BlockLines;
 
@@ -35,8 +36,9 @@ enum class NoteKind : std::uint8_t {
     UnknownPayload,
     DuplicateName,
     RestIgnored,
+    IncludeProblem,
 };
-inline constexpr int kNoteKindCount = 14;
+inline constexpr int kNoteKindCount = 15;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
@@ -72,6 +74,9 @@ struct LoadNote {
     NoteOwner owner = NoteOwner::Object;
     std::string record;  // the name of the record it belongs to; empty for a closing note
     NoteKey key = NoteKey::None;
+    // The file of the line, relative to the folder read; empty for a line
+    // of the data file itself.
+    std::string file;
 };
 
 // "Object GondorArcher": the kind of the record and its name; the kind
@@ -121,14 +126,17 @@ public:
     // Words after what the game reads of a line (a header's name), which
     // it ignores.
     void restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest);
+    // A line the reading of the files could not follow (an #include).
+    void sourceProblem(std::size_t line, std::string_view name, std::string text);
 
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the
     // notes in line order and one closing note per kind that hit the cap.
     // `blocks` are the header lines of the scan; `fileRead` is the file whose
-    // lines were counted: the data file itself or its optimized copy.
+    // lines were counted: the data file itself or its optimized copy. With a
+    // map, each note's line becomes the line of the file it stands in.
     void finish(const Registries& data, const RegistryIndex& index, const BlockLines& blocks, std::string dataFile,
-                std::string fileRead);
+                std::string fileRead, const LineMap* map = nullptr);
 
     const std::vector<LoadNote>& notes() const { return notes_; }
     // Every note found, including those left out beyond the cap.
@@ -168,6 +176,8 @@ private:
     void checkReferences(const Registries& data, const RegistryIndex& index);
     void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);
 
+    const LineMap* map_ = nullptr;
+    std::vector<LoadNote> sourceProblems_;
     std::size_t cap_;
     std::vector<LoadNote> notes_;
     std::size_t counts_[kNoteKindCount] = {};
@@ -185,8 +195,11 @@ private:
 };
 
 // One note as a line of the notes file and of the check command: the line
-// number first, then kind, name and text, separated by TABs.
+// number first ("path:line" for a file of a folder), then kind, name and
+// text, separated by TABs.
 std::string noteLine(const LoadNote& note);
+// "12" or "data/ini/a.ini:12".
+std::string notePlace(const LoadNote& note);
 // What the notes file and the check command say first: the file whose
 // lines are counted, and how many notes there are.
 std::string notesHeading(const LoadNotes& notes);

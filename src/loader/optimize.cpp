@@ -1,9 +1,12 @@
 #include "loader/optimize.h"
 
+#include "loader/data_source.h"
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 
+#include "loader/data_source.h"
 #include "loader/line_breaks.h"
 #include "loader/line_text.h"
 #include "loader/platform.h"
@@ -206,6 +209,18 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
     if (readTextLines(markerFile).size() < 2)
         throw FileError("Die Datei \"" + markerFile + "\" muss mindestens zwei Zeilen enthalten.");
     if (options.dataFile.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
+    // A copy stands for one file; the lines of a folder or of #include
+    // files would need a record of every file, and a copy that misses one
+    // would show old data.
+    const char* const kNoCopy =
+        " Eine optimierte Kopie gibt es nur f\xC3\xBCr eine einzelne Datei ohne #include-Zeilen; die Daten werden "
+        "weiterhin selbst gelesen.";
+    if (isDataFolder(options.dataFile)) {
+        CopyOutcome outcome;
+        outcome.message = "Es wurde keine optimierte Kopie erstellt: \"" + options.dataFile + "\" ist ein Ordner." +
+                          kNoCopy;
+        return outcome;
+    }
     const StringList nuggets = readNuggetList(options.variablen);
 
     // Taken before the file is read: a file that changes while it is read
@@ -213,6 +228,12 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
     const std::optional<CopyRecord> record = recordOf(options.dataFile);
     FileBuffer file = FileBuffer::read(options.dataFile);
     if (!record) throw FileError("Die Datei \"" + options.dataFile + "\" kann nicht gelesen werden.");
+    if (hasIncludeLine(file.view())) {
+        CopyOutcome outcome;
+        outcome.message = "Es wurde keine optimierte Kopie erstellt: Die Datei enth\xC3\xA4lt #include-Zeilen." +
+                          std::string(kNoCopy);
+        return outcome;
+    }
     // Reading the file may have moved its last-access time (relatime moves
     // it on the first read after a change). The name is taken afterwards,
     // from the time the next start will find.
@@ -222,7 +243,7 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
     outcome.path = folder + name;
 
     // What the file itself loads to; a file that does not load gets no copy.
-    const Fingerprint expected = fingerprint(file.view(), nuggets, {options.dataFile, {}}, part(progress, 1, 400));
+    const Fingerprint expected = fingerprint(file.view(), nuggets, fileSource(options.dataFile), part(progress, 1, 400));
     if (!expected.error.empty()) throw LoadError("Es wurde keine optimierte Kopie erstellt.\r\n" + expected.error);
 
     // The copy without its lines outside the stretch, or, where those hold
@@ -235,7 +256,7 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
         const ProgressFn making = part(progress, first ? 400 : 700, first ? 550 : 750);
         const ProgressFn checking = part(progress, first ? 550 : 750, first ? 700 : 1000);
         text = header + optimizedText(file.view(), file.lineCount(), making, extent);
-        const Fingerprint copied = fingerprint(text, nuggets, {options.dataFile, outcome.path}, checking);
+        const Fingerprint copied = fingerprint(text, nuggets, fileSource(options.dataFile, outcome.path), checking);
         same = copied.error.empty() && copied.dump == expected.dump;
         outcome.extent = extent;
         if (same) break;

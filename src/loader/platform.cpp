@@ -313,4 +313,22 @@ long processId() { return static_cast<long>(::getpid()); }
 
 #endif
 
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(toPath(path), error);
+}
+
+std::vector<FolderEntry> listFolder(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(toPath(path), error), end;
+    for (; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        const bool folder = it->is_directory(kind);
+        if (!folder && !it->is_regular_file(kind)) continue;
+        entries.push_back({fromPath(it->path().filename()), folder});
+    }
+    return entries;
+}
+
 }  // namespace platform

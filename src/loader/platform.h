@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace platform {
@@ -50,6 +51,15 @@ struct LocalTime {
 bool lastAccessTime(const std::string& path, LocalTime& time);
 
 bool isRegularFile(const std::string& path);
+bool isFolder(const std::string& path);
+
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+};
+// The files and folders in a folder, in no particular order; empty when it
+// cannot be read.
+std::vector<FolderEntry> listFolder(const std::string& path);
 
 // The file's modification time in the file system's own ticks, as fine as
 // the file system keeps it; false when there is none. Two versions of a

@@ -55,12 +55,23 @@ ScanError Scanner::failure(std::string_view raw, const std::exception& error) co
 
 void Scanner::scan(std::string_view text, const ProgressFn& progress) { scan(text, countLines(text), progress); }
 
-void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress) {
+void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& progress,
+                   const std::vector<std::size_t>& fileStarts) {
     int step = 1;
     long long threshold = progressThreshold(count, step);
     std::size_t index = 0;
+    auto nextStart = fileStarts.begin();
     line_breaks::forEachLine(text, [&](std::string_view raw) {
-        if (index >= 1) {
+        bool fileStart = false;
+        while (nextStart != fileStarts.end() && *nextStart <= index) {
+            fileStart = *nextStart == index;
+            ++nextStart;
+        }
+        if (fileStart) {
+            closeBlocks();
+            previousRaw_ = {};
+        }
+        if (index >= 1 || fileStart) {
             if (static_cast<long long>(index) == threshold) {
                 if (progress) progress(step);
                 ++step;

@@ -44,8 +44,11 @@ public:
     // of the second. An error in a line ends the scan with a ScanError that
     // names the line and its block.
     void scan(std::string_view text, const ProgressFn& progress = {});
-    // The same with the number of lines already counted.
-    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress);
+    // The same with the number of lines already counted. `fileStarts` (0-based
+    // lines, ascending) are where the files of a folder begin: each is read
+    // from its first line, and nothing open reaches into it from before.
+    void scan(std::string_view text, std::size_t lineCount, const ProgressFn& progress,
+              const std::vector<std::size_t>& fileStarts = {});
     void scan(const std::vector<std::string>& lines);
 
     BlockLines releaseBlockLines() { return std::move(blockLines_); }

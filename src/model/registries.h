@@ -2,9 +2,11 @@
 // The twelve registries of one load and the globals of the main window.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/line_map.h"
 #include "model/lookups.h"
 #include "model/name_index.h"
 #include "model/records.h"
@@ -25,6 +27,9 @@ struct SourceStamp {
 
 struct Registries {
     SourceStamp Source;
+    // Where the scanned lines stand when they are not all the data file's
+    // own (a folder, #include files); null otherwise.
+    std::shared_ptr<const LineMap> Lines;
     std::vector<TGame> GameDataList;
     std::vector<Ref<TObjecte>> ObjectList;
     std::vector<TLotr> LotrList;

@@ -88,7 +88,7 @@ struct NotesByObject {
                 if (!concerns(note.key, heading)) continue;
                 const std::string own = "Object " + object + ": ";
                 const std::string text = note.text.rfind(own, 0) == 0 ? note.text.substr(own.size()) : note.text;
-                out.push_back({neu, note.line, text});
+                out.push_back({neu, note.line, note.file, text});
             }
         }
     }
@@ -176,7 +176,8 @@ std::string notesText(const std::vector<ValueNote>& notes) {
     std::string text;
     for (const ValueNote& note : notes) {
         if (!text.empty()) text += "; ";
-        text += std::string(note.Neu ? "NEU" : "ALT") + " Zeile " + std::to_string(note.Line) + ": " + note.Text;
+        text += std::string(note.Neu ? "NEU" : "ALT") + (note.File.empty() ? " Zeile " + std::to_string(note.Line) : " " + note.File + ":" + std::to_string(note.Line)) +
+                ": " + note.Text;
     }
     return text;
 }

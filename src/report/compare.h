@@ -15,6 +15,7 @@
 struct ValueNote {
     bool Neu = false;  // in the new file, else in the old one
     std::size_t Line = 0;
+    std::string File;  // the file of the line in a folder; empty for the data file
     std::string Text;  // the note's text, without the object when it is the row's own
 };
 

@@ -64,6 +64,7 @@ private:
 Herkunft herkunftOf(const Registries& data, const ColumnReport& report) {
     Herkunft h;
     h.File = data.Source.Path;
+    h.Lines = data.Lines;
     for (const ObjectReport& object : report.Objects) {
         if (!object.Message.empty() && h.Message.empty()) h.Message = object.Message;
         if (object.Found) h.Objects.push_back(tracesOf(object));
@@ -121,8 +122,8 @@ void addSourceLines(Herkunft& h, const Registries& data, const std::vector<std::
     }
 }
 
-std::string describeStep(const TraceStep& s) {
-    std::string where = s.Line ? "Zeile " + std::to_string(s.Line) : std::string();
+std::string describeStep(const TraceStep& s, const LineMap* lines) {
+    std::string where = s.Line ? lineText(lines, s.Line) : std::string();
     std::string text = s.Text.empty() ? std::string() : ": " + s.Text;
     switch (s.Kind) {
     case StepKind::Base: {
@@ -131,7 +132,7 @@ std::string describeStep(const TraceStep& s) {
         return out + "  \xE2\x86\x92 " + num(s.Value);
     }
     case StepKind::Macro:
-        return "Makro " + s.Label + (s.Line ? " (#define in Zeile " + std::to_string(s.Line) + ")" : " (nicht definiert)") +
+        return "Makro " + s.Label + (s.Line ? " (#define in " + lineText(lines, s.Line) + ")" : " (nicht definiert)") +
                " = " + num(s.Value);
     case StepKind::Operation:
         return s.Label + "( " + num(s.Amount) + " " + num(s.Amount2) + " ) = " + num(s.Value);
@@ -141,7 +142,7 @@ std::string describeStep(const TraceStep& s) {
             out += "  [" + s.Why;
             if (!s.List.empty())
                 out += (s.Why.empty() ? "" : ", ") + std::string("ModifierList ") + s.List +
-                       (s.ListLine ? " in Zeile " + std::to_string(s.ListLine) : "");
+                       (s.ListLine ? " in " + lineText(lines, s.ListLine) : "");
             out += "]";
         }
         return out + "  " + (s.Operation == '*' ? "\xC3\x97 " : "+ ") + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
@@ -156,16 +157,23 @@ std::string describeStep(const TraceStep& s) {
 
 std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
     std::vector<HerkunftLine> out;
-    out.push_back({"Datei: " + h.File, 0});
-    if (!h.Warning.empty()) out.push_back({h.Warning, 0});
+    out.push_back({"Datei: " + h.File, 0, {}});
+    if (!h.Warning.empty()) out.push_back({h.Warning, 0, {}});
     for (const HerkunftObject& object : h.Objects) {
-        out.push_back({"", 0});
-        out.push_back({object.Name, 0});
+        out.push_back({"", 0, {}});
+        out.push_back({object.Name, 0, {}});
         for (const ValueTrace& value : object.Values) {
-            out.push_back({"  " + value.Name + " = " + num(value.Value), 0});
+            out.push_back({"  " + value.Name + " = " + num(value.Value), 0, {}});
             for (const TraceStep& step : value.Steps) {
                 const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation;
-                out.push_back({(detail ? "        " : "      ") + describeStep(step), step.Line});
+                HerkunftLine line{(detail ? "        " : "      ") + describeStep(step, h.Lines.get()), step.Line, {}};
+                if (h.Lines && step.Line) {
+                    const LinePlace place = h.Lines->at(step.Line);
+                    line.Line = static_cast<LineNo>(place.line);
+                    if (!h.Lines->fileOf(place).empty() && place.file < h.Lines->Absolute.size())
+                        line.File = h.Lines->Absolute[place.file];
+                }
+                out.push_back(std::move(line));
             }
         }
     }
@@ -220,7 +228,10 @@ std::string herkunftJson(const Herkunft& h, const HerkunftHeader& header) {
             for (std::size_t i = 0; i < value.Steps.size(); ++i) {
                 const TraceStep& s = value.Steps[i];
                 out += i ? ",\r\n      {" : "\r\n      {";
-                out += "\"zeile\": " + (s.Line ? std::to_string(s.Line) : std::string("null"));
+                const LinePlace place = h.Lines ? h.Lines->at(s.Line) : LinePlace{0, s.Line};
+                out += "\"zeile\": " + (s.Line ? std::to_string(place.line) : std::string("null"));
+                if (s.Line && h.Lines && !h.Lines->fileOf(place).empty())
+                    out += ", \"datei\": " + jsonString(h.Lines->fileOf(place));
                 out += ", \"text\": " + (s.Text.empty() ? std::string("null") : jsonString(s.Text));
                 out += ", \"art\": " + jsonString(kindWord(s.Kind));
                 out += ", \"name\": " + jsonString(s.Label);

@@ -6,6 +6,7 @@
 // lines themselves are read from the file when a history is shown, and
 // not at all when the file has changed since the load.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct HerkunftObject {
 
 struct Herkunft {
     std::string File;       // the file the line numbers count in
+    // Where the lines stand when they are not all the file's own (a folder,
+    // #include files); null otherwise.
+    std::shared_ptr<const LineMap> Lines;
     std::string Message;    // an object not found, empty otherwise
     std::string Warning;    // the file changed since the load: no lines shown
     std::vector<HerkunftObject> Objects;
@@ -47,14 +51,16 @@ Herkunft herkunftOf(const Registries& data, const ColumnReport& report);
 // reads them and checks that the file is still the one loaded).
 void addSourceLines(Herkunft& herkunft, const Registries& data, const std::vector<std::string>& lines);
 
-// One step as a line of text, without indentation.
-std::string describeStep(const TraceStep& step);
+// One step as a line of text, without indentation; `lines` names the files
+// of lines that are not the data file's own.
+std::string describeStep(const TraceStep& step, const LineMap* lines = nullptr);
 
 // The printed history line by line, each with the data line it names (0 for
 // headings), for a view that lets the user pick a step.
 struct HerkunftLine {
     std::string Text;
-    LineNo Line = 0;
+    LineNo Line = 0;   // the line in its file
+    std::string File;  // the absolute path of its file when it is not the data file
 };
 std::vector<HerkunftLine> herkunftLines(const Herkunft& herkunft);
 

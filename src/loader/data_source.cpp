@@ -1,0 +1,279 @@
+#include "loader/data_source.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "loader/line_breaks.h"
+#include "loader/platform.h"
+#include "model/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A chain deeper than this is a loop through names the walk cannot see
+// (links), and no mod nests its folders so deep.
+constexpr std::size_t kDeepest = 64;
+
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+    const std::string fa = foldedCopy(a), fb = foldedCopy(b);
+    return fa != fb ? fa < fb : a < b;
+}
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view end) {
+    return name.size() > end.size() && equalIgnoringCase(name.substr(name.size() - end.size()), end);
+}
+
+// The path of an #include line, or false for any other line.
+bool includePath(std::string_view line, std::string& path) {
+    line = trim(line);
+    if (line.substr(0, 8) != "#include") return false;
+    std::string_view rest = line.substr(8);
+    if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t' && rest.front() != '"') return false;
+    rest = trim(rest);
+    if (!rest.empty() && rest.front() == '"') {
+        rest.remove_prefix(1);
+        rest = rest.substr(0, rest.find('"'));
+    } else {
+        rest = rest.substr(0, std::min(rest.find_first_of(" \t;"), rest.size()));
+    }
+    path.assign(rest);
+    return true;
+}
+
+class Reader {
+public:
+    explicit Reader(fs::path root) : root_(std::move(root)) {}
+
+    // Lists the INI files of a folder and its subfolders in reading order.
+    void listInis(const fs::path& folder, std::vector<fs::path>& out, std::size_t depth = 0) {
+        if (depth > kDeepest) return;
+        std::vector<platform::FolderEntry> entries = platform::listFolder(platform::fromPath(folder));
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return lessIgnoringCase(a.name, b.name); });
+        for (const auto& e : entries)
+            if (!e.folder && endsWithIgnoringCase(e.name, ".ini")) out.push_back(folder / platform::toPath(e.name));
+        for (const auto& e : entries)
+            if (e.folder) listInis(folder / platform::toPath(e.name), out, depth + 1);
+    }
+
+    // The entry of `folder` named `name` with A-Z case ignored; the exact
+    // spelling wins.
+    std::string entryNamed(const fs::path& folder, std::string_view name, bool wantFolder) {
+        const std::string key = platform::fromPath(folder);
+        auto found = listings_.find(key);
+        if (found == listings_.end()) found = listings_.emplace(key, platform::listFolder(key)).first;
+        const platform::FolderEntry* match = nullptr;
+        for (const auto& e : found->second) {
+            if (e.folder != wantFolder || !equalIgnoringCase(e.name, name)) continue;
+            if (e.name == name) return e.name;
+            if (!match) match = &e;
+        }
+        return match ? match->name : std::string();
+    }
+
+    // The file an #include names, relative to the including file; empty
+    // when there is none.
+    fs::path resolve(const fs::path& from, std::string_view written) {
+        fs::path at = from.parent_path();
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= written.size(); ++i)
+            if (i == written.size() || written[i] == '/' || written[i] == '\\') {
+                parts.emplace_back(written.substr(start, i - start));
+                start = i + 1;
+            }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::string& part = parts[i];
+            if (part.empty() || part == ".") continue;
+            if (part == "..") {
+                at = at.parent_path();
+                continue;
+            }
+            const bool last = i + 1 == parts.size();
+            const std::string name = entryNamed(at, part, !last);
+            if (name.empty()) return {};
+            at /= platform::toPath(name);
+        }
+        return platform::isRegularFile(platform::fromPath(at)) ? at : fs::path();
+    }
+
+    const std::string& content(const fs::path& file) {
+        const std::string key = platform::fromPath(file);
+        auto found = contents_.find(key);
+        if (found != contents_.end()) return found->second;
+        std::string bytes = readWholeFile(key);  // throws FileError
+        const SourceStamp stamp = stampOf(key);
+        size_ += stamp.Size;
+        time_ = std::max(time_, stamp.Time);
+        return contents_.emplace(key, std::move(bytes)).first->second;
+    }
+
+    // The files that #include lines reach, from the given ones on.
+    std::set<std::string> includedFrom(const std::vector<fs::path>& files) {
+        std::set<std::string> reached;
+        std::vector<fs::path> queue = files;
+        std::string written;
+        while (!queue.empty()) {
+            const fs::path file = std::move(queue.back());
+            queue.pop_back();
+            const std::string* bytes = nullptr;
+            try {
+                bytes = &content(file);
+            } catch (const FileError&) {
+                continue;  // told where it is included
+            }
+            line_breaks::forEachLine(*bytes, [&](std::string_view line) {
+                if (!includePath(line, written)) return;
+                const fs::path target = resolve(file, written);
+                if (!target.empty() && reached.insert(platform::fromPath(target)).second) queue.push_back(target);
+            });
+        }
+        return reached;
+    }
+
+    std::size_t fileIndex(const fs::path& file) {
+        const std::string key = platform::fromPath(file);
+        auto found = indexes_.find(key);
+        if (found != indexes_.end()) return found->second;
+        const std::size_t index = map_->Files.size();
+        fs::path relative = file.lexically_relative(root_);
+        map_->Files.push_back(relative.empty() ? key : platform::fromPath(relative.generic_u8string()));
+        map_->Absolute.push_back(key);
+        indexes_.emplace(key, index);
+        return index;
+    }
+
+    // Appends the lines of `file`, with the lines of its #include files
+    // where they stand.
+    void expand(const fs::path& file, std::vector<std::string>& chain) {
+        const std::size_t index = fileIndex(file);
+        const std::string key = platform::fromPath(file);
+        chain.push_back(key);
+        std::size_t fileLine = 0;
+        std::string written;
+        map_->Spans.push_back({lines_ + 1, index, 1});
+        const std::string& bytes = content(file);
+        line_breaks::forEachLine(bytes, [&](std::string_view line) {
+            ++fileLine;
+            out_.append(line).append(1, '\n');
+            ++lines_;
+            if (!includePath(line, written)) return;
+            const fs::path target = resolve(file, written);
+            const std::string targetKey = platform::fromPath(target);
+            if (target.empty()) {
+                problems_.push_back({lines_, written,
+                                     "#include \"" + written + "\": Diese Datei gibt es nicht; ihre Zeilen fehlen."});
+                return;
+            }
+            if (std::find(chain.begin(), chain.end(), targetKey) != chain.end() || chain.size() > kDeepest) {
+                problems_.push_back({lines_, written,
+                                     "#include \"" + written + "\": Die Datei schlie\xC3\x9Ft sich damit selbst ein; "
+                                     "sie wird hier nicht noch einmal gelesen."});
+                return;
+            }
+            try {
+                content(target);
+            } catch (const FileError& e) {
+                problems_.push_back({lines_, written, "#include \"" + written + "\": " + e.what()});
+                return;
+            }
+            expand(target, chain);
+            map_->Spans.push_back({lines_ + 1, index, fileLine + 1});
+        });
+        chain.pop_back();
+    }
+
+    SourceText finish(const std::string& shown, bool folder) {
+        SourceText source;
+        source.joined_ = std::move(out_);
+        source.lineCount = lines_;
+        source.map = std::move(map_);
+        source.problems = std::move(problems_);
+        source.folder = folder;
+        source.stamp.Path = shown;
+        source.stamp.Size = size_;
+        source.stamp.Time = time_;
+        return source;
+    }
+
+    std::shared_ptr<LineMap> map_ = std::make_shared<LineMap>();
+    std::string out_;
+    std::size_t lines_ = 0;
+    std::vector<SourceProblem> problems_;
+
+private:
+    fs::path root_;
+    std::map<std::string, std::vector<platform::FolderEntry>> listings_;
+    std::map<std::string, std::string> contents_;
+    std::map<std::string, std::size_t> indexes_;
+    std::uintmax_t size_ = 0;
+    long long time_ = 0;
+};
+
+}  // namespace
+
+bool hasIncludeLine(std::string_view text) {
+    for (std::size_t at = text.find("#include"); at != std::string_view::npos; at = text.find("#include", at + 1)) {
+        // Only at the start of a line, after blanks.
+        std::size_t before = at;
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+        if (before == 0 || text[before - 1] == '\n' || text[before - 1] == '\r') return true;
+    }
+    return false;
+}
+
+void SourceText::release() {
+    buffer_.release();
+    std::string().swap(joined_);
+}
+
+bool isDataFolder(const std::string& path) { return platform::isFolder(path); }
+
+SourceText readDataSource(const std::string& path) {
+    if (!isDataFolder(path)) {
+        SourceText source;
+        source.buffer_ = FileBuffer::read(path);
+        source.lineCount = source.buffer_.lineCount();
+        source.stamp = stampOf(path);
+        if (!hasIncludeLine(source.buffer_.view())) return source;
+        // The file's own lines keep their numbers; included ones name their file.
+        const fs::path file = fs::absolute(platform::toPath(path)).lexically_normal();
+        Reader reader(file.parent_path());
+        std::vector<std::string> chain;
+        reader.expand(file, chain);
+        reader.map_->Files[0] = path;
+        reader.map_->FirstIsOwnFile = true;
+        SourceText expanded = reader.finish(path, false);
+        expanded.stamp = source.stamp;
+        return expanded;
+    }
+    const fs::path root = fs::absolute(platform::toPath(path)).lexically_normal();
+    Reader reader(root);
+    fs::path iniFolder = root;
+    if (const std::string data = reader.entryNamed(root, "data", true); !data.empty())
+        if (const std::string ini = reader.entryNamed(root / platform::toPath(data), "ini", true); !ini.empty())
+            iniFolder = root / platform::toPath(data) / platform::toPath(ini);
+    std::vector<fs::path> files;
+    reader.listInis(iniFolder, files);
+    if (files.empty())
+        throw FileError("Im Ordner \"" + path + "\" gibt es keine INI-Datei (weder in data/ini noch im Ordner selbst).");
+    // gamedata.ini first, as the game reads it.
+    auto gamedata = std::find_if(files.begin(), files.end(), [&](const fs::path& f) {
+        return f.parent_path() == iniFolder && equalIgnoringCase(platform::fromPath(f.filename()), "gamedata.ini");
+    });
+    if (gamedata != files.end()) std::rotate(files.begin(), gamedata, gamedata + 1);
+    const std::set<std::string> included = reader.includedFrom(files);
+    std::vector<std::size_t> starts;
+    std::vector<std::string> chain;
+    for (const fs::path& file : files) {
+        if (included.count(platform::fromPath(file))) continue;
+        starts.push_back(reader.lines_);
+        reader.expand(file, chain);
+    }
+    SourceText source = reader.finish(path, true);
+    source.fileStarts = std::move(starts);
+    return source;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Where the lines of a load come from: one data file, or a mod's folder of
+// INI files, each with the files its #include lines bring in. The result is
+// one text of every line in the order the game reads them, the map from
+// those lines back to the files, and what could not be read. It reads and
+// writes nothing else; the load turns it into registries and notes.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loader/text_file.h"
+#include "model/line_map.h"
+#include "model/registries.h"
+
+// An #include that brought no lines: its scanned line and what to tell.
+struct SourceProblem {
+    std::size_t line = 0;
+    std::string name;  // the path as written
+    std::string text;
+};
+
+struct SourceText {
+    std::string_view view() const { return joined_.empty() ? buffer_.view() : std::string_view(joined_); }
+    std::size_t lineCount = 0;
+    // Null for a single file without #include: its lines are its own.
+    std::shared_ptr<const LineMap> map;
+    // The 0-based scanned lines at which the files of a folder begin: no
+    // block or label reaches from one into the next, and each is read from
+    // its own first line. Empty for a single file.
+    std::vector<std::size_t> fileStarts;
+    std::vector<SourceProblem> problems;
+    // The data file, or the folder with the sum of the sizes and the latest
+    // modification of the files read.
+    SourceStamp stamp;
+    bool folder = false;
+    // Frees the lines; view() is empty afterwards.
+    void release();
+
+    FileBuffer buffer_;
+    std::string joined_;
+};
+
+// A folder stands for a mod: its "data/ini" folder, or the folder itself
+// when it has none.
+bool isDataFolder(const std::string& path);
+
+// Whether a line of the text begins with "#include".
+bool hasIncludeLine(std::string_view text);
+
+// Throws FileError when the file or folder cannot be read, or a folder
+// holds no INI file. `path` as given names the data in texts.
+SourceText readDataSource(const std::string& path);
