@@ -23,6 +23,7 @@
 #include "commands/herkunft_file.h"
 #include "loader/check_command.h"
 #include "loader/data_file.h"
+#include "loader/data_source.h"
 #include "loader/text_file.h"
 #include "model/text.h"
 #include "report/compare.h"
@@ -435,6 +436,15 @@ std::optional<std::string> missingDisplay() {
 void saveWholeFile(const QString& path, const std::string& bytes) { writeFile(path.toStdString(), bytes); }
 
 std::string sha256OfFile(const std::string& path) {
+    // A folder's checksum is that of its lines in reading order.
+    if (isDataFolder(path)) {
+        const SourceText source = readDataSource(path);
+        const std::string_view lines = source.view();
+        return QCryptographicHash::hash(QByteArrayView(lines.data(), static_cast<qsizetype>(lines.size())),
+                                        QCryptographicHash::Sha256)
+            .toHex()
+            .toStdString();
+    }
     QFile file(QString::fromStdString(path));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))

@@ -67,6 +67,10 @@ QString Dialogs::openFileName() {
     return dialog->selectedFiles().front();
 }
 
+QString Dialogs::openFolderName() {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QStringLiteral("Mod-Ordner ausw\u00e4hlen"));
+}
+
 bool Dialogs::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

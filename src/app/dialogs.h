@@ -24,6 +24,8 @@ public:
     // The open-file dialog (makeOpenFileDialog); an empty text when the
     // user cancels.
     virtual QString openFileName();
+    // The folder dialog for a mod folder; an empty text when the user cancels.
+    virtual QString openFolderName();
     // Opens a web address in the default browser; false when that failed.
     virtual bool openUrl(const QUrl& url);
 

@@ -315,6 +315,9 @@ void TForm1::buildWindow() {
     Button13 = new QPushButton(QStringLiteral("Hilfe"));
     Button13->setMinimumHeight(kBigButtonHeight);
     Button4 = new QPushButton(QStringLiteral("Andere Datei auswählen"));
+    Button16 = new QPushButton(QStringLiteral("Ordner auswählen"));
+    Button16->setToolTip(QStringLiteral("Einen Mod-Ordner laden: seinen Ordner data/ini mit allen INI-Dateien, "
+                                        "#include-Dateien und String-Tabellen"));
     CheckBox14 = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"));
     Label4 = new QLabel;
     buildUnitPages();
@@ -356,6 +359,7 @@ void TForm1::buildWindow() {
     actions->addWidget(Button1, 1);
     actions->addWidget(Button13);
     actions->addWidget(Button4, 0, Qt::AlignBottom);
+    actions->addWidget(Button16, 0, Qt::AlignBottom);
 
     // The file's path may take up to 400 pixels: it shares the width of the
     // middle column.
@@ -591,7 +595,7 @@ void TForm1::nameControls() {
 #define BRUMLOK_NAME(control) control->setObjectName(QStringLiteral(#control))
     BRUMLOK_NAME(Label1); BRUMLOK_NAME(Label2); BRUMLOK_NAME(Label3); BRUMLOK_NAME(Label4);
     BRUMLOK_NAME(Label5); BRUMLOK_NAME(Label6);
-    BRUMLOK_NAME(Button1); BRUMLOK_NAME(Button2); BRUMLOK_NAME(Button3); BRUMLOK_NAME(Button4);
+    BRUMLOK_NAME(Button1); BRUMLOK_NAME(Button2); BRUMLOK_NAME(Button3); BRUMLOK_NAME(Button4); BRUMLOK_NAME(Button16);
     BRUMLOK_NAME(Button5); BRUMLOK_NAME(Button6); BRUMLOK_NAME(Button7); BRUMLOK_NAME(Button8);
     BRUMLOK_NAME(Button9); BRUMLOK_NAME(Button10); BRUMLOK_NAME(Button11); BRUMLOK_NAME(Button12);
     BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15);
@@ -626,7 +630,7 @@ void TForm1::connectHandlers() {
         {Button7, &TForm1::Button7Click},   {Button8, &TForm1::Button8Click},
         {Button9, &TForm1::Button9Click},   {Button10, &TForm1::Button10Click},
         {Button11, &TForm1::Button11Click}, {Button12, &TForm1::Button12Click},
-        {Button13, &TForm1::Button13Click},
+        {Button13, &TForm1::Button13Click}, {Button16, &TForm1::Button16Click},
     };
     for (const auto& [button, handler] : buttons) connect(button, &QPushButton::clicked, this, handler);
 

@@ -43,6 +43,7 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button13 = nullptr;
     QPushButton* Button4 = nullptr;
+    QPushButton* Button16 = nullptr;  // "Ordner auswählen": a mod folder as the data
     QCheckBox* CheckBox14 = nullptr;
     QLabel* Label4 = nullptr;
     QPushButton* Button12 = nullptr;
@@ -163,6 +164,7 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void Button16Click();
     void Button5Click();
     void Button6Click();
     void Button7Click();

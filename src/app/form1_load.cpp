@@ -172,12 +172,27 @@ void TForm1::Button4Click() {
         [this] { hideProgressAfterError(); });
 }
 
+void TForm1::Button16Click() {
+    runGuarded(
+        [this] {
+            const QString chosen = dialogs().openFolderName();
+            // A cancel keeps the data in use so far.
+            if (chosen.isEmpty()) return;
+            ProgressBar1->setValue(0);
+            ProgressBar1->show();
+            writeSettingsPath(chosen.toStdString());
+            Dateipfad();
+            Analysieren();
+        },
+        [this] { hideProgressAfterError(); });
+}
+
 void TForm1::Dateipfad() {
     // Ask until the settings name an existing file or the user cancels;
     // a cancel keeps the file in use so far.
     for (;;) {
         const std::string candidate = settingsPath(readSettings());
-        if (fileExists(candidate)) {
+        if (fileExists(candidate) || isDataFolder(candidate)) {
             Datei = candidate;
             break;
         }
@@ -192,7 +207,7 @@ void TForm1::Dateipfad() {
         return metrics.horizontalAdvance(QString::fromStdString(text));
     }));
     // Only a copy that fits the file as it is now stands in for it.
-    if (findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
+    if (!isDataFolder(Datei) && findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
     Label4->setText(caption);
 }
 

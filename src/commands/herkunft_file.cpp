@@ -9,7 +9,7 @@ void addSourceLines(Herkunft& h, const Registries& data) {
         // A folder or a file with #include lines: read the same way again.
         SourceText now;
         try {
-            now = readDataSource(h.File);
+            now = readDataSource(h.File, data.Lines->Language);
         } catch (const FileError&) {
             h.Warning = "\"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
             return;

@@ -7,6 +7,7 @@
 
 #include "loader/line_breaks.h"
 #include "loader/platform.h"
+#include "loader/string_tables.h"
 #include "model/text.h"
 
 namespace fs = std::filesystem;
@@ -47,16 +48,79 @@ class Reader {
 public:
     explicit Reader(fs::path root) : root_(std::move(root)) {}
 
-    // Lists the INI files of a folder and its subfolders in reading order.
-    void listInis(const fs::path& folder, std::vector<fs::path>& out, std::size_t depth = 0) {
+    // Lists the files of a folder with the ending, and with `deep` those of
+    // its subfolders, in reading order: its own files, then each subfolder.
+    void listFiles(const fs::path& folder, std::string_view ending, std::vector<fs::path>& out, bool deep = true,
+                   std::size_t depth = 0) {
         if (depth > kDeepest) return;
         std::vector<platform::FolderEntry> entries = platform::listFolder(platform::fromPath(folder));
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return lessIgnoringCase(a.name, b.name); });
         for (const auto& e : entries)
-            if (!e.folder && endsWithIgnoringCase(e.name, ".ini")) out.push_back(folder / platform::toPath(e.name));
-        for (const auto& e : entries)
-            if (e.folder) listInis(folder / platform::toPath(e.name), out, depth + 1);
+            if (!e.folder && endsWithIgnoringCase(e.name, ending)) out.push_back(folder / platform::toPath(e.name));
+        if (deep)
+            for (const auto& e : entries)
+                if (e.folder) listFiles(folder / platform::toPath(e.name), ending, out, true, depth + 1);
+    }
+
+    // The string tables: in a mod's "data" folder and its "lang" folder
+    // with one language's folder, else anywhere under the folder; ".str"
+    // before ".csf", each by path with case ignored.
+    void readStringTables(const std::string& language) {
+        std::vector<fs::path> folders;  // with their subfolders
+        std::vector<fs::path> flat;     // their own files only
+        const std::string data = entryNamed(root_, "data", true);
+        const std::string ini = data.empty() ? std::string() : entryNamed(root_ / platform::toPath(data), "ini", true);
+        if (ini.empty()) {
+            folders.push_back(root_);
+        } else {
+            const fs::path dataFolder = root_ / platform::toPath(data);
+            flat.push_back(dataFolder);
+            // "lang" beside "ini" in "data", or beside "data" in the mod.
+            std::vector<fs::path> langFolders;
+            for (const fs::path& parent : {dataFolder, root_})
+                if (const std::string lang = entryNamed(parent, "lang", true); !lang.empty())
+                    langFolders.push_back(parent / platform::toPath(lang));
+            std::vector<std::string> languages;
+            for (const fs::path& langFolder : langFolders) {
+                flat.push_back(langFolder);
+                for (const auto& e : platform::listFolder(platform::fromPath(langFolder)))
+                    if (e.folder) languages.push_back(e.name);
+            }
+            std::sort(languages.begin(), languages.end(), lessIgnoringCase);
+            std::string chosen;
+            for (const std::string& wanted : {language, std::string("german"), std::string("english")}) {
+                for (const std::string& name : languages)
+                    if (!wanted.empty() && equalIgnoringCase(name, wanted)) chosen = name;
+                if (!chosen.empty()) break;
+            }
+            if (chosen.empty() && !languages.empty()) chosen = languages.front();
+            map_->Language = chosen;
+            for (const fs::path& langFolder : langFolders)
+                if (const std::string folder = entryNamed(langFolder, chosen, true); !chosen.empty() && !folder.empty())
+                    folders.push_back(langFolder / platform::toPath(folder));
+        }
+        for (const char* ending : {".str", ".csf"}) {
+            std::vector<fs::path> files;
+            for (const fs::path& folder : flat) listFiles(folder, ending, files, false);
+            for (const fs::path& folder : folders) listFiles(folder, ending, files, true);
+            std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+                return lessIgnoringCase(platform::fromPath(a.generic_u8string()), platform::fromPath(b.generic_u8string()));
+            });
+            for (const fs::path& file : files) {
+                const std::string name = platform::fromPath(file.lexically_relative(root_).generic_u8string());
+                std::vector<TLotr> entries;
+                std::string problem;
+                try {
+                    const std::string& bytes = content(file);
+                    entries = ending[1] == 's' ? readStrTable(bytes) : readCsfTable(bytes, problem);
+                } catch (const FileError& e) {
+                    problem = e.what();
+                }
+                if (!problem.empty()) problems_.push_back({0, name, problem, name});
+                for (TLotr& entry : entries) strings_.push_back(std::move(entry));
+            }
+        }
     }
 
     // The entry of `folder` named `name` with A-Z case ignored; the exact
@@ -192,6 +256,7 @@ public:
         source.lineCount = lines_;
         source.map = std::move(map_);
         source.problems = std::move(problems_);
+        source.strings = std::move(strings_);
         source.folder = folder;
         source.stamp.Path = shown;
         source.stamp.Size = size_;
@@ -203,6 +268,7 @@ public:
     std::string out_;
     std::size_t lines_ = 0;
     std::vector<SourceProblem> problems_;
+    std::vector<TLotr> strings_;
 
 private:
     fs::path root_;
@@ -232,7 +298,7 @@ void SourceText::release() {
 
 bool isDataFolder(const std::string& path) { return platform::isFolder(path); }
 
-SourceText readDataSource(const std::string& path) {
+SourceText readDataSource(const std::string& path, const std::string& language) {
     if (!isDataFolder(path)) {
         SourceText source;
         source.buffer_ = FileBuffer::read(path);
@@ -257,7 +323,7 @@ SourceText readDataSource(const std::string& path) {
         if (const std::string ini = reader.entryNamed(root / platform::toPath(data), "ini", true); !ini.empty())
             iniFolder = root / platform::toPath(data) / platform::toPath(ini);
     std::vector<fs::path> files;
-    reader.listInis(iniFolder, files);
+    reader.listFiles(iniFolder, ".ini", files);
     if (files.empty())
         throw FileError("Im Ordner \"" + path + "\" gibt es keine INI-Datei (weder in data/ini noch im Ordner selbst).");
     // gamedata.ini first, as the game reads it.
@@ -273,6 +339,7 @@ SourceText readDataSource(const std::string& path) {
         starts.push_back(reader.lines_);
         reader.expand(file, chain);
     }
+    reader.readStringTables(language);
     SourceText source = reader.finish(path, true);
     source.fileStarts = std::move(starts);
     return source;

@@ -20,6 +20,8 @@ struct SourceProblem {
     std::size_t line = 0;
     std::string name;  // the path as written
     std::string text;
+    // A string table's fault has no line: its file, relative to the folder.
+    std::string file = {};
 };
 
 struct SourceText {
@@ -32,6 +34,8 @@ struct SourceText {
     // its own first line. Empty for a single file.
     std::vector<std::size_t> fileStarts;
     std::vector<SourceProblem> problems;
+    // The entries of the folder's string tables (".str", then ".csf").
+    std::vector<TLotr> strings;
     // The data file, or the folder with the sum of the sizes and the latest
     // modification of the files read.
     SourceStamp stamp;
@@ -51,5 +55,7 @@ bool isDataFolder(const std::string& path);
 bool hasIncludeLine(std::string_view text);
 
 // Throws FileError when the file or folder cannot be read, or a folder
-// holds no INI file. `path` as given names the data in texts.
-SourceText readDataSource(const std::string& path);
+// holds no INI file. `path` as given names the data in texts. `language`
+// picks the folder under "data/lang" whose string tables are read; empty:
+// german, else english, else the first.
+SourceText readDataSource(const std::string& path, const std::string& language = {});

@@ -1,6 +1,7 @@
 #include "loader/load.h"
 
 #include <filesystem>
+#include <unordered_set>
 #include <utility>
 
 #include "loader/data_file.h"
@@ -120,7 +121,7 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
         if (notes) {
             notes->expectLines(lineCount);
             for (const SourceProblem& problem : source.problems)
-                notes->sourceProblem(problem.line, problem.name, problem.text);
+                notes->sourceProblem(problem.line, problem.name, problem.text, problem.file);
         }
         scanner.collectNotes(notes);
         try {
@@ -129,6 +130,15 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
             throw LoadError(errorPrefix(source) + placed(source, e.line, e.block, e.lineText, e.reason));
         }
         blocks = scanner.releaseBlockLines();
+    }
+    if (!source.strings.empty()) {
+        // A label keeps its first entry, so that the search lists it once.
+        std::unordered_set<std::string_view> labels;
+        for (const TLotr& entry : data->LotrList) labels.insert(entry.Name);
+        std::vector<TLotr> added;
+        for (const TLotr& entry : source.strings)
+            if (labels.insert(entry.Name).second) added.push_back(entry);
+        data->LotrList.insert(data->LotrList.end(), added.begin(), added.end());
     }
     if (data->ObjectList.empty()) throw LoadError(errorPrefix(source) + noObjectReason(text));
     // The lines are no longer needed; free them before the links are made.
@@ -168,10 +178,11 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     try {
         if (result.fileRead.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
         if (source.copy.empty()) {
-            file = readDataSource(result.fileRead);
+            file = readDataSource(result.fileRead, options.language);
             source.map = file.map;
             source.fileStarts = std::move(file.fileStarts);
             source.problems = std::move(file.problems);
+            source.strings = std::move(file.strings);
             source.stamp = file.stamp;
         } else {
             file.buffer_ = FileBuffer::read(result.fileRead);

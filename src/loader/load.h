@@ -51,6 +51,8 @@ struct LoadOptions {
     // Collects the notes of the load and, with the list files, writes them
     // to "Hinweise.txt"; none are collected without it.
     LoadNotes* notes = nullptr;
+    // The language folder of a mod's string tables; empty: the default.
+    std::string language = {};
     // When set, receives the category lists of this load (the content of
     // the list files), whether or not they are written.
     CategoryLists* categoryLists = nullptr;
@@ -95,6 +97,7 @@ struct LoadSource {
     std::shared_ptr<const LineMap> map;
     std::vector<std::size_t> fileStarts;
     std::vector<SourceProblem> problems;
+    std::vector<TLotr> strings;  // of the string-table files, after the data's own
     // The stamp of what was read; unset (empty path), the data file's now.
     SourceStamp stamp;
 };

@@ -150,6 +150,7 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::DuplicateName: return "Doppelter Name";
         case NoteKind::RestIgnored: return "Rest der Zeile ignoriert";
         case NoteKind::IncludeProblem: return "#include nicht gelesen";
+        case NoteKind::StringTableProblem: return "String-Tabelle nicht lesbar";
     }
     return "";
 }
@@ -200,10 +201,11 @@ void LoadNotes::restIgnored(std::size_t line, NoteOwner owner, std::size_t owner
                       NoteRole::ValueNotTaken, owner, NoteKey::None});
 }
 
-void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::string text) {
+void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file) {
     LoadNote note;
+    note.file = std::move(file);
     note.line = line;
-    note.kind = NoteKind::IncludeProblem;
+    note.kind = note.file.empty() ? NoteKind::IncludeProblem : NoteKind::StringTableProblem;
     note.name.assign(name);
     note.text = std::move(text);
     sourceProblems_.push_back(std::move(note));
@@ -351,7 +353,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     fileRead_ = std::move(fileRead);
     map_ = map;
     for (LoadNote& note : sourceProblems_)
-        add(note.line, note.kind, note.name, std::move(note.text));
+        if (note.file.empty()) add(note.line, note.kind, note.name, std::move(note.text));
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
     checkRests(data);
@@ -373,6 +375,13 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
             note.file = map_->fileOf(place);
             note.line = place.line;
         }
+    // Problems of files without lines come last, with their file.
+    for (LoadNote& note : sourceProblems_)
+        if (!note.file.empty()) {
+            const std::size_t before = notes_.size();
+            add(0, note.kind, note.name, std::move(note.text));
+            if (notes_.size() > before) notes_.back().file = note.file;
+        }
     map_ = nullptr;
     sourceProblems_ = {};
     macroLines_ = {};
@@ -383,7 +392,8 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
 }
 
 std::string notePlace(const LoadNote& note) {
-    return note.file.empty() ? std::to_string(note.line) : note.file + ":" + std::to_string(note.line);
+    if (note.file.empty()) return std::to_string(note.line);
+    return note.line == 0 ? note.file : note.file + ":" + std::to_string(note.line);
 }
 
 std::string noteLine(const LoadNote& note) {

@@ -37,8 +37,9 @@ enum class NoteKind : std::uint8_t {
     DuplicateName,
     RestIgnored,
     IncludeProblem,
+    StringTableProblem,
 };
-inline constexpr int kNoteKindCount = 15;
+inline constexpr int kNoteKindCount = 16;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
@@ -127,7 +128,8 @@ public:
     // it ignores.
     void restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest);
     // A line the reading of the files could not follow (an #include).
-    void sourceProblem(std::size_t line, std::string_view name, std::string text);
+    // `file`, when given, names a file without a line (a string table).
+    void sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file = {});
 
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the

@@ -34,6 +34,8 @@ struct LineMap {
         std::size_t FileLine;
     };
     std::vector<Span> Spans;  // by First, ascending
+    // The language of the string tables read, for reading them again.
+    std::string Language;
 
     LinePlace at(std::size_t line) const {
         if (line == 0 || Spans.empty()) return {0, line};
