@@ -44,6 +44,7 @@ const char* const kUsage =
     "Aufruf:\n"
     "  brumlok-searcher                          \xC3\xB6" "ffnet das Fenster\n"
     "  brumlok-searcher --export DATEI [Optionen]\n"
+    "                    DATEI darf auch ein Mod-Ordner sein (mit data/ini oder INI-Dateien), in jedem Modus\n"
     "                    die Werte aller Objects einer Kategorie als Tabelle\n"
     "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
     "                    was sich zwischen zwei Versionen einer Datei ge\xC3\xA4ndert hat\n"
@@ -64,6 +65,8 @@ const char* const kUsage =
     "                    Vergleich: markdown oder csv (Vorgabe markdown)\n"
     "  --dezimalpunkt    CSV mit \",\" zwischen den Werten, \".\" in Zahlen und ohne Byte-Order-Mark (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
+    "  --sprache S       bei einem Mod-Ordner die String-Tabellen dieser Sprache (Ordner unter lang/;\n"
+    "                    Vorgabe german, sonst english, sonst die erste); in jedem Modus\n"
     "\n"
     "Optionen f\xC3\xBCr --herkunft: --level, --haltung, --upgrades, --ausgabe wie oben, und\n"
     "  --horde HORDE     OBJECT als Einheit dieser Horde auswerten (mit den Haltungen der Horde)\n"
@@ -71,6 +74,7 @@ const char* const kUsage =
     "\n"
     "Beispiele:\n"
     "  brumlok-searcher --export mod.ini --level 2 --haltung offensiv > werte.csv\n"
+    "  brumlok-searcher --pruefen ~/mods/MeineMod --sprache english\n"
     "  brumlok-searcher --export mod.ini --format markdown --kategorie Helden --ausgabe helden.md\n"
     "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
     "  brumlok-searcher --herkunft GondorFighter mod.ini --horde GondorFighterHorde --level 2\n"
@@ -100,6 +104,7 @@ struct Call {
     std::optional<Format> format;
     CsvStyle csvStyle = CsvStyle::German;
     std::string output;  // empty: standard output
+    std::string language;  // the string tables of a mod folder; empty: the default
 };
 
 // A mode: the option that chooses it, the files it takes and what it does.
@@ -146,9 +151,10 @@ ExportOptions exportOptions(const Call& c) {
     return options;
 }
 
-LoadOptions loadOptions(const std::string& file) {
+LoadOptions loadOptions(const Call& c, const std::string& file) {
     LoadOptions load;
     load.dataFile = file;
+    load.language = c.language;
     return load;
 }
 
@@ -168,7 +174,7 @@ ExportHeader exportHeader(const Call& c, const std::string& file) {
 }
 
 std::string runExport(const Call& c, std::ostream& err) {
-    const ExportTable table = exportDataFile(loadOptions(c.files[0]), c.category, exportOptions(c), &keptUntilExit());
+    const ExportTable table = exportDataFile(loadOptions(c, c.files[0]), c.category, exportOptions(c), &keptUntilExit());
     reportMessages(table.Messages, err);
     ExportHeader header = exportHeader(c, c.files[0]);
     switch (c.format.value_or(Format::Csv)) {
@@ -182,7 +188,7 @@ std::string runExport(const Call& c, std::ostream& err) {
 
 std::string runComparison(const Call& c, std::ostream& err) {
     const Comparison comparison =
-        compareDataFiles(loadOptions(c.files[0]), loadOptions(c.files[1]), c.category, exportOptions(c),
+        compareDataFiles(loadOptions(c, c.files[0]), loadOptions(c, c.files[1]), c.category, exportOptions(c),
                          &keptUntilExit());
     reportMessages(comparison.Messages, err);
     if (c.format.value_or(Format::Markdown) == Format::Csv) return writeComparisonCsv(comparison, c.csvStyle);
@@ -198,7 +204,7 @@ std::string runComparison(const Call& c, std::ostream& err) {
 
 std::string runHerkunft(const Call& c, std::ostream&) {
     CategoryLists lists;
-    std::unique_ptr<Registries> data = loadForExport(loadOptions(c.files[0]), lists);
+    std::unique_ptr<Registries> data = loadForExport(loadOptions(c, c.files[0]), lists);
     const Registries& registries = *data;
     keptUntilExit().push_back(std::move(data));
     HerkunftRequest request;
@@ -228,7 +234,7 @@ const std::vector<Mode>& modes() {
         {"export", 1, "genau eine Datendatei", {Format::Csv, Format::Markdown, Format::Json}, runExport, {}},
         {"vergleich", 2, "genau zwei Datendateien: ALT und NEU", {Format::Markdown, Format::Csv}, runComparison, {}},
         {"pruefen", 1, "genau eine Datendatei", {}, {},
-         [](const Call& c, std::ostream& out, std::ostream& err) { return Pruefen(c.files[0], out, err); }},
+         [](const Call& c, std::ostream& out, std::ostream& err) { return Pruefen(c.files[0], out, err, c.language); }},
         {"herkunft", 1, "zuerst den Namen eines Objects, dann genau eine Datendatei", {Format::Text, Format::Json},
          runHerkunft, {}, true},
     };
@@ -236,7 +242,7 @@ const std::vector<Mode>& modes() {
 }
 
 // The options with a value, by name.
-const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde"};
+const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde", "sprache"};
 
 QCommandLineParser& describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -310,6 +316,7 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
         }
     }
     if (parser.isSet(QStringLiteral("dezimalpunkt"))) c.csvStyle = CsvStyle::Script;
+    if (auto t = valueOf(parser, "sprache")) c.language = *t;
     if (auto t = valueOf(parser, "ausgabe")) {
         if (t->empty()) throw UsageError("--ausgabe erwartet einen Dateinamen.");
         c.output = *t;

@@ -215,6 +215,11 @@ void TForm1::Analysieren() {
     if (work_->running) return;
     LoadOptions options;
     options.dataFile = Datei;
+    try {
+        options.language = settingsLanguage(readSettings());
+    } catch (const FileError&) {
+        // Dateipfad has told the user already; the default language serves.
+    }
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     workStarted(true);

@@ -5,10 +5,11 @@
 
 #include "loader/load.h"
 
-int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err) {
+int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err, const std::string& language) {
     LoadNotes notes;
     LoadOptions options;
     options.dataFile = dataFile;
+    options.language = language;
     options.notes = &notes;
     // A build script checks what it ships: the file itself, never a copy.
     options.useCopy = false;

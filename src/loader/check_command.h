@@ -9,4 +9,4 @@
 // Runs the check: the notes go to `out`, a failure to `err`. The result is
 // the exit code: 0 without notes, 1 with notes, 2 when the file cannot be
 // loaded.
-int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err);
+int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err, const std::string& language = {});

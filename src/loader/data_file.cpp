@@ -92,6 +92,13 @@ std::vector<std::string> readSettings() {
     return lines;
 }
 
+std::string settingsLanguage(const std::vector<std::string>& settings) {
+    constexpr std::string_view key = "Sprache=";
+    for (std::size_t i = 1; i < settings.size(); ++i)
+        if (settings[i].compare(0, key.size(), key) == 0) return std::string(trim(std::string_view(settings[i]).substr(key.size())));
+    return {};
+}
+
 std::string settingsPath(const std::vector<std::string>& settings) {
     // Saved by an editor on a German Windows, the line may be Windows-1252.
     std::string path;

@@ -31,6 +31,9 @@ double encodeDateTime(int year, int month, int day, int hour, int minute, int se
 // missing or holds no line.
 std::vector<std::string> readSettings();
 std::string settingsPath(const std::vector<std::string>& settings);
+// The value of a later line "Sprache=german": the language folder of a mod
+// folder's string tables; empty when there is none.
+std::string settingsLanguage(const std::vector<std::string>& settings);
 // Replaces line 1 and writes the whole file back; the other lines stay.
 void writeSettingsPath(const std::string& path);
 
