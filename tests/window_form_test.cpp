@@ -56,6 +56,7 @@ public:
     };
     std::vector<Shown> shown;
     std::deque<QString> files;
+    std::deque<QString> folders;
     std::function<void(const QString&)> onMessage;
     std::function<void(const QString&)> onError;
 
@@ -77,6 +78,14 @@ public:
         QString file = files.front();
         files.pop_front();
         return file;
+    }
+
+    QString openFolderName() override {
+        shown.push_back({"folder", {}});
+        if (folders.empty()) return {};
+        QString folder = folders.front();
+        folders.pop_front();
+        return folder;
     }
 
     std::vector<std::string> kinds() const {
@@ -801,6 +810,33 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
     EXPECT_TRUE(tinyDataLoaded());
     EXPECT_TRUE(form->Button1->isEnabled());
     EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+TEST_F(WindowTest, FolderButtonLoadsAModFolderAndRemembersIt) {
+    const std::string data = dataFile();
+    writeSettings({data, "Sprache=english"});
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
+    dialogs.shown.clear();
+
+    // Cancelled: nothing is loaded, nothing forgotten.
+    form->Button16Click();
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(settings(), crlf({data, "Sprache=english"}));
+
+    dir.write("Meine Mod/Data/INI/einheiten/krieger.ini", tinyData());
+    const std::string folder = dir.path() + "/Meine Mod";
+    dialogs.folders = {QString::fromStdString(folder)};
+    QTest::mouseClick(form->Button16, Qt::LeftButton);
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"folder", "folder"}));
+    EXPECT_TRUE(loadReported(*form));
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(Datei, folder);
+    EXPECT_TRUE(form->Label4->text().contains(QStringLiteral("Meine Mod")));
+    EXPECT_EQ(settings(), crlf({folder, "Sprache=english"}));
 }
 
 TEST_F(WindowTest, ListFilesThatCannotBeWrittenCostOnlyTheCompletion) {
