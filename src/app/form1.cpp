@@ -358,8 +358,13 @@ void TForm1::buildWindow() {
     auto* actions = new QHBoxLayout;
     actions->addWidget(Button1, 1);
     actions->addWidget(Button13);
-    actions->addWidget(Button4, 0, Qt::AlignBottom);
-    actions->addWidget(Button16, 0, Qt::AlignBottom);
+    // The two ways to choose the data, one above the other: the row keeps
+    // its width.
+    auto* choose = new QVBoxLayout;
+    choose->setSpacing(2);
+    choose->addWidget(Button16);
+    choose->addWidget(Button4);
+    actions->addLayout(choose);
 
     // The file's path may take up to 400 pixels: it shares the width of the
     // middle column.

@@ -29,6 +29,9 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view end) {
 
 // The path of an #include line, or false for any other line.
 bool includePath(std::string_view line, std::string& path) {
+    // Nearly every line fails at its first non-blank byte.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] != '#') return false;
     line = trim(line);
     if (line.substr(0, 8) != "#include") return false;
     std::string_view rest = line.substr(8);
@@ -189,6 +192,7 @@ public:
             } catch (const FileError&) {
                 continue;  // told where it is included
             }
+            if (!hasIncludeLine(*bytes)) continue;
             line_breaks::forEachLine(*bytes, [&](std::string_view line) {
                 if (!includePath(line, written)) return;
                 const fs::path target = resolve(file, written);
@@ -220,6 +224,16 @@ public:
         std::string written;
         map_->Spans.push_back({lines_ + 1, index, 1});
         const std::string& bytes = content(file);
+        if (!hasIncludeLine(bytes)) {
+            // Most files include nothing: their bytes go over whole.
+            out_.append(bytes);
+            // A last line without its break gets one; a lone CR at the end
+            // becomes CR LF, so that no LF of the next file joins it.
+            if (!bytes.empty() && bytes.back() != '\n') out_.append(1, '\n');
+            lines_ += countLines(bytes);
+            chain.pop_back();
+            return;
+        }
         line_breaks::forEachLine(bytes, [&](std::string_view line) {
             ++fileLine;
             out_.append(line).append(1, '\n');
@@ -263,6 +277,9 @@ public:
         source.stamp.Time = time_;
         return source;
     }
+
+    // Room for every file read so far and a line break each.
+    void reserveText(std::size_t files) { out_.reserve(static_cast<std::size_t>(size_) + files); }
 
     std::shared_ptr<LineMap> map_ = std::make_shared<LineMap>();
     std::string out_;
@@ -332,6 +349,7 @@ SourceText readDataSource(const std::string& path, const std::string& language) 
     });
     if (gamedata != files.end()) std::rotate(files.begin(), gamedata, gamedata + 1);
     const std::set<std::string> included = reader.includedFrom(files);
+    reader.reserveText(files.size());
     std::vector<std::size_t> starts;
     std::vector<std::string> chain;
     for (const fs::path& file : files) {
