@@ -200,4 +200,30 @@ TEST_F(CommandLine, HelpVersionAndTheCheckSucceed) {
     EXPECT_EQ(check.code, 0) << check.err;
 }
 
+// A mod folder goes wherever a data file goes; its notes name their files.
+TEST_F(CommandLine, EveryModeTakesAModFolder) {
+    std::filesystem::create_directories("mod/data/ini/einheiten");
+    std::filesystem::copy_file("daten.ini", "mod/data/ini/einheiten/beispiel.ini");
+    dir.write("mod/data/ini/einheiten/zz_fehler.ini", crlf({"Object Kaputt", "  DisplayName = OBJECT:Kaputt", "  BuildCost = GIBTS_NICHT", "End"}));
+    dir.write("mod/data/lang/english/texte.str", crlf({"OBJECT:Kaputt", "\"Broken\"", "END"}));
+    dir.write("mod/data/lang/german/texte.str", crlf({"OBJECT:Kaputt", "\"Kaputt\"", "END"}));
+
+    const Outcome check = run("--pruefen mod");
+    EXPECT_EQ(check.code, 1) << check.err;
+    EXPECT_NE(check.out.find("\ndata/ini/einheiten/zz_fehler.ini:3\tUnbekannter Wert\tGIBTS_NICHT"), std::string::npos)
+        << check.out;
+    EXPECT_EQ(run("--export mod --kategorie Alle").code, 0);
+    const Outcome compared = run("--vergleich daten.ini mod --kategorie Alle");
+    EXPECT_EQ(compared.code, 0) << compared.err;
+    EXPECT_NE(compared.out.find("Kaputt"), std::string::npos);
+    const Outcome json = run("--export mod --format json --kategorie Alle --sprache English");
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("Broken"), std::string::npos);
+    const Outcome history = run("--herkunft Kaputt mod");
+    EXPECT_EQ(history.code, 0) << history.err;
+    EXPECT_NE(history.out.find("data/ini/einheiten/zz_fehler.ini:3 (Kaputt): BuildCost = GIBTS_NICHT"),
+              std::string::npos)
+        << history.out;
+}
+
 }  // namespace
