@@ -128,7 +128,7 @@ TEST(ListFiles, NoneWrittenKeepsTheDataAndSaysWhy) {
     LoadResult result = loadDataWithReport({"daten.ini"});
     ASSERT_TRUE(result.data);
     EXPECT_EQ(result.data->ObjectList.size(), 2u);
-    const std::string& message = result.listFilesProblem;
+    const std::string message = writeLoadFiles(kVariablen, result.lists, nullptr);
     // The folder as the system writes it ("C:\\...\\Variablen" on Windows).
     const std::string folder = platform::fromPath(platform::toPath(dir.path()) / "Variablen");
     EXPECT_NE(message.find("Die Namenslisten konnten im Ordner \"" + folder + "\" nicht gespeichert werden."),
@@ -158,13 +158,16 @@ TEST(ListFiles, OneThatCannotBeWrittenLeavesTheOthersWritten) {
     fs::create_directory("Variablen/Alle.txt");
     LoadResult result = loadDataWithReport({"daten.ini"});
     EXPECT_EQ(result.data->ObjectList.size(), 2u);
-    EXPECT_NE(result.listFilesProblem.find("Nicht gespeichert: Alle.txt\r\n"), std::string::npos);
+    // The load itself writes nothing.
+    EXPECT_FALSE(fs::exists("Variablen/Gebäude.txt"));
+    EXPECT_NE(writeLoadFiles(kVariablen, result.lists, nullptr).find("Nicht gespeichert: Alle.txt\r\n"),
+              std::string::npos);
     EXPECT_EQ(dir.read("Variablen/Gebäude.txt"), "Burg\r\n");
     EXPECT_EQ(dir.read("Variablen/Ohne Eggs.txt"), "Burg\r\nSoldat\r\n");
 
     fs::remove("Variablen/Alle.txt");
     result = loadDataWithReport({"daten.ini"});
-    EXPECT_EQ(result.listFilesProblem, "");
+    EXPECT_EQ(writeLoadFiles(kVariablen, result.lists, nullptr), "");
     EXPECT_EQ(dir.read("Variablen/Alle.txt"), "Burg\r\nSoldat\r\n");
 }
 

@@ -142,8 +142,9 @@ TEST(ObjectKeys, LongUpgradeListsStayFreeOfDuplicates) {
 }
 
 TEST(BlockHeaders, AHeaderEndsTheBlockBeforeIt) {
-    // The lines of kinds the tool does not read belong to no block.
-    auto r = scanLines({"Object A", "DisplayName = OBJECT:A", "End", "Upgrade Upgrade_Banner",
+    // The lines of kinds the tool does not read belong to no block; a nested
+    // block of an object with a name of its own ends nothing.
+    auto r = scanLines({"Object A", "AutoResolveArmor", "  Armor = AutoArmor", "End", "DisplayName = OBJECT:A", "End", "Upgrade Upgrade_Banner",
                         "DisplayName = UPGRADE:Banner", "BuildCost = 500", "KindOf = INFANTRY", "End",
                         "Locomotor FastFeet", "LocomotorSet", "Condition = SET_NORMAL", "Speed = 99", "End",
                         "CrushRevengeWeapon", "Weapon W", "DamageNugget", "End", "Armor Plate", "Damage = 7",

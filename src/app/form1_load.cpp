@@ -227,6 +227,9 @@ void TForm1::Analysieren() {
         outcome.notes = std::make_shared<LoadNotes>();
         options.notes = outcome.notes.get();
         outcome.loaded = loadDataWithReport(options, progress);
+        // The load writes nothing; the window keeps the name lists and the
+        // notes as files for the completion and the modder.
+        outcome.loaded.listFilesProblem = writeLoadFiles(options.variablen, outcome.loaded.lists, options.notes);
     });
 }
 

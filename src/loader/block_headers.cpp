@@ -9,24 +9,22 @@ namespace {
 using Entry = std::pair<std::string_view, BlockKind>;
 
 // Sorted by keyword for the binary search; the skipped ones are the other
-// top-level blocks of the game's INI files.
+// top-level blocks of the game's INI files. Names that objects also use for
+// nested blocks (AutoResolveArmor, AutoResolveWeapon, ...) are left out: a
+// nested block must not end its object.
 constexpr auto kHeaders = [] {
-    std::array<Entry, 97> table{{
+    std::array<Entry, 93> table{{
         {"AIData", BlockKind::Skipped},
-        {"Animation", BlockKind::Skipped},
         {"AptButtonTooltipMap", BlockKind::Skipped},
         {"Armor", BlockKind::Armor},
         {"ArmyDefinition", BlockKind::Skipped},
         {"AudioEvent", BlockKind::Skipped},
         {"AudioLOD", BlockKind::Skipped},
         {"AudioSettings", BlockKind::Skipped},
-        {"AutoResolveArmor", BlockKind::Skipped},
-        {"AutoResolveBody", BlockKind::Skipped},
         {"AutoResolveCombatChain", BlockKind::Skipped},
         {"AutoResolveHandicapLevel", BlockKind::Skipped},
         {"AutoResolveReinforcementSchedule", BlockKind::Skipped},
         {"AutoResolveLeadership", BlockKind::Skipped},
-        {"AutoResolveWeapon", BlockKind::Skipped},
         {"AwardSystem", BlockKind::Skipped},
         {"BannerType", BlockKind::Skipped},
         {"BannerUI", BlockKind::Skipped},

@@ -192,28 +192,32 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
         throw DataFileError(errorPrefix(source) + e.what());
     }
 
-    CategoryLists lists;
-    result.data = loadText(file.view(), file.lineCount, nuggetList, source, lists, options.notes, progress,
+    result.data = loadText(file.view(), file.lineCount, nuggetList, source, result.lists, options.notes, progress,
                            [&file] { file.release(); });
-    if (options.writeListFiles) {
-        result.listFilesProblem = writeListFiles(options.variablen, lists);
-        // Like the name lists, a notes file that cannot be written costs the
-        // file, not the data or the notes in the window.
-        if (options.notes) {
-            try {
-                writeNotesFile(options.variablen + "Hinweise.txt", *options.notes);
-            } catch (const FileError& e) {
-                if (!result.listFilesProblem.empty()) result.listFilesProblem += "\r\n\r\n";
-                result.listFilesProblem += std::string("Die Hinweise konnten nicht gespeichert werden.\r\n") + e.what();
-            }
+    if (options.categoryLists) *options.categoryLists = result.lists;
+    return result;
+}
+
+std::string writeLoadFiles(const std::string& variablen, const CategoryLists& lists, const LoadNotes* notes) {
+    std::string problem = writeListFiles(variablen, lists);
+    // Like the name lists, a notes file that cannot be written costs the
+    // file, not the data or the notes in the window.
+    if (notes) {
+        try {
+            writeNotesFile(variablen + "Hinweise.txt", *notes);
+        } catch (const FileError& e) {
+            if (!problem.empty()) problem += "\r\n\r\n";
+            problem += std::string("Die Hinweise konnten nicht gespeichert werden.\r\n") + e.what();
         }
     }
-    if (options.categoryLists) *options.categoryLists = std::move(lists);
-    return result;
+    return problem;
 }
 
 std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress) {
     LoadResult result = loadDataWithReport(options, progress);
-    if (!result.listFilesProblem.empty()) throw FileError(result.listFilesProblem);
+    if (options.writeListFiles) {
+        const std::string problem = writeLoadFiles(options.variablen, result.lists, options.notes);
+        if (!problem.empty()) throw FileError(problem);
+    }
     return std::move(result.data);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// One whole load of the data file without the window: read, scan, resolve,
-// write the list files. The result is a complete new set of registries;
-// the caller puts it in place only when the load has completed.
+// One whole load of the data without the window: the data source (a file,
+// its optimized copy or a mod folder) gives the lines, the load turns them
+// into registries and notes and writes nothing; the callers write the list
+// files and the notes file (writeLoadFiles). The result is a complete new
+// set of registries; the caller puts it in place only when the load has
+// completed.
 
 #include <functional>
 #include <memory>
@@ -44,12 +47,13 @@ using ProgressFn = std::function<void(int)>;
 struct LoadOptions {
     std::string dataFile;            // Datei
     std::string variablen = kVariablen;  // folder of NuggetList.txt, the list files and Kopien/
+    // For loadData: write the list files (and with notes "Hinweise.txt")
+    // after the load. loadDataWithReport never writes.
     bool writeListFiles = true;
     // Whether an optimized copy at the copy path stands in for the file. Only
     // a copy whose record matches the file does; any other is passed over.
     bool useCopy = true;
-    // Collects the notes of the load and, with the list files, writes them
-    // to "Hinweise.txt"; none are collected without it.
+    // Collects the notes of the load; none are collected without it.
     LoadNotes* notes = nullptr;
     // The language folder of a mod's string tables; empty: the default.
     std::string language = {};
@@ -60,10 +64,10 @@ struct LoadOptions {
 
 struct LoadResult {
     std::unique_ptr<Registries> data;
-    // Empty when every list file was written. Otherwise the message for the
-    // user: the folder, the files not written, why, and what it means. The
-    // data are complete all the same: the lists only serve the completion
-    // of object names.
+    // The name lists of this load, for writeLoadFiles.
+    CategoryLists lists;
+    // Set by the caller that wrote the list files: empty when every one was
+    // written, else what writeLoadFiles said.
     std::string listFilesProblem;
     // Not empty when an optimized copy was found that no longer fits the
     // data file: the file itself was read, and this tells the user so.
@@ -75,11 +79,19 @@ struct LoadResult {
 // Throws DataFileError when the file cannot be read, FileError when
 // NuggetList.txt cannot be read, LoadError for errors in the data (naming
 // the file, the line and the block) and for a file without any object.
-// List files that cannot be written are reported in the result.
+// Writes nothing.
 LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& progress = {});
 
-// The same for callers without a user to tell: a list file that cannot be
-// written throws FileError with the message.
+// Writes the name lists into `variablen` and, with notes, "Hinweise.txt".
+// Every file it can: one that cannot be written must not keep the others
+// from being written. Returns the message for the user (the folder, the
+// files not written, why, and what it means; the data are complete all the
+// same, the lists only serve the completion of object names), or an empty
+// text when all were written.
+std::string writeLoadFiles(const std::string& variablen, const CategoryLists& lists, const LoadNotes* notes);
+
+// The load and, with `writeListFiles`, the files, for callers without a user
+// to tell: a file that cannot be written throws FileError with the message.
 std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress = {});
 
 // The keywords of "NuggetList.txt" in the folder; throws FileError.
