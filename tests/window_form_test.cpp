@@ -72,20 +72,20 @@ public:
         shown.push_back({"question", text});
         return true;
     }
+    // The next answer of a dialog; empty, as a cancel, when none is left.
+    static QString next(std::deque<QString>& answers) {
+        if (answers.empty()) return {};
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     QString openFileName() override {
         shown.push_back({"open", {}});
-        if (files.empty()) return {};
-        QString file = files.front();
-        files.pop_front();
-        return file;
+        return next(files);
     }
-
     QString openFolderName() override {
         shown.push_back({"folder", {}});
-        if (folders.empty()) return {};
-        QString folder = folders.front();
-        folders.pop_front();
-        return folder;
+        return next(folders);
     }
 
     std::vector<std::string> kinds() const {
