@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "loader/copy_record.h"
 #include "loader/data_file.h"
 #include "loader/heap.h"
-#include "loader/optimize.h"
 #include "loader/platform.h"
 #include "loader/resolve.h"
 #include "loader/scanner.h"
