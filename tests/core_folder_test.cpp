@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/export_file.h"
 #include "commands/herkunft_file.h"
 #include "loader/data_source.h"
 #include "loader/load.h"
@@ -135,6 +136,20 @@ TEST(ModFolder, FilesInOrderWithIncludesAndTheirPlaces) {
         "schlie\xC3\x9Ft sich damit selbst ein; sie wird hier nicht noch einmal gelesen.",
     };
     EXPECT_EQ(noteLines(load.notes), expected);
+}
+
+TEST(ModFolder, ExportRowOfTheFolder) {
+    TempWorkDir dir;
+    writeMod(dir);
+    writeStringTables(dir);
+    const ExportTable table = exportDataFile({"mod"}, "Alle", ExportOptions{});
+    const std::string csv = writeCsv(table, CsvStyle::Script);
+    const std::size_t row = csv.find("\r\nGondorFighter,");
+    ASSERT_NE(row, std::string::npos) << csv;
+    // The data's own text wins over the .str file's "Doppelt"; the health's
+    // macro comes in a later file.
+    EXPECT_EQ(csv.substr(row + 2, csv.find("\r\n", row + 2) - row - 2), "GondorFighter,Gondor-Soldaten,,,300,20,0,0,,0,0,0,0,")
+        << csv.substr(0, csv.find("\r\n"));
 }
 
 TEST(ModFolder, HerkunftNamesTheFileOfEachLine) {
