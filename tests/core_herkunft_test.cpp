@@ -2,6 +2,7 @@
 // step's value and end on the report's value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "arith/numbers.h"
 #include "loader/load.h"
@@ -116,6 +117,27 @@ TEST(HerkunftGolden, HealthThroughAMacroAParentTwoLevelsAndARounding) {
     dir.write("speerwache.ini", readWholeFile(kFixture + "speerwache.ini"));
     const std::unique_ptr<Registries> data = loadData({"speerwache.ini"});
     EXPECT_EQ(speerwacheText(*data), readWholeFile(kFixture + "speerwache_level3.txt"));
+}
+
+// The history names a value with the pane's word: a crush revenge weapon's
+// damage is "Antiüberreitschaden" on both.
+TEST(HerkunftNames, CrushDamageTakesThePanesWord) {
+    useInstalledNuggetList();
+    const std::unique_ptr<Registries> data = loadData({std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini"});
+    HerkunftRequest request;
+    request.Object = "GondorTowerGuard";
+    const Herkunft h = herkunft(*data, request);
+    ColumnRequest column;
+    column.Column = {"GondorTowerGuard", "", false};
+    const ColumnReport report = evaluateColumn(*data, column);
+    std::vector<std::string> names;
+    for (const HerkunftObject& traced : h.Objects)
+        for (const ValueTrace& value : traced.Values) names.push_back(value.Name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Anti\xC3\xBC" "berreitschaden"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "\xC3\x9C" "berreitschaden"), names.end());
+    std::string main;
+    for (const std::string& line : report.Panes.Main) main += line + "\n";
+    EXPECT_NE(main.find("Anti\xC3\xBC" "berreitschaden\t"), std::string::npos) << main;
 }
 
 // The copy keeps the file's line numbers: its history names the same lines,

@@ -321,6 +321,8 @@ void TForm1::buildWindow() {
 
     // Middle column.
     Button12 = new QPushButton(QStringLiteral("Laden Optimieren"));
+    // The copy is of the loaded file: nothing to copy before a load.
+    Button12->setEnabled(false);
     buildNotesButton();
     ComboBox6 = makeChoice({QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
                             QStringLiteral("Stance: Deffensiv")},
@@ -480,9 +482,11 @@ QLayout* TForm1::buildReports() {
         connect(column == 0 ? PageControl1 : PageControl2, &QTabWidget::currentChanged, this,
                 [this, column] { runGuarded([this, column] { fillHerkunft(column); }); });
     for (QListWidget* list : {HerkunftList1, HerkunftList2})
-        connect(list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
+        connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             const QString place = item->data(Qt::UserRole).toString();
-            if (!place.isEmpty()) QGuiApplication::clipboard()->setText(place);
+            if (place.isEmpty()) return;
+            QGuiApplication::clipboard()->setText(place);
+            showStatus(QStringLiteral("In die Zwischenablage kopiert: ") + place);
         });
     Memo11->hide();
     Memo12->hide();
@@ -683,6 +687,12 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
         // Keys without a character of their own (Delete, Tab, arrows) are
         // not key presses of the name edits.
         const bool typed = !text.isEmpty() && text != QStringLiteral("\x7f") && text != QStringLiteral("\t");
+        // Delete removes a completed tail as Backspace does; the text left
+        // is not completed again.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            for (int number = 1; number <= 4; ++number)
+                if (watched == nameEdit(number).edit) nameEditDeletion(nameEdit(number));
+        }
         if (typed) {
             void (TForm1::*handler)(QChar) = nullptr;
             if (watched == Edit1) handler = &TForm1::Edit1KeyPress;

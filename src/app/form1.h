@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 #include "report/export.h"
 #include "report/herkunft.h"
@@ -31,6 +32,9 @@ class TNotesWindow;
 namespace search {
 class NameList;
 }
+
+// How long a load took, as the status bar says it: "0,3 s", "1 min 05 s".
+QString elapsedText(qint64 milliseconds);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -142,8 +146,9 @@ public:
     // ---- start-up and loading ----
     void FormCreate();
     void Timer1Timer();
-    // Establishes the data file `Datei` (asking the user when the remembered
-    // one is gone) and shows it in Label4.
+    // Establishes the data file of the next load: the remembered one, which
+    // becomes `Datei` and is shown in Label4, or, when it is gone, one the
+    // user chooses, which takes their place only once it has loaded.
     void Dateipfad();
     // Starts the load of `Datei` (or its optimized copy) on the worker
     // thread; the new data take the place of the old ones once it has
@@ -244,6 +249,13 @@ private:
     void workFinished();
     void loadEnded();
     void copyEnded();
+    // A file the user has chosen and the running or next load reads; empty
+    // when that is `Datei`.
+    std::string chosenFile_;
+    // The open-file dialog after its message; empty when cancelled.
+    std::string askForDataFile();
+    // `Datei` in Label4, shortened, with a line for its optimized copy.
+    void showDataFile();
     // Tells the result of an action in the status bar at the foot.
     void showStatus(const QString& text);
 
@@ -299,6 +311,7 @@ private:
     NameEdit nameEdit(int number) const;
     void nameEditChange(const NameEdit& n);
     void nameEditKeyPress(const NameEdit& n, QChar Key);
+    void nameEditDeletion(const NameEdit& n);
     void nameListClick(const NameEdit& n);
     // A search that found nothing says so at the foot of the window.
     void searchStatus(const QString& text, bool found);

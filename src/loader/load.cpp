@@ -161,21 +161,24 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     CategoryLists lists;
     result.data = loadText(file.view(), file.lineCount(), nuggetList, source, lists, options.notes, progress,
                            [&file] { file.release(); });
-    if (options.writeListFiles) {
-        result.listFilesProblem = writeListFiles(options.variablen, lists);
-        // Like the name lists, a notes file that cannot be written costs the
-        // file, not the data or the notes in the window.
-        if (options.notes) {
-            try {
-                writeNotesFile(options.variablen + "Hinweise.txt", *options.notes);
-            } catch (const FileError& e) {
-                if (!result.listFilesProblem.empty()) result.listFilesProblem += "\r\n\r\n";
-                result.listFilesProblem += std::string("Die Hinweise konnten nicht gespeichert werden.\r\n") + e.what();
-            }
-        }
-    }
+    if (options.writeListFiles) result.listFilesProblem = writeLoadFiles(options, lists);
     if (options.categoryLists) *options.categoryLists = std::move(lists);
     return result;
+}
+
+std::string writeLoadFiles(const LoadOptions& options, const CategoryLists& lists) {
+    std::string problem = writeListFiles(options.variablen, lists);
+    // Like the name lists, a notes file that cannot be written costs the
+    // file, not the data or the notes in the window.
+    if (options.notes) {
+        try {
+            writeNotesFile(options.variablen + "Hinweise.txt", *options.notes);
+        } catch (const FileError& e) {
+            if (!problem.empty()) problem += "\r\n\r\n";
+            problem += std::string("Die Hinweise konnten nicht gespeichert werden.\r\n") + e.what();
+        }
+    }
+    return problem;
 }
 
 std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress) {

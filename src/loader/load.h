@@ -75,6 +75,11 @@ struct LoadResult {
 // List files that cannot be written are reported in the result.
 LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& progress = {});
 
+// Writes the name lists of a load and, when `options.notes` is set, its
+// notes file; returns what LoadResult::listFilesProblem holds. For a caller
+// that loads without writing and decides afterwards whether to keep it.
+std::string writeLoadFiles(const LoadOptions& options, const CategoryLists& lists);
+
 // The same for callers without a user to tell: a list file that cannot be
 // written throws FileError with the message.
 std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress = {});

@@ -6,6 +6,8 @@
 //     std::string notes = writeComparisonMarkdown(changes, header);
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/export.h"
@@ -16,6 +18,23 @@ struct ValueNote {
     bool Neu = false;  // in the new file, else in the old one
     std::size_t Line = 0;
     std::string Text;  // the note's text, without the object when it is the row's own
+};
+
+// The notes of one load that values of the report can come from, by the
+// object they stand at. Notes that only inform are left out: they take no
+// verdict away.
+class ValueNoteIndex {
+public:
+    // `neu`: the notes are of the new file of a comparison.
+    ValueNoteIndex(const LoadNotes* notes, bool neu);
+    // Adds the notes on the value under `heading` of `object`'s row: its
+    // own, or where `unit` (a horde's unit) gives that value, the unit's.
+    void add(std::vector<ValueNote>& out, const std::string& object, const std::string& unit,
+             const std::string& heading) const;
+
+private:
+    bool neu_ = false;
+    std::unordered_multimap<std::string_view, const LoadNote*> notes_;
 };
 
 // One value that differs: numbers by at least 1e-9, texts at all, or a

@@ -31,6 +31,9 @@ struct Herkunft {
     std::string File;       // the file the line numbers count in
     std::string Message;    // an object not found, empty otherwise
     std::string Warning;    // the file changed since the load: no lines shown
+    // A horde that holds another unit than the one asked for: the report's
+    // "Achtung: Die Horde ..." line.
+    std::string HordeWarning;
     std::vector<HerkunftObject> Objects;
 };
 

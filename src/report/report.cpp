@@ -5,6 +5,7 @@
 
 #include "arith/numbers.h"
 #include "model/lookups.h"
+#include "model/text.h"
 
 const char* const kStanceCaptions[3] = {"Stance: Offensiv", "Stance: Normal", "Stance: Deffensiv"};
 
@@ -258,7 +259,9 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
     t = tr.begin(E.E10);
     if (t) t->base("Schaden", object.CrushWeapon->Name, object.CrushWeapon->Line, 0);
     v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true, t), t);
-    tr.end(t, "Überreitschaden", v.Crush);
+    // The pane's word for it: a crush revenge weapon's damage is
+    // "Antiüberreitschaden" there, and so it is here.
+    tr.end(t, std::string(trim(object.CrushString)), v.Crush);
     return v;
 }
 
@@ -447,7 +450,8 @@ std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& hord
 
 }  // namespace
 
-ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage) {
+ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage,
+                            ColumnReport* sofar) {
     ColumnReport column;
     column.Upgrades = request.Upgrades;
     // A list left empty (no object found, an empty edit) is filled as a
@@ -457,10 +461,15 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
     // only when that object was found here: never those of an earlier report.
     Ref<const TStances> SpeicherStances;
     for (const ReportCall& call : columnCalls(request.Column, request.Shown)) {
-        const ObjectReport& done =
-            column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
-        if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
-        if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
+        try {
+            const ObjectReport& done =
+                column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
+            if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
+            if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
+        } catch (...) {
+            if (sofar) *sofar = column;
+            throw;
+        }
     }
     column.Warning = wrongUnitWarning(request.Column, column.Objects.front());
     if (!column.Warning.empty() && !request.ValuesOnly)
