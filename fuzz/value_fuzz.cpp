@@ -77,13 +77,15 @@ std::string outcome(double (*evaluate)(std::string_view, const Registries&), std
 }
 
 double referenceEntry(std::string_view a, const Registries& data) { return reference(a, data); }
+// The program's conversion without a history of its steps.
+double zahl0Entry(std::string_view a, const Registries& data) { return Zahl0(a, data); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const Registries data = makeMacros();
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-    const std::string result = outcome(Zahl0, text, data);
+    const std::string result = outcome(zahl0Entry, text, data);
     // The reference doubles its work with every nesting level.
     if (size <= 48 && outcome(referenceEntry, text, data) != result) std::abort();
     try {

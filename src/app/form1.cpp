@@ -39,7 +39,8 @@ namespace {
 // The window's normal size; it opens maximized.
 constexpr int kWindowWidth = 1677;
 constexpr int kWindowHeight = 866;
-// The described height of the evaluate and help buttons.
+// The evaluate and help buttons stand taller than the others: they are
+// the two a newcomer looks for first.
 constexpr int kBigButtonHeight = 37;
 // How long the first load waits for the window's first paint; a window that
 // is never painted (started minimized) must not keep the load waiting.

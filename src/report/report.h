@@ -26,7 +26,8 @@
 #include "arith/trace.h"
 #include "model/registries.h"
 
-// What a report call prints (the E1 to E12 of the window's description).
+// What a report call prints: E1 to E12, one switch per kind of line, set
+// from the window's category boxes and the call's role in its column.
 struct ReportFlags {
     bool E1 = false;   // "Baukosten"
     bool E2 = false;   // "Bauzeit"
