@@ -319,6 +319,41 @@ TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {
     EXPECT_TRUE(c.Entfernt.empty());
 }
 
+// A value with a note says nothing about the unit: not judged, and the
+// line names the note, also where a child inherits the noted line and
+// where a horde's unit is lost.
+TEST_F(ExportTest, NotedValuesAreNamedAndNotJudged) {
+    std::string text = readWholeFile(kSample);
+    const std::size_t fighter = text.find("Object GondorFighter\n");
+    ASSERT_NE(fighter, std::string::npos);
+    const std::size_t time = text.find("BuildTime = 2", fighter);
+    text.replace(time, 13, "BuildTime = TYPO_TIME");
+    replaceOnce(text, "InitialPayload = GondorTowerGuard 12", "InitialPayload = GondorTowerGuardX 12");
+    dir.write("neu.ini", text);
+    dir.write("alt.ini", readWholeFile(kSample));
+    LoadOptions alt, neu;
+    alt.dataFile = "alt.ini";
+    neu.dataFile = "neu.ini";
+    const Comparison changes = compareDataFiles(alt, neu, "Alle", ExportOptions{});
+    std::map<std::string, std::vector<std::string>> lines;
+    for (const ChangedObject& object : changes.Geaendert)
+        for (const ValueChange& change : object.Changes) lines[object.Name].push_back(changeLine(change));
+    auto lineOf = [&](const std::string& object, const std::string& start) {
+        for (const std::string& line : lines[object])
+            if (line.rfind(start, 0) == 0) return line;
+        return std::string("(keine Zeile " + start + " bei " + object + ")");
+    };
+    for (const char* object : {"GondorFighter", "GondorTowerGuard"}) {
+        const std::string line = lineOf(object, "Bauzeit: 2 \xE2\x86\x92 0");
+        EXPECT_EQ(line.find("Verbesserung"), std::string::npos) << line;
+        EXPECT_NE(line.find("Hinweis NEU Zeile"), std::string::npos) << line;
+        EXPECT_NE(line.find("TYPO_TIME"), std::string::npos) << line;
+    }
+    const std::string lost = lineOf("GondorTowerGuardHorde", "Leben: 260 \xE2\x86\x92 \xE2\x80\x93");
+    EXPECT_NE(lost.find("Hinweis NEU Zeile"), std::string::npos) << lost;
+    EXPECT_NE(lost.find("GondorTowerGuardX"), std::string::npos) << lost;
+}
+
 // The sample data against a copy with a changed cost, a changed damage
 // macro, a removed hero, a new unit and a horde with another unit.
 TEST_F(ExportTest, PatchNotesOfAChangedCopy) {

@@ -129,20 +129,33 @@ std::string nameWithText(const std::string& name, const std::string& text) {
 ValueNoteIndex::ValueNoteIndex(const LoadNotes* all, bool neu) : neu_(neu) {
     if (!all) return;
     for (const LoadNote& note : all->notes())
-        if (note.owner == NoteOwner::Object && note.key != NoteKey::None && !noteOnlyInforms(note.kind))
+        if (note.owner == NoteOwner::Object && note.key != NoteKey::None && !noteOnlyInforms(note.kind)) {
             notes_.emplace(note.record, &note);
+            byLine_.emplace(static_cast<LineNo>(note.line), &note);
+        }
 }
 
 void ValueNoteIndex::add(std::vector<ValueNote>& out, const std::string& object, const std::string& unit,
-                         const std::string& heading) const {
-    const std::string& source = !unit.empty() && fromUnit(heading) ? unit : object;
-    const auto [from, to] = notes_.equal_range(source);
-    for (auto at = from; at != to; ++at) {
-        const LoadNote& note = *at->second;
-        if (!concerns(note.key, heading)) continue;
+                         const std::string& heading, LineNo line) const {
+    std::vector<const LoadNote*> found;
+    auto take = [&](const LoadNote* note, bool wanted) {
+        if (wanted && std::find(found.begin(), found.end(), note) == found.end()) found.push_back(note);
+    };
+    const bool unitsValue = fromUnit(heading);
+    const std::string& source = !unit.empty() && unitsValue ? unit : object;
+    for (auto [at, to] = notes_.equal_range(source); at != to; ++at) take(at->second, concerns(at->second->key, heading));
+    // A horde whose unit is not found has none of its values: its note on
+    // the unit is the note on each of them.
+    if (unitsValue)
+        for (auto [at, to] = notes_.equal_range(object); at != to; ++at)
+            take(at->second, at->second->key == NoteKey::InitialPayload);
+    if (line != 0)
+        for (auto [at, to] = byLine_.equal_range(line); at != to; ++at) take(at->second, concerns(at->second->key, heading));
+    std::sort(found.begin(), found.end(), [](const LoadNote* a, const LoadNote* b) { return a->line < b->line; });
+    for (const LoadNote* note : found) {
         const std::string own = "Object " + object + ": ";
-        const std::string text = note.text.rfind(own, 0) == 0 ? note.text.substr(own.size()) : note.text;
-        out.push_back({neu_, note.line, text});
+        const std::string text = note->text.rfind(own, 0) == 0 ? note->text.substr(own.size()) : note->text;
+        out.push_back({neu_, note->line, text});
     }
 }
 
@@ -218,8 +231,8 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const L
             const ExportCell& after = newColumn[c] == npos ? missing : newRow[newColumn[c]];
             if (same(before, after)) continue;
             ValueChange change{columns[c].Heading, before, after, columns[c].Direction, {}};
-            oldNotes.add(change.Notes, changed.Name, oldUnit, change.Heading);
-            newNotes.add(change.Notes, changed.Name, newUnit, change.Heading);
+            oldNotes.add(change.Notes, changed.Name, oldUnit, change.Heading, before.Line);
+            newNotes.add(change.Notes, changed.Name, newUnit, change.Heading, after.Line);
             changed.Changes.push_back(std::move(change));
         }
         if (!changed.Changes.empty()) result.Geaendert.push_back(std::move(changed));

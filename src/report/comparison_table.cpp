@@ -18,6 +18,8 @@ struct Side {
     bool pair = false;  // a horde with its unit, both found
     std::string object;  // whose row the values are, for their notes
     std::string unit;    // a pair's unit, which gives the fighting values
+    const TObjecte* primaryObject = nullptr;
+    const TObjecte* fighterObject = nullptr;
 
     explicit Side(const ColumnReport& report) {
         if (report.Objects.empty()) return;
@@ -26,6 +28,19 @@ struct Side {
         pair = report.Objects.size() == 2 && primary && fighter;
         object = primary ? primary->Name : fighter ? fighter->Name : std::string();
         if (pair) unit = fighter->Name;
+        if (primary) primaryObject = report.Objects.front().Object.get();
+        if (fighter) fighterObject = report.fighter().Object.get();
+    }
+
+    // The line a value under `heading` was read from, where it is one line.
+    LineNo lineOf(const std::string& heading) const {
+        if (heading == heading::Leben) return fighterObject ? fighterObject->HealthLine : 0;
+        if (!primaryObject) return 0;
+        if (heading == heading::Baukosten) return primaryObject->BuildCostLine;
+        if (heading == heading::Bauzeit) return primaryObject->BuildTimeLine;
+        if (heading == heading::CP) return primaryObject->CPLine;
+        if (heading == heading::Geschwindigkeit) return primaryObject->SpeedLine;
+        return 0;
     }
 
     std::optional<double> damage(const std::string& type) const {
@@ -117,7 +132,8 @@ ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two
         if (cells[0].empty() && cells[1].empty()) return;
         std::array<std::vector<ValueNote>, 2> noted;
         for (int s = 0; s < 2; ++s)
-            if (notes && !cells[s].empty()) notes->add(noted[s], sides[s].object, sides[s].unit, heading);
+            if (notes && !cells[s].empty())
+                notes->add(noted[s], sides[s].object, sides[s].unit, heading, sides[s].lineOf(heading));
         table.Rows.push_back(
             makeRow(label, directionOf(heading), std::move(cells[0]), std::move(cells[1]), std::move(noted)));
     };

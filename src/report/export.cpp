@@ -115,6 +115,8 @@ struct RowValues {
     double cp = 0;
     double speed = 0;
     double health = 0;
+    // Where cost, build time, CP, speed and health were read.
+    LineNo costLine = 0, timeLine = 0, cpLine = 0, speedLine = 0, healthLine = 0;
     std::string armor;
     std::vector<std::pair<std::string, double>> damage;  // only the types the window shows
     double duration = 0;
@@ -172,11 +174,18 @@ public:
         row.time = p.BuildTime;
         row.cp = p.CP;
         row.speed = p.Full.Speed;
+        if (const ObjectReport& primary = report.Objects.front(); primary.Found) {
+            row.costLine = primary.Object->BuildCostLine;
+            row.timeLine = primary.Object->BuildTimeLine;
+            row.cpLine = primary.Object->CPLine;
+            row.speedLine = primary.Object->SpeedLine;
+        }
         const ObjectReport& fighter = report.fighter();
         row.unitFound = fighter.Found;
         if (fighter.Found) {
             const ObjectValues& u = fighter.Values;
             row.health = u.Full.Health;
+            row.healthLine = fighter.Object->HealthLine;
             row.armor = u.ArmorName;
             for (std::size_t i = 0; i < u.DamageTypes.size(); ++i)
                 if (u.Full.Damage[i] > 0) row.damage.emplace_back(u.DamageTypes[i], u.Full.Damage[i]);
@@ -264,14 +273,19 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
         }
         // The window shows the member slots only where there are some.
         cells.push_back(row.anzahl > 0 ? ExportCell::number(row.anzahl) : ExportCell{});
-        cells.push_back(ExportCell::number(row.cost));
-        cells.push_back(ExportCell::number(row.time));
-        cells.push_back(ExportCell::number(row.cp));
+        auto read = [](double value, LineNo line) {
+            ExportCell cell = ExportCell::number(value);
+            cell.Line = line;
+            return cell;
+        };
+        cells.push_back(read(row.cost, row.costLine));
+        cells.push_back(read(row.time, row.timeLine));
+        cells.push_back(read(row.cp, row.cpLine));
         const bool fights = row.unitFound;
         auto fighting = [fights](double value) { return fights ? ExportCell::number(value) : ExportCell{}; };
-        cells.push_back(fighting(row.health));
+        cells.push_back(fights ? read(row.health, row.healthLine) : ExportCell{});
         cells.push_back(fights ? ExportCell::text(std::move(row.armor)) : ExportCell{});
-        cells.push_back(ExportCell::number(row.speed));
+        cells.push_back(read(row.speed, row.speedLine));
         auto damageOf = [&row](const std::string& type) -> std::optional<double> {
             for (const auto& [t, damage] : row.damage)
                 if (t == type) return damage;

@@ -43,6 +43,10 @@ struct ExportCell {
     // computes it (damage per second): comparisons take their differences
     // from it, so that a rounding does not show as a change of a cent.
     double Exact = 0;
+    // The data file's line the value was read from, where it is one line
+    // (cost, build time, CP, health, speed; a child's inherited value has
+    // its parent's line); 0 otherwise. Notes at that line concern it.
+    LineNo Line = 0;
 
     static ExportCell number(double value) { return {Kind::Number, value, {}, value}; }
     static ExportCell number(double value, double exact) { return {Kind::Number, value, {}, exact}; }
