@@ -56,10 +56,11 @@ double reference(std::string_view a, const Registries& data) {
         case 2: x -= y; break;
         case 3: x *= y; break;
         default:
-            if (y == 0) throw ConversionError(x == 0 ? "Invalid floating point operation" : "Division by zero");
+            // The program's own messages: the comparison below is of the texts.
+            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? kInvalidOperationText : kDivisionByZeroText);
             x /= y;
     }
-    if (std::isinf(x)) throw ConversionError("Floating point overflow");
+    if (std::isinf(x)) throw ConversionError(kOverflowText);
     return x;
 }
 
