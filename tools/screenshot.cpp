@@ -44,7 +44,7 @@ public:
         message(text);
         return false;
     }
-    QString openFileName() override { return {}; }
+    QString openFileName(const QString&) override { return {}; }
 };
 
 void settle() {
