@@ -689,7 +689,10 @@ TEST_F(WindowTest, OptimizedCopyAddsASecondLabelLine) {
     oneLine.setFont(form->Label4->font());
     EXPECT_EQ(form->Label4->sizeHint().height(), twoLines.sizeHint().height());
     EXPECT_GT(form->Label4->sizeHint().height(), oneLine.sizeHint().height());
-    EXPECT_LE(form->Label4->sizeHint().width(),
+    // No glyph for the CR: the two lines are no wider than their text.
+    QLabel asShown(form->Label4->text());
+    asShown.setFont(form->Label4->font());
+    EXPECT_LE(asShown.sizeHint().width(),
               twoLines.sizeHint().width() + QFontMetrics(form->Label4->font()).horizontalAdvance(' '));
 }
 

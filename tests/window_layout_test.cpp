@@ -226,6 +226,22 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
     EXPECT_GT(form->PageControl1->height(), form->centralWidget()->height() * 9 / 10);
 }
 
+// The data file's label shows paths of any length and the copy's second
+// line: the panes beside it stay where they are.
+TEST_F(LayoutWindow, TheFilesLabelMovesNothing) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    const QRect memo = form->Memo1->geometry();
+    const QRect table = form->Vergleichstabelle->geometry();
+    for (const char* text : {"/a.ini", "/tmp/Spieldaten/Beispieldaten.ini\r\n(Optimierte Kopie)",
+                             "/.../ein-ziemlich-langer-ordnername/noch-einer/Beispieldaten.ini"}) {
+        form->Label4->setText(QString::fromUtf8(text));
+        QApplication::processEvents();
+        EXPECT_EQ(form->Memo1->geometry(), memo) << text;
+        EXPECT_EQ(form->Vergleichstabelle->geometry(), table) << text;
+    }
+}
+
 TEST_F(LayoutWindow, SampleLinesNeedNoSidewaysScrollingFromALaptopScreenOn) {
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         for (const View& view : kViews) {

@@ -318,6 +318,10 @@ void TForm1::buildWindow() {
     Button4 = new QPushButton(QStringLiteral("Andere Datei auswählen"));
     CheckBox14 = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"));
     Label4 = new QLabel;
+    // The path is shortened to 400 pixels: the label keeps that width
+    // whatever it shows, so that a longer path or the copy's line does not
+    // move the columns beside it.
+    Label4->setFixedWidth(400 + Label4->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     buildUnitPages();
 
     // Middle column.
