@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,6 +134,24 @@ TEST_F(CommandLine, HerkunftWarnsOfAForeignHordeAndEndsLinesWithLF) {
         EXPECT_NE(plain.out.substr(at + 10, arrow - at - 10), plain.out.substr(arrow + 5, end - arrow - 5))
             << plain.out.substr(at, end - at);
     }
+}
+
+// Run where there is no "Variablen" and no installed template beside the
+// program: the missing template file is named, exit 2, and no user folder
+// is left half made for the next start to trip over.
+TEST_F(CommandLine, WithoutATemplateNothingIsMadeAndTheTemplateIsNamed) {
+    std::filesystem::create_directories("ohne/home");
+    const std::string home = std::filesystem::absolute("ohne/home").string();
+    const std::string command = "cd ohne && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME='" + home +
+                                "' '" BRUMLOK_BINARY "' --pruefen '" + std::filesystem::absolute("daten.ini").string() +
+                                "' >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string err = readWholeFile("ohne/err.txt");
+    EXPECT_NE(err.find("Die Vorlage des Programms ist unvollst\xC3\xA4ndig"), std::string::npos) << err;
+    EXPECT_NE(err.find("share/brumlok-searcher/Variablen/"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/brumlok-searcher/Variablen")) << err;
 }
 
 TEST_F(CommandLine, ComparesTwoVersions) {

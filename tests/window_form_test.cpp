@@ -150,7 +150,7 @@ protected:
     }
     // What a finished load says at the foot of the window.
     static bool loadReported(const TForm1& form) {
-        static const QRegularExpression done(QStringLiteral("^Fertig geladen in \\d+,\\d s$"));
+        static const QRegularExpression done(QStringLiteral("^Fertig geladen in (unter )?\\d+,\\d s$"));
         return done.match(form.statusBar()->currentMessage()).hasMatch();
     }
 };
@@ -291,7 +291,7 @@ TEST_F(WindowTest, StatusBarCountsTheNotesOfTheLoad) {
     form->Timer1Timer();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(form->statusBar()->currentMessage().contains(QRegularExpression(
-        QStringLiteral("^Fertig geladen in \\d+,\\d s \\(13 Hinweise\\)$"))))
+        QStringLiteral("^Fertig geladen in (unter )?\\d+,\\d s \\(13 Hinweise\\)$"))))
         << form->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -833,8 +833,10 @@ TEST_F(WindowTest, FailedLoadOfAChosenFileKeepsTheChoiceTheLabelAndTheSettings) 
 
 TEST(LoadTime, IsSaidInSecondsOrMinutes) {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0,0 s"},          {340, "0,3 s"},          {12449, "12,4 s"},     {59949, "59,9 s"},
-        {59950, "1 min 00 s"}, {65000, "1 min 05 s"},   {3599400, "59 min 59 s"}, {3725000, "1 h 02 min 05 s"},
+        {0, "unter 0,1 s"},     {49, "unter 0,1 s"},    {50, "0,1 s"},
+        {340, "0,3 s"},         {12449, "12,4 s"},      {59949, "59,9 s"},
+        {59950, "1 min 00 s"},  {65000, "1 min 05 s"},  {3599400, "59 min 59 s"},
+        {3725000, "1 h 02 min 05 s"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(elapsedText(ms), QString::fromUtf8(text)) << ms;
 }

@@ -46,8 +46,9 @@ struct WorkCancelled {};
 }  // namespace
 
 // "0,3 s", "12,4 s", "1 min 05 s", "1 h 02 min 05 s": a load of a moment
-// must not read as no time at all.
+// must not read as no time at all ("unter 0,1 s").
 QString elapsedText(qint64 milliseconds) {
+    if (milliseconds < 50) return QStringLiteral("unter 0,1 s");
     if (milliseconds < 59950) {
         const qint64 tenths = (milliseconds + 50) / 100;
         return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
