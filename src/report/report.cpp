@@ -267,14 +267,17 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
 
 // ---- lines -----------------------------------------------------------------------
 
-void differenceLines(StringList& out, const ValueSet& full, const ValueSet& other, const std::string& crushString) {
+// `speed` is the difference in the speed the column shows: a horde's, where
+// its unit's bonuses are listed, since the horde is what moves.
+void differenceLines(StringList& out, const ValueSet& full, const ValueSet& other, double speed,
+                     const std::string& crushString) {
     auto line = [&out](const std::string& label, double difference) {
         if (difference != 0) out.push_back(label + num(difference));
     };
     line("Leben\t\t", full.Health - other.Health);
     const double armor = full.ArmorBonus - other.ArmorBonus;
     if (armor != 0) out.push_back("Rüstung\t\t" + num(armor * 100) + "%");
-    line("Geschwindigkeit\t", full.Speed - other.Speed);
+    line("Geschwindigkeit\t", speed);
     line("Angriffsdauer\t", full.Duration - other.Duration);
     line("Angriffsreichweite\t", full.Range - other.Range);
     line(crushString + "\t", full.Crush - other.Crush);
@@ -298,8 +301,12 @@ std::string armorRow(const TArmorZeile& row, double armorBonus) {
     return line + "\t" + num(Runden(row.Wert / divisor * 100)) + "%";
 }
 
-void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOptions& options, ColumnPanes& panes) {
+// `speedShown`: the values whose speed the column prints, when another
+// object of the column (its horde) prints it.
+void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOptions& options, ColumnPanes& panes,
+                const ObjectValues* speedShown) {
     const ObjectValues& v = report.Values;
+    const ObjectValues& s = speedShown ? *speedShown : v;
     StringList& main = panes.Main;
     StringList& bonus = panes.Bonus;
     bonus.clear();
@@ -342,17 +349,17 @@ void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOp
             panes.Abilities.push_back(std::move(label));
         }
 
-    differenceLines(bonus, v.Full, v.PreviousLevel, v.CrushString);
+    differenceLines(bonus, v.Full, v.PreviousLevel, s.Full.Speed - s.PreviousLevel.Speed, v.CrushString);
 
     const bool knownStance = options.Stance >= 0 && options.Stance < 3;
     bonus.insert(bonus.end(), {"", "", std::string("Boni für ") + (knownStance ? kStanceCaptions[options.Stance] : "")});
     damageDifferenceLines(bonus, v, v.NormalStance);
-    differenceLines(bonus, v.Full, v.NormalStance, v.CrushString);
+    differenceLines(bonus, v.Full, v.NormalStance, s.Full.Speed - s.NormalStance.Speed, v.CrushString);
 
     bonus.insert(bonus.end(), {"", "", "Boni für ausgewählte Upgrades:"});
     if (v.ArmorChanged) bonus.push_back("ArmorSetÄnderung");
     damageDifferenceLines(bonus, v, v.WithoutUpgrades);
-    differenceLines(bonus, v.Full, v.WithoutUpgrades, v.CrushString);
+    differenceLines(bonus, v.Full, v.WithoutUpgrades, s.Full.Speed - s.WithoutUpgrades.Speed, v.CrushString);
 }
 
 // One object of a column: its values and, unless only values are asked
@@ -434,7 +441,11 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
                                              : WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
         v.WithoutUpgrades =
             computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{});
-        writeLines(report, E, options, column.Panes);
+        // The bonus pane lists the speed bonuses of the speed the column
+        // shows: in a pair that is the horde's, printed before its unit.
+        const ObjectValues* speedShown =
+            !column.Objects.empty() && column.Objects.front().Found ? &column.Objects.front().Values : nullptr;
+        writeLines(report, E, options, column.Panes, speedShown);
     }
     return report;
 }
