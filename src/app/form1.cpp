@@ -17,18 +17,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 
 #include "app/check_list.h"
 #include "app/guard.h"
@@ -53,10 +49,6 @@ constexpr int kUpgradeNameChars = 32;
 // (see CheckListBoxScroll), and the frames of the list and its page.
 constexpr int kCheckMarkRoom = 50;
 constexpr int kListFrames = 10;
-// The value pane of a report is kept at least as tall as its lines, up to
-// this many: a pane that scrolls up and down loses the width of its scroll
-// bar and would scroll sideways too.
-constexpr int kWholeReportLines = 15;
 
 const QStringList kCategories = {
     QStringLiteral("Alle"),      QStringLiteral("Ohne Eggs"), QStringLiteral("Gebäude"),
@@ -101,8 +93,8 @@ QWidget* addMemoPage(QTabWidget* pages, const QString& caption, QPlainTextEdit* 
 
 // One unit's report: the values above their bonuses, and beside them the
 // pages "Armor", "Weapon", "Fähigkeiten Set" and a fourth page whose tab is
-// never shown. Stacking the two memos leaves each pane wide enough for the
-// data's long names on a laptop screen.
+// never shown. The user moves the borders between them (splitters); the
+// text shown never does.
 struct ReportRow {
     QPlainTextEdit* left;
     QPlainTextEdit* middle;
@@ -110,8 +102,16 @@ struct ReportRow {
     QWidget* sheet[4];
     QPlainTextEdit* memo[4];
     QListWidget* herkunft;
-    QGridLayout* layout;
+    QSplitter* values;  // the values above their bonuses
+    QSplitter* row;     // those beside the pages
 };
+
+QSplitter* makeSplitter(Qt::Orientation orientation) {
+    auto* splitter = new QSplitter(orientation);
+    // A pane pushed to nothing would look like a lost report.
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
 
 ReportRow buildReportRow(const QString& hiddenTabCaption) {
     ReportRow row{};
@@ -145,69 +145,18 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
         row.pages->addTab(page, QStringLiteral("Herkunft"));
     }
     row.pages->setCurrentIndex(0);
+    // On a narrow screen the tab captions shorten instead of scrolling out
+    // of sight: every page stays one click away.
+    row.pages->setUsesScrollButtons(false);
+    row.pages->setElideMode(Qt::ElideRight);
 
-    row.layout = new QGridLayout;
-    row.layout->setContentsMargins(0, 0, 0, 0);
-    row.layout->addWidget(row.left, 0, 0);
-    row.layout->addWidget(row.middle, 1, 0);
-    row.layout->addWidget(row.pages, 0, 1, 2, 1);
-    // Until a report is shown; then the lines decide (fitReportColumns).
-    row.layout->setColumnStretch(0, 3);
-    row.layout->setColumnStretch(1, 4);
-    // The values have more lines than their bonuses.
-    row.layout->setRowStretch(0, 3);
-    row.layout->setRowStretch(1, 2);
+    row.values = makeSplitter(Qt::Vertical);
+    row.values->addWidget(row.left);
+    row.values->addWidget(row.middle);
+    row.row = makeSplitter(Qt::Horizontal);
+    row.row->addWidget(row.values);
+    row.row->addWidget(row.pages);
     return row;
-}
-
-// The advances of a font's characters, looked up instead of measured line
-// by line: the reports are written at every evaluation. Kerning is left
-// out, which errs on the wide side.
-class CharWidths {
-public:
-    explicit CharWidths(const QFont& font) : metrics_(font) {
-        for (char16_t c = 0; c < 256; ++c) latin_[c] = metrics_.horizontalAdvance(QChar(c));
-    }
-    qreal of(QChar c) const { return c.unicode() < 256 ? latin_[c.unicode()] : metrics_.horizontalAdvance(c); }
-
-private:
-    QFontMetricsF metrics_;
-    qreal latin_[256];
-};
-
-const CharWidths& charWidths(const QFont& font) {
-    static std::map<QString, CharWidths> known;
-    return known.try_emplace(font.key(), font).first->second;
-}
-
-// The width of a memo's longest line as it is shown: its tab stops
-// included, its frame and margins added.
-int shownWidth(const QPlainTextEdit* memo) {
-    const QTextDocument* document = memo->document();
-    const CharWidths& widths = charWidths(memo->font());
-    const QTextOption option = document->defaultTextOption();
-    const QList<QTextOption::Tab> tabs = option.tabs();
-    const qreal interval = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
-    qreal widest = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        qreal x = 0;
-        for (const QChar c : block.text()) {
-            if (c != QLatin1Char('\t')) {
-                x += widths.of(c);
-                continue;
-            }
-            qreal next = -1;
-            for (const QTextOption::Tab& tab : tabs)
-                if (tab.position > x) {
-                    next = tab.position;
-                    break;
-                }
-            x = next >= 0 ? next : (std::floor(x / interval) + 1) * interval;
-        }
-        widest = std::max(widest, x);
-    }
-    if (widest == 0) return 0;
-    return static_cast<int>(std::ceil(widest + 2 * document->documentMargin())) + 2 * memo->frameWidth();
 }
 
 // One unit page: the unit's name with its search buttons and list, below it
@@ -497,60 +446,22 @@ QLayout* TForm1::buildReports() {
     Memo12->hide();
     PageControl2->hide();
 
-    reportRows_[0] = first.layout;
-    reportRows_[1] = second.layout;
-    fitTimer_ = new QTimer(this);
-    fitTimer_->setSingleShot(true);
-    fitTimer_->setInterval(0);
-    connect(fitTimer_, &QTimer::timeout, this, &TForm1::fitReportColumns);
-    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo11, Memo12, Memo7, Memo8, Memo9})
-        connect(memo->document(), &QTextDocument::contentsChanged, fitTimer_, qOverload<>(&QTimer::start));
+    Spaltenteiler1 = first.row;
+    Spaltenteiler2 = second.row;
+    Werteteiler1 = first.values;
+    Werteteiler2 = second.values;
 
-    // The second unit below the first; a hidden report takes no room.
-    auto* reports = new QVBoxLayout;
-    reports->addLayout(first.layout, 1);
-    reports->addLayout(second.layout, 0);
-    comparisonSlot_ = new QVBoxLayout;
-    reports->addLayout(comparisonSlot_);
+    // The second unit below the first, the comparison below both; a hidden
+    // report takes no room.
+    Berichtsteiler = makeSplitter(Qt::Vertical);
+    Berichtsteiler->addWidget(Spaltenteiler1);
+    Berichtsteiler->addWidget(Spaltenteiler2);
+    Spaltenteiler2->hide();
     buildComparison();
+    buildSplitters();
+    auto* reports = new QVBoxLayout;
+    reports->addWidget(Berichtsteiler);
     return reports;
-}
-
-void TForm1::fitReportColumns() {
-    // Each side gets its share of the width by what its longest line needs,
-    // so that where the window is wide enough for both, neither scrolls
-    // sideways. The second unit counts only while it is shown.
-    int values = 0;
-    int pages = 0;
-    const int units = CheckBox14->isChecked() ? 2 : 1;
-    const std::pair<QPlainTextEdit*, int> memos[] = {
-        {Memo1, 0}, {Memo2, 0}, {Memo3, 1}, {Memo4, 1}, {Memo5, 1},
-        {Memo11, 2}, {Memo12, 2}, {Memo7, 3}, {Memo8, 3}, {Memo9, 3},
-    };
-    for (const auto& [memo, side] : memos) {
-        if (side >= 2 * units) continue;
-        int& need = side % 2 == 0 ? values : pages;
-        need = std::max(need, shownWidth(memo));
-    }
-    for (QPlainTextEdit* memo : {Memo1, Memo11}) {
-        const int lines = std::min(memo->document()->blockCount(), kWholeReportLines);
-        // One pixel more than the lines, margins and frame (at exactly their
-        // height the pane still offers to scroll by a line), and room for a
-        // sideways scroll bar: where a narrow window needs one, or where both
-        // bars appeared while the pane was small, the lines still fit, and
-        // the two bars cannot hold each other in place.
-        const int height = lines * memo->fontMetrics().lineSpacing() +
-                           static_cast<int>(std::ceil(2 * memo->document()->documentMargin())) +
-                           2 * memo->frameWidth() + 1 + memo->horizontalScrollBar()->sizeHint().height();
-        memo->setMinimumHeight(std::max(height, memo->minimumSizeHint().height()));
-    }
-    if (values == 0 || pages == 0) return;
-    // The frame of the pages around the memos.
-    pages += PageControl1->width() - Memo3->parentWidget()->width();
-    for (QGridLayout* row : reportRows_) {
-        row->setColumnStretch(0, values);
-        row->setColumnStretch(1, pages);
-    }
 }
 
 void TForm1::buildUnitPages() {
@@ -644,12 +555,8 @@ void TForm1::connectHandlers() {
     connect(CheckBox11, &QCheckBox::toggled, this, &TForm1::CheckBox11Change);
     connect(CheckBox12, &QCheckBox::toggled, this, &TForm1::CheckBox12Change);
     connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::CheckBox14Change);
-    connect(CheckBox14, &QCheckBox::toggled, fitTimer_, qOverload<>(&QTimer::start));
     // A hidden second report leaves its height to the first.
-    connect(CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
-        if (auto* reports = qobject_cast<QBoxLayout*>(reportRows_[1]->parent()))
-            reports->setStretchFactor(reportRows_[1], on ? 1 : 0);
-    });
+    connect(CheckBox14, &QCheckBox::toggled, Spaltenteiler2, &QWidget::setVisible);
     connect(CheckBox15, &QCheckBox::toggled, this, &TForm1::CheckBox15Change);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
                            CheckBox9, CheckBox10, CheckBox13})

@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -105,6 +106,16 @@ public:
     QListWidget* HerkunftList1 = nullptr;
     QListWidget* HerkunftList2 = nullptr;
     QPlainTextEdit* Memo10 = nullptr;
+
+    // ---- the borders between the report areas, moved by the user ----
+    // Values column beside the pages, one per unit; both move together.
+    QSplitter* Spaltenteiler1 = nullptr;
+    QSplitter* Spaltenteiler2 = nullptr;
+    // Values above their bonuses, one per unit; both move together.
+    QSplitter* Werteteiler1 = nullptr;
+    QSplitter* Werteteiler2 = nullptr;
+    // The first unit's report, the second's and the comparison table.
+    QSplitter* Berichtsteiler = nullptr;
 
     // ---- the two units' values side by side (form1_comparison.cpp) ----
     // Shown with the second unit, below both reports.
@@ -229,14 +240,12 @@ private:
     void nameControls();
     void connectHandlers();
 
-    // Where the comparison of the two units will sit: below both reports,
-    // across their whole width. Empty while only the panes exist.
-    QVBoxLayout* comparisonSlot_ = nullptr;
-    // The two units' reports; their width is shared between the value
-    // panes and the pages by the lengths of the lines they show.
-    QGridLayout* reportRows_[2] = {};
-    QTimer* fitTimer_ = nullptr;
-    void fitReportColumns();
+    // ---- the report areas' splitters (form1_layout.cpp) ----
+    // Their sizes as the user left them, or the window's own until then.
+    void buildSplitters();
+    void restoreSplits();
+    void saveSplits();
+    QTimer* saveSplitsTimer_ = nullptr;
 
     // ---- the load and the copy on the worker thread (form1_load.cpp) ----
     struct Work;

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QVBoxLayout>
+#include <QSplitter>
 
 #include "report/comparison_table.h"
 
@@ -55,7 +55,7 @@ void TForm1::buildComparison() {
     Vergleichstabelle->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     Vergleichstabelle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     Vergleichstabelle->hide();
-    comparisonSlot_->addWidget(Vergleichstabelle);
+    Berichtsteiler->addWidget(Vergleichstabelle);
     connect(CheckBox14, &QCheckBox::toggled, Vergleichstabelle, &QWidget::setVisible);
 }
 
