@@ -149,6 +149,7 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
     // of sight: every page stays one click away.
     row.pages->setUsesScrollButtons(false);
     row.pages->setElideMode(Qt::ElideRight);
+    for (int i = 0; i < row.pages->count(); ++i) row.pages->setTabToolTip(i, row.pages->tabText(i));
 
     row.values = makeSplitter(Qt::Vertical);
     row.values->addWidget(row.left);
