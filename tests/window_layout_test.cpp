@@ -1,10 +1,12 @@
 // How the window fits today's screens, checked on widget geometry: every
 // control inside the window and at least at its minimum size at 1280x720
 // and 1920x1080 in every view; the reports grow with the window while the
-// other controls keep their size; from 1366x768 on, the sample data's
-// longest report lines and upgrade names are shown without sideways
-// scrolling. With two units the comparison table is checked like every
-// other control.
+// values column and the other controls keep their size; from 1366x768 on,
+// the sample data's longest report lines and upgrade names are shown
+// without sideways scrolling, the value panes from 1280x720 on. With two
+// units the comparison table is checked like every other control. The
+// borders between the report areas move only when the user drags them, and
+// the next window finds them where they were left.
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,12 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +37,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "loader/text_file.h"
 #include "model/registries.h"
 #include "test_support.h"
 #include "window_support.h"
@@ -111,6 +116,22 @@ protected:
         form->resize(width, height);
         settle();
         return form->size() == QSize(width, height);
+    }
+
+    // A drag of the splitter's first border by `by` pixels, as the mouse does it.
+    static void drag(QSplitter* splitter, int by) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint start = handle->rect().center();
+        const QPoint end = start + (splitter->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by));
+        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &press);
+        QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &release);
     }
 
     // Runs `check` once for every tab of every shown tab control, so that
@@ -290,20 +311,6 @@ TEST_F(LayoutWindow, TheTextShownMovesNoBorder) {
 TEST_F(LayoutWindow, BordersTheUserMovesAreKept) {
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
-    const auto drag = [](QSplitter* splitter, int by) {
-        QSplitterHandle* handle = splitter->handle(1);
-        const QPoint start = handle->rect().center();
-        const QPoint end = start + (splitter->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by));
-        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &press);
-        QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &release);
-    };
     const int values = form->Memo1->width();
     const int valuesHeight = form->Memo1->height();
     const int report = form->PageControl1->height();
@@ -331,6 +338,25 @@ TEST_F(LayoutWindow, BordersTheUserMovesAreKept) {
     EXPECT_EQ(form->Memo11->width(), values - 40);
     EXPECT_EQ(form->Memo1->height(), valuesHeight - 30);
     EXPECT_EQ(form->PageControl1->height(), report + 40);
+}
+
+// A border that cannot be kept is told at the foot; the window goes on.
+TEST_F(LayoutWindow, ABorderThatCannotBeKeptIsTold) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    setWriteFaultHook([](WriteStep step) { return step == WriteStep::Renaming ? ENOSPC : 0; });
+    drag(form->Spaltenteiler1, -20);
+    QElapsedTimer waited;
+    waited.start();
+    while (form->statusBar()->currentMessage().indexOf(QStringLiteral("nicht gespeichert")) < 0 &&
+           waited.elapsed() < 5000)
+        QApplication::processEvents();
+    setWriteFaultHook({});
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Die Aufteilung des Fensters wurde nicht gespeichert: ")))
+        << form->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Variablen/Fensteraufteilung.txt"));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // A file of borders that makes no sense gives the window's own borders.
