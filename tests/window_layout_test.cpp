@@ -249,6 +249,9 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
         EXPECT_GT(widget->height(), small[widget].height() + 50) << widget->objectName().toStdString();
     }
     EXPECT_GT(form->Vergleichstabelle->height(), table);
+    // There the table shows all its rows.
+    EXPECT_EQ(form->Vergleichstabelle->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(form->Vergleichstabelle->rowCount(), 10);
     for (QWidget* widget : fixed) EXPECT_EQ(widget->size(), small[widget]) << widget->objectName().toStdString();
 
     // Alone, the first unit's report takes the whole height.

@@ -646,6 +646,7 @@ void TForm1::waitUntilPainted() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Paint) painted_ = true;
+    if (watched == Berichtsteiler && event->type() == QEvent::Resize) shareReportHeight();
     return editKeyFilter(watched, event);
 }
 

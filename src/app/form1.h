@@ -246,6 +246,10 @@ private:
     void restoreSplits();
     void saveSplits();
     QTimer* saveSplitsTimer_ = nullptr;
+    // Until the user has placed the borders between the two reports and the
+    // table, the window shares that height itself, at every size.
+    void shareReportHeight();
+    bool reportHeightKept_ = false;
 
     // ---- the load and the copy on the worker thread (form1_load.cpp) ----
     struct Work;

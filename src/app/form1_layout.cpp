@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,13 @@
 namespace {
 
 const std::string kSplitsFile = kVariablen + "Fensteraufteilung.txt";
-// At first the values pane is as tall as a full report's lines, its bonuses
-// get the lines of a level's and a stance's bonuses, and the comparison
-// table a few rows; what a larger window adds goes to the bonuses and the
-// reports, and the user moves the borders for more.
+// At first the values pane is as tall as a full report's lines and keeps
+// that height; each unit's report asks for room for this many lines of
+// bonuses (a level's, a stance's and a few upgrades'), the comparison table
+// for at least a few rows: on a small screen the reports share what the
+// table leaves, on a large one the table gets what the reports leave.
 constexpr int kValueLines = 15;
-constexpr int kBonusLines = 7;
+constexpr int kBonusLines = 9;
 constexpr int kTableRows = 5;
 // The values column's width at first, in characters: a long label and a long
 // armor name beside it, on a 1280 pixel screen too. It keeps its width when
@@ -85,16 +87,14 @@ void TForm1::buildSplitters() {
 
     const int values = linesHeight(Memo1, kValueLines);
     const int bonuses = linesHeight(Memo2, kBonusLines);
-    const int table = Vergleichstabelle->horizontalHeader()->sizeHint().height() +
-                      kTableRows * Vergleichstabelle->verticalHeader()->defaultSectionSize() +
-                      2 * Vergleichstabelle->frameWidth();
     const int width = kValueChars * Memo1->fontMetrics().averageCharWidth() + 2 * Memo1->frameWidth() +
                       Memo1->verticalScrollBar()->sizeHint().width();
     for (QSplitter* row : {Spaltenteiler1, Spaltenteiler2}) row->setSizes({width, width});
     for (QSplitter* column : {Werteteiler1, Werteteiler2}) column->setSizes({values, bonuses});
-    const int report = values + bonuses + Spaltenteiler1->handleWidth();
-    Berichtsteiler->setSizes({report, report, table});
     restoreSplits();
+    Berichtsteiler->installEventFilter(this);
+    connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::shareReportHeight);
+    connect(Berichtsteiler, &QSplitter::splitterMoved, this, [this] { reportHeightKept_ = true; });
 
     // The two units' columns stand the same: moving one border moves its twin.
     const std::pair<QSplitter*, QSplitter*> twins[] = {{Spaltenteiler1, Spaltenteiler2},
@@ -136,6 +136,18 @@ void TForm1::restoreSplits() {
     apply(QStringLiteral("Spalten"), {Spaltenteiler1, Spaltenteiler2});
     apply(QStringLiteral("Werte"), {Werteteiler1, Werteteiler2});
     apply(QStringLiteral("Berichte"), {Berichtsteiler});
+    reportHeightKept_ = !storedSizes(lines, QStringLiteral("Berichte"), Berichtsteiler->count()).empty();
+}
+
+void TForm1::shareReportHeight() {
+    if (reportHeightKept_ || !CheckBox14->isChecked()) return;
+    const int total = Berichtsteiler->height() - 2 * Berichtsteiler->handleWidth();
+    const int wanted = linesHeight(Memo1, kValueLines) + Werteteiler1->handleWidth() + linesHeight(Memo2, kBonusLines);
+    const int leastTable = Vergleichstabelle->horizontalHeader()->sizeHint().height() +
+                           kTableRows * Vergleichstabelle->verticalHeader()->defaultSectionSize() +
+                           2 * Vergleichstabelle->frameWidth();
+    const int report = std::max(0, std::min(wanted, (total - leastTable) / 2));
+    Berichtsteiler->setSizes({report, report, total - 2 * report});
 }
 
 void TForm1::saveSplits() {
