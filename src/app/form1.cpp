@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 #include "app/check_list.h"
 #include "app/guard.h"
 #include "model/registries.h"
@@ -70,10 +69,8 @@ QPlainTextEdit* makeMemo(bool readOnly) {
     memo->setReadOnly(readOnly);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The report's height is shared by stretch and by the lines that must
-    // be seen whole, never by Qt's default wish of 192 pixels per pane: so
-    // the comparison table below gets its rows before the panes their
-    // spare room.
+    // The report's height is shared by its splitters, never by Qt's
+    // default wish of 192 pixels per pane.
     memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     memo->setMinimumHeight(memo->minimumSizeHint().height());
     return memo;

@@ -14,7 +14,6 @@
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
-class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +25,6 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
-class QVBoxLayout;
 class LoadNotes;
 class TNotesWindow;
 
