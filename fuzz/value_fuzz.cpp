@@ -56,10 +56,11 @@ double reference(std::string_view a, const Registries& data) {
         case 2: x -= y; break;
         case 3: x *= y; break;
         default:
-            if (y == 0) throw ConversionError(x == 0 ? "Invalid floating point operation" : "Division by zero");
+            // The program's own messages: the comparison below is of the texts.
+            if (y == 0) throw ConversionError(x == 0 || std::isnan(x) ? kInvalidOperationText : kDivisionByZeroText);
             x /= y;
     }
-    if (std::isinf(x)) throw ConversionError("Floating point overflow");
+    if (std::isinf(x)) throw ConversionError(kOverflowText);
     return x;
 }
 
@@ -77,13 +78,15 @@ std::string outcome(double (*evaluate)(std::string_view, const Registries&), std
 }
 
 double referenceEntry(std::string_view a, const Registries& data) { return reference(a, data); }
+// The program's conversion without a history of its steps.
+double zahl0Entry(std::string_view a, const Registries& data) { return Zahl0(a, data); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const Registries data = makeMacros();
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-    const std::string result = outcome(Zahl0, text, data);
+    const std::string result = outcome(zahl0Entry, text, data);
     // The reference doubles its work with every nesting level.
     if (size <= 48 && outcome(referenceEntry, text, data) != result) std::abort();
     try {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,10 +44,9 @@ Outcome run(const std::string& args) {
     return result;
 }
 
+// Lines ended by LF, whether CR LF (CSV) or LF alone (Markdown, JSON).
 std::size_t lineCount(const std::string& text) {
-    std::size_t lines = 0;
-    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    return lines;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 class CommandLine : public ::testing::Test {
@@ -84,12 +86,13 @@ TEST_F(CommandLine, ExportsWithoutADisplay) {
     const Outcome heroes = run("--export daten.ini --kategorie helden --format markdown --level 2 --haltung offensiv");
     ASSERT_EQ(heroes.code, 0) << heroes.err;
     EXPECT_EQ(lineCount(heroes.out), 6u);
-    EXPECT_EQ(heroes.out.rfind("Datei: daten.ini \xC2\xB7 Level 2 \xC2\xB7 Haltung offensiv \xC2\xB7 Upgrades: keine\r\n"
-                               "\r\n| Objectname | Anzeigename |",
+    EXPECT_EQ(heroes.out.find('\r'), std::string::npos);  // a Unix tool's lines
+    EXPECT_EQ(heroes.out.rfind("Datei: daten.ini \xC2\xB7 Level 2 \xC2\xB7 Haltung offensiv \xC2\xB7 Upgrades: keine\n"
+                               "\n| Objectname | Anzeigename |",
                                0),
               0u)
         << heroes.out;
-    EXPECT_NE(heroes.out.find("\r\n| GondorCaptain | Feldherr Arandor |"), std::string::npos);
+    EXPECT_NE(heroes.out.find("\n| GondorCaptain | Feldherr Arandor |"), std::string::npos);
 }
 
 TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
@@ -99,21 +102,62 @@ TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out, "");
     EXPECT_EQ(readWholeFile("aus.json"),
-              "{\r\n"
-              "  \"formatVersion\": 1,\r\n"
-              "  \"programmVersion\": \"1.0.0\",\r\n"
+              "{\n"
+              "  \"formatVersion\": 1,\n"
+              "  \"programmVersion\": \"1.0.0\",\n"
               "  \"datei\": {\"name\": \"abc.ini\", "
-              "\"sha256\": \"e03b54c19e1a67e6ab32504cc65007c00c3ed72145a835cb5ab74d39e9969082\"},\r\n"
+              "\"sha256\": \"e03b54c19e1a67e6ab32504cc65007c00c3ed72145a835cb5ab74d39e9969082\"},\n"
               "  \"optionen\": {\"kategorie\": \"Einheiten, Horden, Helden\", \"level\": 1, \"haltung\": \"normal\", "
-              "\"upgrades\": []},\r\n"
-              "  \"objekte\": []\r\n"
-              "}\r\n");
+              "\"upgrades\": []},\n"
+              "  \"objekte\": []\n"
+              "}\n");
+}
+
+TEST_F(CommandLine, HerkunftWarnsOfAForeignHordeAndEndsLinesWithLF) {
+    const Outcome text = run("--herkunft GondorFighter daten.ini --horde IsengardFighterHorde");
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("\nAchtung: Die Horde IsengardFighterHorde enth\xC3\xA4lt IsengardFighter, nicht "
+                            "GondorFighter.\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find('\r'), std::string::npos);
+    const Outcome json = run("--herkunft GondorFighter daten.ini --horde IsengardFighterHorde --format json");
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"achtung\": \"Achtung: Die Horde IsengardFighterHorde"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find('\r'), std::string::npos);
+    // A rounding that changes nothing shown is left out.
+    const Outcome plain = run("--herkunft IsengardFighter daten.ini --level 3 --haltung offensiv");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    for (std::size_t at = 0; (at = plain.out.find("gerundet: ", at)) != std::string::npos; ++at) {
+        const std::size_t arrow = plain.out.find(" \xE2\x86\x92 ", at);
+        const std::size_t end = plain.out.find('\n', at);
+        EXPECT_NE(plain.out.substr(at + 10, arrow - at - 10), plain.out.substr(arrow + 5, end - arrow - 5))
+            << plain.out.substr(at, end - at);
+    }
+}
+
+// Run where there is no "Variablen" and no installed template beside the
+// program: the missing template file is named, exit 2, and no user folder
+// is left half made for the next start to trip over.
+TEST_F(CommandLine, WithoutATemplateNothingIsMadeAndTheTemplateIsNamed) {
+    std::filesystem::create_directories("ohne/home");
+    const std::string home = std::filesystem::absolute("ohne/home").string();
+    const std::string command = "cd ohne && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME='" + home +
+                                "' '" BRUMLOK_BINARY "' --pruefen '" + std::filesystem::absolute("daten.ini").string() +
+                                "' >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string err = readWholeFile("ohne/err.txt");
+    EXPECT_NE(err.find("Die Vorlage des Programms ist unvollst\xC3\xA4ndig"), std::string::npos) << err;
+    EXPECT_NE(err.find("share/brumlok-searcher/Variablen/"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/brumlok-searcher/Variablen")) << err;
 }
 
 TEST_F(CommandLine, ComparesTwoVersions) {
     const Outcome same = run("--vergleich daten.ini daten.ini");
     ASSERT_EQ(same.code, 0) << same.err;
-    EXPECT_NE(same.out.find("## Neu\r\n\r\nKeine.\r\n\r\n## Entfernt\r\n\r\nKeine.\r\n\r\n## Ge\xC3\xA4ndert\r\n\r\nKeine.\r\n"),
+    EXPECT_NE(same.out.find("## Neu\n\nKeine.\n\n## Entfernt\n\nKeine.\n\n## Ge\xC3\xA4ndert\n\nKeine.\n"),
               std::string::npos)
         << same.out;
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "arith/numbers.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/text_file.h"
@@ -205,38 +206,38 @@ TEST(ExportFormats, CsvAndMarkdownNameWhatTheValuesWereComputedFor) {
               "A,2.5,800,1,normal,\r\n"
               "B,,1000,1,normal,\r\n");
     EXPECT_EQ(writeMarkdown(table, &settings),
-              "Datei: mod.ini \xC2\xB7 Level 3 \xC2\xB7 Haltung defensiv \xC2\xB7 Upgrades: Upgrade_A, =Upgrade_B\r\n"
-              "\r\n"
-              "| Objectname | Bauzeit (s) | Angriffsdauer (ms) |\r\n"
-              "| --- | ---: | ---: |\r\n"
-              "| A | 2,5 | 800 |\r\n"
-              "| B |  | 1000 |\r\n");
+              "Datei: mod.ini \xC2\xB7 Level 3 \xC2\xB7 Haltung defensiv \xC2\xB7 Upgrades: Upgrade_A, =Upgrade_B\n"
+              "\n"
+              "| Objectname | Bauzeit (s) | Angriffsdauer (ms) |\n"
+              "| --- | ---: | ---: |\n"
+              "| A | 2,5 | 800 |\n"
+              "| B |  | 1000 |\n");
 }
 
 TEST(ExportFormats, MarkdownAndJson) {
     ExportTable table = smallTable();
     table.Rows[0][1] = ExportCell::text("A|B");
     EXPECT_EQ(writeMarkdown(table),
-              "| Objectname | Anzeigename | Leben | Geschwindigkeit |\r\n"
-              "| --- | --- | ---: | ---: |\r\n"
-              "| Elite | A\\|B | 200 | 52,5 |\r\n"
-              "| =Formel |  | -0,25 |  |\r\n");
+              "| Objectname | Anzeigename | Leben | Geschwindigkeit |\n"
+              "| --- | --- | ---: | ---: |\n"
+              "| Elite | A\\|B | 200 | 52,5 |\n"
+              "| =Formel |  | -0,25 |  |\n");
 
     table.Rows[0][1] = ExportCell::text("Gondors \"beste\"\\\n");
     ExportHeader header{"1.0.0", "daten.ini", "ab12", "Helden", "offensiv", 2, {"Upgrade_A", "Upgrade_B"}};
     EXPECT_EQ(writeJson(table, header),
-              "{\r\n"
-              "  \"formatVersion\": 1,\r\n"
-              "  \"programmVersion\": \"1.0.0\",\r\n"
-              "  \"datei\": {\"name\": \"daten.ini\", \"sha256\": \"ab12\"},\r\n"
+              "{\n"
+              "  \"formatVersion\": 1,\n"
+              "  \"programmVersion\": \"1.0.0\",\n"
+              "  \"datei\": {\"name\": \"daten.ini\", \"sha256\": \"ab12\"},\n"
               "  \"optionen\": {\"kategorie\": \"Helden\", \"level\": 2, \"haltung\": \"offensiv\", "
-              "\"upgrades\": [\"Upgrade_A\", \"Upgrade_B\"]},\r\n"
-              "  \"objekte\": [\r\n"
+              "\"upgrades\": [\"Upgrade_A\", \"Upgrade_B\"]},\n"
+              "  \"objekte\": [\n"
               "    {\"Objectname\": \"Elite\", \"Anzeigename\": \"Gondors \\\"beste\\\"\\\\\\n\", \"Leben\": 200, "
-              "\"Geschwindigkeit\": 52.5},\r\n"
-              "    {\"Objectname\": \"=Formel\", \"Anzeigename\": null, \"Leben\": -0.25, \"Geschwindigkeit\": null}\r\n"
-              "  ]\r\n"
-              "}\r\n");
+              "\"Geschwindigkeit\": 52.5},\n"
+              "    {\"Objectname\": \"=Formel\", \"Anzeigename\": null, \"Leben\": -0.25, \"Geschwindigkeit\": null}\n"
+              "  ]\n"
+              "}\n");
 }
 
 // ---- directions and change lines ---------------------------------------------------
@@ -280,6 +281,30 @@ TEST(ChangeLines, MarksFollowTheDirection) {
         EXPECT_EQ(changeLine({c.heading, c.before, c.after, directionOf(c.heading), {}}), c.line) << c.heading;
 }
 
+// Differences and shares come from the values before their rounding and
+// are rounded to two decimals only when shown.
+TEST(ChangeLines, DifferencesThatRoundingUsedToSpoil) {
+    auto dps = [](double damage, double duration) {
+        const double exact = damage * 1000 / duration;
+        return ExportCell::number(Runden(exact), exact);
+    };
+    struct Case {
+        const char* what;
+        ExportCell before, after;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no binary tail", ExportCell::number(108.33), ExportCell::number(102.62),
+         "Schaden/s SLASH: 108,33 \xE2\x86\x92 102,62 (-5,71; -5,27 %) \xE2\x80\x93 Verschlechterung"},
+        {"from the unrounded values", dps(80, 1500), dps(70, 1500),
+         "Schaden/s SLASH: 53,33 \xE2\x86\x92 46,67 (-6,67; -12,5 %) \xE2\x80\x93 Verschlechterung"},
+        {"the same share as the damage's", dps(60, 1800), dps(65, 1800),
+         "Schaden/s SLASH: 33,33 \xE2\x86\x92 36,11 (+2,78; +8,33 %) \xE2\x80\x93 Verbesserung"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(changeLine({"Schaden/s SLASH", c.before, c.after, Better::More, {}}), c.line) << c.what;
+}
+
 TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {
     ExportTable alt;
     alt.Columns = {{"Objectname", Better::None, false}, {"Leben", Better::More, true}};
@@ -292,6 +317,41 @@ TEST(Comparison, DifferencesBelowOneBillionthAreNoChange) {
     EXPECT_EQ(c.Geaendert[0].Name, "B");
     EXPECT_TRUE(c.Neu.empty());
     EXPECT_TRUE(c.Entfernt.empty());
+}
+
+// A value with a note says nothing about the unit: not judged, and the
+// line names the note, also where a child inherits the noted line and
+// where a horde's unit is lost.
+TEST_F(ExportTest, NotedValuesAreNamedAndNotJudged) {
+    std::string text = readWholeFile(kSample);
+    const std::size_t fighter = text.find("Object GondorFighter\n");
+    ASSERT_NE(fighter, std::string::npos);
+    const std::size_t time = text.find("BuildTime = 2", fighter);
+    text.replace(time, 13, "BuildTime = TYPO_TIME");
+    replaceOnce(text, "InitialPayload = GondorTowerGuard 12", "InitialPayload = GondorTowerGuardX 12");
+    dir.write("neu.ini", text);
+    dir.write("alt.ini", readWholeFile(kSample));
+    LoadOptions alt, neu;
+    alt.dataFile = "alt.ini";
+    neu.dataFile = "neu.ini";
+    const Comparison changes = compareDataFiles(alt, neu, "Alle", ExportOptions{});
+    std::map<std::string, std::vector<std::string>> lines;
+    for (const ChangedObject& object : changes.Geaendert)
+        for (const ValueChange& change : object.Changes) lines[object.Name].push_back(changeLine(change));
+    auto lineOf = [&](const std::string& object, const std::string& start) {
+        for (const std::string& line : lines[object])
+            if (line.rfind(start, 0) == 0) return line;
+        return std::string("(keine Zeile " + start + " bei " + object + ")");
+    };
+    for (const char* object : {"GondorFighter", "GondorTowerGuard"}) {
+        const std::string line = lineOf(object, "Bauzeit: 2 \xE2\x86\x92 0");
+        EXPECT_EQ(line.find("Verbesserung"), std::string::npos) << line;
+        EXPECT_NE(line.find("Hinweis NEU Zeile"), std::string::npos) << line;
+        EXPECT_NE(line.find("TYPO_TIME"), std::string::npos) << line;
+    }
+    const std::string lost = lineOf("GondorTowerGuardHorde", "Leben: 260 \xE2\x86\x92 \xE2\x80\x93");
+    EXPECT_NE(lost.find("Hinweis NEU Zeile"), std::string::npos) << lost;
+    EXPECT_NE(lost.find("GondorTowerGuardX"), std::string::npos) << lost;
 }
 
 // The sample data against a copy with a changed cost, a changed damage
@@ -322,49 +382,49 @@ TEST_F(ExportTest, PatchNotesOfAChangedCopy) {
     const Comparison changes = compareDataFiles(alt, neu, kDefaultCategory, ExportOptions{});
     ComparisonHeader header{"alt.ini", "neu.ini", kDefaultCategory, 1, "normal", {}};
     EXPECT_EQ(writeComparisonMarkdown(changes, header),
-              "# Vergleich\r\n"
-              "\r\n"
-              "- Alt: alt.ini\r\n"
-              "- Neu: neu.ini\r\n"
-              "- Objekte: Einheiten, Horden, Helden; Level 1, Haltung normal, Upgrades: keine\r\n"
+              "# Vergleich\n"
+              "\n"
+              "- Alt: alt.ini\n"
+              "- Neu: neu.ini\n"
+              "- Objekte: Einheiten, Horden, Helden; Level 1, Haltung normal, Upgrades: keine\n"
               // Removing the overseer leaves names that name nothing.
               "- Hinweise beim Laden: Alt 0, Neu 4 (Werte von Stellen mit Hinweis werden nicht bewertet; --pruefen "
-              "nennt alle)\r\n"
-              "\r\n"
-              "## Neu\r\n"
-              "\r\n"
-              "- IsengardScout (Uruk-hai-Krieger)\r\n"
-              "\r\n"
-              "## Entfernt\r\n"
-              "\r\n"
-              "- IsengardOverseer (Aufseher Gorbrak)\r\n"
-              "\r\n"
-              "## Ge\xC3\xA4ndert\r\n"
-              "\r\n"
-              "### GondorFighter (Gondor-Soldaten)\r\n"
-              "\r\n"
-              "- Schaden SLASH: 60 \xE2\x86\x92 66 (+6; +10 %) \xE2\x80\x93 Verbesserung\r\n"
-              "- Schaden/s SLASH: 40 \xE2\x86\x92 44 (+4; +10 %) \xE2\x80\x93 Verbesserung\r\n"
-              "\r\n"
-              "### GondorFighterHorde (Gondor-Soldaten)\r\n"
-              "\r\n"
-              "- Baukosten: 300 \xE2\x86\x92 350 (+50; +16,67 %) \xE2\x80\x93 Verschlechterung\r\n"
-              "- Schaden SLASH: 60 \xE2\x86\x92 66 (+6; +10 %) \xE2\x80\x93 Verbesserung\r\n"
-              "- Schaden/s SLASH: 40 \xE2\x86\x92 44 (+4; +10 %) \xE2\x80\x93 Verbesserung\r\n"
-              "\r\n"
-              "### GondorTowerGuardHorde (Turmwachen von Gondor)\r\n"
-              "\r\n"
-              "- Einheit: GondorTowerGuard \xE2\x86\x92 GondorFighter\r\n"
-              "- Leben: 260 \xE2\x86\x92 200 (-60; -23,08 %) \xE2\x80\x93 Verschlechterung\r\n"
-              "- Armor: GondorTowerGuardArmor \xE2\x86\x92 GondorFighterArmor\r\n"
-              "- Schaden SLASH: \xE2\x80\x93 \xE2\x86\x92 66\r\n"
-              "- Schaden PIERCE: 55 \xE2\x86\x92 \xE2\x80\x93\r\n"
-              "- Angriffsdauer: 1300 \xE2\x86\x92 1500 (+200; +15,38 %) \xE2\x80\x93 Verschlechterung\r\n"
-              "- Angriffsreichweite: 35 \xE2\x86\x92 25 (-10; -28,57 %) \xE2\x80\x93 Verschlechterung\r\n"
-              "- \xC3\x9C" "berreitschaden: \xE2\x80\x93 \xE2\x86\x92 0\r\n"
-              "- Anti\xC3\xBC" "berreitschaden: 60 \xE2\x86\x92 \xE2\x80\x93\r\n"
-              "- Schaden/s SLASH: \xE2\x80\x93 \xE2\x86\x92 44\r\n"
-              "- Schaden/s PIERCE: 42,31 \xE2\x86\x92 \xE2\x80\x93\r\n");
+              "nennt alle)\n"
+              "\n"
+              "## Neu\n"
+              "\n"
+              "- IsengardScout (Uruk-hai-Krieger)\n"
+              "\n"
+              "## Entfernt\n"
+              "\n"
+              "- IsengardOverseer (Aufseher Gorbrak)\n"
+              "\n"
+              "## Ge\xC3\xA4ndert\n"
+              "\n"
+              "### GondorFighter (Gondor-Soldaten)\n"
+              "\n"
+              "- Schaden SLASH: 60 \xE2\x86\x92 66 (+6; +10 %) \xE2\x80\x93 Verbesserung\n"
+              "- Schaden/s SLASH: 40 \xE2\x86\x92 44 (+4; +10 %) \xE2\x80\x93 Verbesserung\n"
+              "\n"
+              "### GondorFighterHorde (Gondor-Soldaten)\n"
+              "\n"
+              "- Baukosten: 300 \xE2\x86\x92 350 (+50; +16,67 %) \xE2\x80\x93 Verschlechterung\n"
+              "- Schaden SLASH: 60 \xE2\x86\x92 66 (+6; +10 %) \xE2\x80\x93 Verbesserung\n"
+              "- Schaden/s SLASH: 40 \xE2\x86\x92 44 (+4; +10 %) \xE2\x80\x93 Verbesserung\n"
+              "\n"
+              "### GondorTowerGuardHorde (Turmwachen von Gondor)\n"
+              "\n"
+              "- Einheit: GondorTowerGuard \xE2\x86\x92 GondorFighter\n"
+              "- Leben: 260 \xE2\x86\x92 200 (-60; -23,08 %) \xE2\x80\x93 Verschlechterung\n"
+              "- Armor: GondorTowerGuardArmor \xE2\x86\x92 GondorFighterArmor\n"
+              "- Schaden SLASH: \xE2\x80\x93 \xE2\x86\x92 66\n"
+              "- Schaden PIERCE: 55 \xE2\x86\x92 \xE2\x80\x93\n"
+              "- Angriffsdauer: 1300 \xE2\x86\x92 1500 (+200; +15,38 %) \xE2\x80\x93 Verschlechterung\n"
+              "- Angriffsreichweite: 35 \xE2\x86\x92 25 (-10; -28,57 %) \xE2\x80\x93 Verschlechterung\n"
+              "- \xC3\x9C" "berreitschaden: \xE2\x80\x93 \xE2\x86\x92 0\n"
+              "- Anti\xC3\xBC" "berreitschaden: 60 \xE2\x86\x92 \xE2\x80\x93\n"
+              "- Schaden/s SLASH: \xE2\x80\x93 \xE2\x86\x92 44\n"
+              "- Schaden/s PIERCE: 42,31 \xE2\x86\x92 \xE2\x80\x93\n");
 
     const std::string csvStart =
               "\xEF\xBB\xBF"

@@ -2,6 +2,7 @@
 // step's value and end on the report's value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "arith/numbers.h"
 #include "loader/load.h"
@@ -116,6 +117,66 @@ TEST(HerkunftGolden, HealthThroughAMacroAParentTwoLevelsAndARounding) {
     dir.write("speerwache.ini", readWholeFile(kFixture + "speerwache.ini"));
     const std::unique_ptr<Registries> data = loadData({"speerwache.ini"});
     EXPECT_EQ(speerwacheText(*data), readWholeFile(kFixture + "speerwache_level3.txt"));
+}
+
+// The history names a value with the pane's word: a crush revenge weapon's
+// damage is "Antiüberreitschaden" on both.
+TEST(HerkunftNames, CrushDamageTakesThePanesWord) {
+    useInstalledNuggetList();
+    const std::unique_ptr<Registries> data = loadData({std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini"});
+    HerkunftRequest request;
+    request.Object = "GondorTowerGuard";
+    const Herkunft h = herkunft(*data, request);
+    ColumnRequest column;
+    column.Column = {"GondorTowerGuard", "", false};
+    const ColumnReport report = evaluateColumn(*data, column);
+    std::vector<std::string> names;
+    for (const HerkunftObject& traced : h.Objects)
+        for (const ValueTrace& value : traced.Values) names.push_back(value.Name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Anti\xC3\xBC" "berreitschaden"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "\xC3\x9C" "berreitschaden"), names.end());
+    std::string main;
+    for (const std::string& line : report.Panes.Main) main += line + "\n";
+    EXPECT_NE(main.find("Anti\xC3\xBC" "berreitschaden\t"), std::string::npos) << main;
+}
+
+// In a pair the horde's speed is the one shown: the bonus pane lists that
+// speed's bonuses, not the unit's (whose upgrades alone speed it up here).
+TEST(HerkunftNames, TheBonusPaneListsTheSpeedBonusesOfTheSpeedShown) {
+    useInstalledNuggetList();
+    const std::unique_ptr<Registries> data = loadData({std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini"});
+    ColumnRequest request;
+    request.Column = {"IsengardFighter", "IsengardFighterHorde", true};
+    request.Refill = true;
+    ColumnReport report = evaluateColumn(*data, request);
+    for (CheckItem& item : report.Upgrades)
+        if (item.Text == "Upgrade_IsengardForgedBlades" || item.Text == "Upgrade_IsengardHeavyArmor") item.Checked = true;
+    request.Upgrades = report.Upgrades;
+    request.Refill = false;
+    request.Trace = true;
+    bool listedOnce = false;
+    for (int level : {1, 2}) {
+        request.Options = ReportOptions{level, 0};
+        report = evaluateColumn(*data, request);
+        ASSERT_EQ(report.Objects.size(), 2u);
+        const ObjectValues& horde = report.Objects.front().Values;
+        std::vector<std::string> expected;
+        for (const ValueSet* other : {&horde.PreviousLevel, &horde.NormalStance, &horde.WithoutUpgrades})
+            if (horde.Full.Speed != other->Speed) expected.push_back("Geschwindigkeit\t" + FloatToStr(horde.Full.Speed - other->Speed));
+        std::vector<std::string> listed;
+        for (const std::string& line : report.Panes.Bonus)
+            if (line.rfind("Geschwindigkeit\t", 0) == 0) listed.push_back(line);
+        EXPECT_EQ(listed, expected) << "Level " << level + 1;
+        listedOnce = listedOnce || !listed.empty();
+        // The Herkunft's speed is the pane's.
+        const Herkunft h = herkunftOf(*data, report);
+        ASSERT_FALSE(h.Objects.empty());
+        for (const ValueTrace& value : h.Objects.front().Values)
+            if (value.Name == "Geschwindigkeit") {
+                EXPECT_EQ(value.Value, horde.Full.Speed);
+            }
+    }
+    EXPECT_TRUE(listedOnce);  // the horde's own level bonus is listed
 }
 
 // The copy keeps the file's line numbers: its history names the same lines,

@@ -44,6 +44,7 @@ const QString kCopyLabelLine = QStringLiteral("\r\n(Optimierte Kopie)");
 // Records every box instead of showing it; the open-file dialog is cancelled.
 class RecordingDialogs : public Dialogs {
 public:
+    QString lastProposed;  // where the last open-file dialog opened
     std::vector<std::pair<std::string, QString>> shown;
     std::function<void()> onMessage;
 
@@ -56,7 +57,8 @@ public:
         shown.emplace_back("question", text);
         return false;
     }
-    QString openFileName() override {
+    QString openFileName(const QString& proposed) override {
+        lastProposed = proposed;
         shown.emplace_back("open", QString());
         return {};
     }
@@ -204,12 +206,8 @@ TEST_F(CopyWindowTest, FailedCopyReportsTheErrorHidesTheBarAndKeepsTheData) {
     const Case cases[] = {
         {"Optimieren.txt missing", [] { fs::remove("Variablen/Optimieren.txt"); }, {"error"},
          QStringLiteral("Optimieren.txt")},
-        {"data file gone, dialog cancelled",
-         [&] {
-             fs::remove(dataFile);
-             Datei.clear();
-         },
-         {"message", "open", "error"}, QStringLiteral("keine Datei")},
+        // The copy is of the loaded file: no dialog offers another one.
+        {"data file gone", [&] { fs::remove(dataFile); }, {"error"}, QStringLiteral("daten.ini")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -50,6 +51,7 @@ const QString kChooseFile = QStringLiteral("Bitte wählen Sie die gewünschte Da
 // from a queue (an empty queue cancels).
 class RecordingDialogs : public Dialogs {
 public:
+    QString lastProposed;  // where the last open-file dialog opened
     struct Shown {
         std::string kind;
         QString text;
@@ -79,11 +81,13 @@ public:
         answers.pop_front();
         return answer;
     }
-    QString openFileName() override {
+    QString openFileName(const QString& proposed) override {
+        lastProposed = proposed;
         shown.push_back({"open", {}});
         return next(files);
     }
-    QString openFolderName() override {
+    QString openFolderName(const QString& proposed) override {
+        lastProposed = proposed;
         shown.push_back({"folder", {}});
         return next(folders);
     }
@@ -156,7 +160,7 @@ protected:
     }
     // What a finished load says at the foot of the window.
     static bool loadReported(const TForm1& form) {
-        static const QRegularExpression done(QStringLiteral("^Fertig geladen in \\d\\d:\\d\\d:\\d\\d$"));
+        static const QRegularExpression done(QStringLiteral("^Fertig geladen in (unter )?\\d+,\\d s$"));
         return done.match(form.statusBar()->currentMessage()).hasMatch();
     }
 };
@@ -297,7 +301,7 @@ TEST_F(WindowTest, StatusBarCountsTheNotesOfTheLoad) {
     form->Timer1Timer();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(form->statusBar()->currentMessage().contains(QRegularExpression(
-        QStringLiteral("^Fertig geladen in \\d\\d:\\d\\d:\\d\\d \\(13 Hinweise\\)$"))))
+        QStringLiteral("^Fertig geladen in (unter )?\\d+,\\d s \\(13 Hinweise\\)$"))))
         << form->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -335,11 +339,20 @@ TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
     form->Memo1->setPlainText("alter Bericht");
     form->Memo10->setPlainText("alter Bericht");
     form->ListBox3->addItem("AlteEinheit");
+    form->HerkunftList1->addItem("Baukosten: 120 (alte.ini:7)");
+    form->HerkunftList2->addItem("Leben: 200 (alte.ini:9)");
+    form->Vergleichstabelle->setRowCount(3);
     form->Timer1Timer();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(form->Memo10->toPlainText().isEmpty());
     EXPECT_EQ(form->ListBox3->count(), 0);
+    EXPECT_EQ(form->HerkunftList1->count(), 0);
+    EXPECT_EQ(form->HerkunftList2->count(), 0);
+    EXPECT_EQ(form->Vergleichstabelle->rowCount(), 0);
+    // Nor does the Herkunft page bring the old steps back.
+    form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+    EXPECT_EQ(form->HerkunftList1->count(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -610,6 +623,11 @@ TEST_F(WindowTest, MissingFileIsAskedForUntilAnExistingOneIsChosen) {
 
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "open"}));
     EXPECT_EQ(dialogs.shown[0].text, kChooseFile);
+    // Taken once it has loaded, not before.
+    EXPECT_TRUE(Datei.empty());
+    EXPECT_EQ(settings(), crlf({dir.path() + "/verschoben.ini", "Zeile 2", "", "Zeile 4"}));
+    form->Analysieren();
+    ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(Datei, data);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2", "", "Zeile 4"}));
     EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
@@ -681,7 +699,10 @@ TEST_F(WindowTest, OptimizedCopyAddsASecondLabelLine) {
     oneLine.setFont(form->Label4->font());
     EXPECT_EQ(form->Label4->sizeHint().height(), twoLines.sizeHint().height());
     EXPECT_GT(form->Label4->sizeHint().height(), oneLine.sizeHint().height());
-    EXPECT_LE(form->Label4->sizeHint().width(),
+    // No glyph for the CR: the two lines are no wider than their text.
+    QLabel asShown(form->Label4->text());
+    asShown.setFont(form->Label4->font());
+    EXPECT_LE(asShown.sizeHint().width(),
               twoLines.sizeHint().width() + QFontMetrics(form->Label4->font()).horizontalAdvance(' '));
 }
 
@@ -732,23 +753,21 @@ TEST_F(WindowTest, BrokenSettingsFileStopsTheFirstLoad) {
     }
 }
 
-TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
+TEST_F(WindowTest, FirstStartWithoutAFileSaysSoOnceAndOffersTheChoice) {
     writeSettings({"", "Zeile 2"});
     markPreviousData();
     auto form = makeForm();
     form->show();
-    bool barVisibleDuringError = false;
-    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
     form->Timer1Timer();  // the dialog is cancelled: no file at all
     ASSERT_TRUE(form->waitForWork());
 
-    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
-    EXPECT_EQ(dialogs.shown[2].text, QString::fromUtf8(kDataFileUnreadableMessage));
-    EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("\r\nBitte Schließen Sie")));
+    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message"}));
+    EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("keine Datendatei")));
     EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->Button12->isEnabled());  // nothing loaded, nothing to copy
     EXPECT_TRUE(previousDataKept());
-    EXPECT_TRUE(barVisibleDuringError);
     EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
 
     // The window stays usable: another file can be chosen and loaded.
     dialogs.shown.clear();
@@ -761,7 +780,75 @@ TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
     EXPECT_TRUE(tinyDataLoaded());
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
     EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->Button12->isEnabled());
     EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
+    const std::string data = dataFile();
+    writeSettings({data});
+    markPreviousData();
+    auto form = makeForm();
+    form->show();
+    bool barVisibleDuringError = true;
+    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
+    form->Dateipfad();
+    std::filesystem::remove(data);  // gone between the choice and the load
+    form->Analysieren();
+    ASSERT_TRUE(form->waitForWork());
+
+    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "error"}));
+    EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kDataFileUnreadableMessage));
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(previousDataKept());
+    EXPECT_FALSE(barVisibleDuringError);
+    EXPECT_TRUE(form->ProgressBar1->isHidden());
+}
+
+TEST_F(WindowTest, FailedLoadOfAChosenFileKeepsTheChoiceTheLabelAndTheSettings) {
+    const std::string data = dataFile();
+    writeSettings({data, "Zeile 2"});
+    auto form = makeForm();
+    form->show();
+    form->Timer1Timer();
+    ASSERT_TRUE(form->waitForWork());
+    const QString label = form->Label4->text();
+    dialogs.shown.clear();
+
+    dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  MaxHealth = 1.2.3"}));
+    dialogs.files = {QString::fromStdString(dir.path() + "/kaputt.ini")};
+    bool barVisibleDuringError = true;
+    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    ASSERT_TRUE(form->waitForWork());
+
+    ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "error"}));
+    // The dialog opened at the file in use.
+    EXPECT_EQ(dialogs.lastProposed, QString::fromStdString(data));
+    EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("Zeile 3"))) << dialogs.shown[2].text.toStdString();
+    EXPECT_FALSE(barVisibleDuringError);
+    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->Label4->text(), label);
+    EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
+
+    // The next choice starts from the file in use again.
+    dialogs.shown.clear();
+    form->Button4Click();  // cancelled: the file in use is loaded again
+    ASSERT_TRUE(form->waitForWork());
+    EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
+    EXPECT_EQ(dialogs.lastProposed, QString::fromStdString(data));
+    EXPECT_TRUE(loadReported(*form));
+}
+
+TEST(LoadTime, IsSaidInSecondsOrMinutes) {
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "unter 0,1 s"},     {49, "unter 0,1 s"},    {50, "0,1 s"},
+        {340, "0,3 s"},         {12449, "12,4 s"},      {59949, "59,9 s"},
+        {59950, "1 min 00 s"},  {65000, "1 min 05 s"},  {3599400, "59 min 59 s"},
+        {3725000, "1 h 02 min 05 s"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(elapsedText(ms), QString::fromUtf8(text)) << ms;
 }
 
 TEST_F(WindowTest, OtherLoadErrorsAreReportedWithoutTheFileMessage) {
@@ -777,7 +864,7 @@ TEST_F(WindowTest, OtherLoadErrorsAreReportedWithoutTheFileMessage) {
     EXPECT_TRUE(form->ProgressBar1->isHidden());
 }
 
-TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
+TEST_F(WindowTest, OtherFileButtonCancelledReloadsTheFileInUse) {
     const std::string data = dataFile();
     writeSettings({data, "Zeile 2"});
     auto form = makeForm();
@@ -786,7 +873,7 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
     ASSERT_TRUE(form->Button1->isEnabled());
     dialogs.shown.clear();
 
-    // Cancelled: the file in use is loaded again, the next start asks anew.
+    // Cancelled: the file in use is loaded again, and stays remembered.
     dialogs.onMessage = [&](const QString& text) {
         if (text == kChooseFile) {
             EXPECT_TRUE(form->ProgressBar1->isVisibleTo(form.get()));
@@ -798,7 +885,7 @@ TEST_F(WindowTest, OtherFileButtonForgetsTheChoiceAndReloads) {
     EXPECT_TRUE(loadReported(*form));
     EXPECT_EQ(Datei, data);
     EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
+    EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
     EXPECT_TRUE(form->ProgressBar1->isHidden());
 
     // The file in use has gone meanwhile: the reload fails, the data stay.

@@ -1,10 +1,12 @@
 // How the window fits today's screens, checked on widget geometry: every
 // control inside the window and at least at its minimum size at 1280x720
 // and 1920x1080 in every view; the reports grow with the window while the
-// other controls keep their size; from 1366x768 on, the sample data's
-// longest report lines and upgrade names are shown without sideways
-// scrolling. With two units the comparison table is checked like every
-// other control.
+// values column and the other controls keep their size; from 1366x768 on,
+// the sample data's longest report lines and upgrade names are shown
+// without sideways scrolling, the value panes from 1280x720 on. With two
+// units the comparison table is checked like every other control. The
+// borders between the report areas move only when the user drags them, and
+// the next window finds them where they were left.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +19,17 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +37,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "loader/text_file.h"
 #include "model/registries.h"
 #include "test_support.h"
 #include "window_support.h"
@@ -107,6 +116,22 @@ protected:
         form->resize(width, height);
         settle();
         return form->size() == QSize(width, height);
+    }
+
+    // A drag of the splitter's first border by `by` pixels, as the mouse does it.
+    static void drag(QSplitter* splitter, int by) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint start = handle->rect().center();
+        const QPoint end = start + (splitter->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by));
+        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &press);
+        QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &release);
     }
 
     // Runs `check` once for every tab of every shown tab control, so that
@@ -204,11 +229,18 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
     for (QWidget* widget : reports) small[widget] = widget->size();
     for (QWidget* widget : fixed) small[widget] = widget->size();
 
+    const int table = form->Vergleichstabelle->height();
+
     ASSERT_TRUE(resizeTo(1920, 1080));
     for (QWidget* widget : reports) {
-        EXPECT_GT(widget->width(), small[widget].width() + 200) << widget->objectName().toStdString();
+        // The values column keeps its width: its lines are no longer on a
+        // wider screen; the pages beside it take the room.
+        if (widget == form->Memo1 || widget == form->Memo2 || widget == form->Memo11 || widget == form->Memo12)
+            EXPECT_EQ(widget->width(), small[widget].width()) << widget->objectName().toStdString();
+        else
+            EXPECT_GT(widget->width(), small[widget].width() + 200) << widget->objectName().toStdString();
         // The value panes are as tall as their lines at either size: the
-        // room they do not need goes to the comparison table.
+        // room they do not need goes to the bonuses.
         if (widget == form->Memo1 || widget == form->Memo11) {
             EXPECT_GE(widget->height(), small[widget].height()) << widget->objectName().toStdString();
             EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->verticalScrollBar()->maximum(), 0);
@@ -216,6 +248,7 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
         }
         EXPECT_GT(widget->height(), small[widget].height() + 50) << widget->objectName().toStdString();
     }
+    EXPECT_GT(form->Vergleichstabelle->height(), table);
     // There the table shows all its rows.
     EXPECT_EQ(form->Vergleichstabelle->verticalScrollBar()->maximum(), 0);
     EXPECT_GT(form->Vergleichstabelle->rowCount(), 10);
@@ -224,6 +257,22 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
     // Alone, the first unit's report takes the whole height.
     show(kViews[0]);
     EXPECT_GT(form->PageControl1->height(), form->centralWidget()->height() * 9 / 10);
+}
+
+// The data file's label shows paths of any length and the copy's second
+// line: the panes beside it stay where they are.
+TEST_F(LayoutWindow, TheFilesLabelMovesNothing) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    const QRect memo = form->Memo1->geometry();
+    const QRect table = form->Vergleichstabelle->geometry();
+    for (const char* text : {"/a.ini", "/tmp/Spieldaten/Beispieldaten.ini\r\n(Optimierte Kopie)",
+                             "/.../ein-ziemlich-langer-ordnername/noch-einer/Beispieldaten.ini"}) {
+        form->Label4->setText(QString::fromUtf8(text));
+        QApplication::processEvents();
+        EXPECT_EQ(form->Memo1->geometry(), memo) << text;
+        EXPECT_EQ(form->Vergleichstabelle->geometry(), table) << text;
+    }
 }
 
 TEST_F(LayoutWindow, SampleLinesNeedNoSidewaysScrollingFromALaptopScreenOn) {
@@ -235,11 +284,95 @@ TEST_F(LayoutWindow, SampleLinesNeedNoSidewaysScrollingFromALaptopScreenOn) {
             EXPECT_EQ(scrolledSideways(), std::vector<std::string>{});
         }
     }
-    // At the smallest size the panes share less than their lines need, and
-    // scroll: the check above sees what it is meant to see.
+    // At the smallest size the weapon texts scroll, the values do not: the
+    // check above sees what it is meant to see.
     show(kViews[3]);
     ASSERT_TRUE(resizeTo(1280, 720));
-    EXPECT_FALSE(scrolledSideways().empty());
+    EXPECT_EQ(scrolledSideways(), (std::vector<std::string>{"Memo4", "Memo8"}));
+}
+
+// What the panes show never moves a border: a unit with other names leaves
+// every pane where it was.
+TEST_F(LayoutWindow, TheTextShownMovesNoBorder) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    std::map<QWidget*, QRect> before;
+    for (QWidget* pane : {(QWidget*)form->Memo1, (QWidget*)form->Memo2, (QWidget*)form->PageControl1,
+                          (QWidget*)form->Memo11, (QWidget*)form->Memo12, (QWidget*)form->PageControl2})
+        before[pane] = pane->geometry();
+    form->Edit3->setText(QStringLiteral("GondorTowerGuard"));
+    form->CheckBox15->setChecked(false);
+    form->Button1->click();
+    settle();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    ASSERT_TRUE(form->Memo11->toPlainText().startsWith(QStringLiteral("GondorTowerGuard")));
+    for (const auto& [pane, place] : before) EXPECT_EQ(pane->geometry(), place) << pane->objectName().toStdString();
+}
+
+// A border the user drags stays where it was left, in the next window too;
+// the twin border of the other unit moves with it.
+TEST_F(LayoutWindow, BordersTheUserMovesAreKept) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    const int values = form->Memo1->width();
+    const int valuesHeight = form->Memo1->height();
+    const int report = form->PageControl1->height();
+    drag(form->Spaltenteiler1, -40);
+    drag(form->Werteteiler1, -30);
+    drag(form->Berichtsteiler, 40);
+    settle();
+    EXPECT_EQ(form->Memo1->width(), values - 40);
+    EXPECT_EQ(form->Memo11->width(), values - 40);
+    EXPECT_EQ(form->Memo1->height(), valuesHeight - 30);
+    EXPECT_EQ(form->Memo11->height(), valuesHeight - 30);
+    EXPECT_EQ(form->PageControl1->height(), report + 40);
+    // Kept once the user lets go; the settings file stays as it was.
+    const std::string settings = dir.read("Variablen/Einstellungen.txt");
+    QElapsedTimer waited;
+    waited.start();
+    while (!std::filesystem::exists(dir.path() + "/Variablen/Fensteraufteilung.txt") && waited.elapsed() < 5000)
+        QApplication::processEvents();
+    EXPECT_EQ(dir.read("Variablen/Einstellungen.txt"), settings);
+
+    form = windowOn(dir, kSample);
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    EXPECT_EQ(form->Memo1->width(), values - 40);
+    EXPECT_EQ(form->Memo11->width(), values - 40);
+    EXPECT_EQ(form->Memo1->height(), valuesHeight - 30);
+    EXPECT_EQ(form->PageControl1->height(), report + 40);
+}
+
+// A border that cannot be kept is told at the foot; the window goes on.
+TEST_F(LayoutWindow, ABorderThatCannotBeKeptIsTold) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    setWriteFaultHook([](WriteStep step) { return step == WriteStep::Renaming ? ENOSPC : 0; });
+    drag(form->Spaltenteiler1, -20);
+    QElapsedTimer waited;
+    waited.start();
+    while (form->statusBar()->currentMessage().indexOf(QStringLiteral("nicht gespeichert")) < 0 &&
+           waited.elapsed() < 5000)
+        QApplication::processEvents();
+    setWriteFaultHook({});
+    EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Die Aufteilung des Fensters wurde nicht gespeichert: ")))
+        << form->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Variablen/Fensteraufteilung.txt"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A file of borders that makes no sense gives the window's own borders.
+TEST_F(LayoutWindow, AGarbledFileOfBordersIsIgnored) {
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    const int values = form->Memo1->width();
+    dir.write("Variablen/Fensteraufteilung.txt", crlf({"Spalten=abc,12", "Werte=5", "Berichte=-3,0,9"}));
+    form = windowOn(dir, kSample);
+    show(kViews[2]);
+    ASSERT_TRUE(resizeTo(1366, 768));
+    EXPECT_EQ(form->Memo1->width(), values);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(LayoutWindow, UpgradePagesLieExactlyOverTheCategories) {

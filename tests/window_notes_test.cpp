@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +81,10 @@ TEST_F(NotesWindowTest, ButtonCountsTheNotesAndOpensTheirTable) {
     ASSERT_NE(form->NotesWindow, nullptr);
     TNotesWindow& window = *form->NotesWindow;
     EXPECT_TRUE(window.isVisible());
+    // The whole window, its last button too, lies on the screen.
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_LE(window.frameGeometry().width(), screen.width());
+    EXPECT_LE(window.frameGeometry().height(), screen.height());
     EXPECT_TRUE(window.Heading->text().startsWith(QStringLiteral("13 Hinweise zu ")));
     EXPECT_EQ(shownLines(), (std::vector<qulonglong>{12, 18, 26, 31, 32, 47, 49, 52, 53, 55, 60, 62, 64}));
     const QAbstractItemModel* model = window.Table->model();

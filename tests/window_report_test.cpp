@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -217,6 +218,34 @@ TEST_F(ReportWindow, ComparisonTableShowsWithTwoUnitsAndFollowsThePanes) {
 
     form->CheckBox14->setChecked(false);
     EXPECT_TRUE(table->isHidden());
+}
+
+// A cost that counted as 0 because its macro is unknown says nothing about
+// the unit: the table does not judge it and its tooltip names the note.
+TEST_F(ReportWindow, ComparisonTableDoesNotJudgeANotedValue) {
+    dir.write("vermerkt.ini", crlf({"; Kopf", "Object Plain", "    BuildCost = 100", "    MaxHealth = 50", "End",
+                                    "Object Noted", "    BuildCost = KOSTEN_FEHLT", "    MaxHealth = 80", "End"}));
+    open(dir.path() + "/vermerkt.ini");
+    column(1, "Plain");
+    column(2, "Noted");
+    evaluate();
+    QTableWidget* table = form->Vergleichstabelle;
+    auto row = [table](const char* label) {
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->text() == QString::fromUtf8(label)) return r;
+        ADD_FAILURE() << "keine Zeile " << label;
+        return 0;
+    };
+    const int cost = row("Baukosten");
+    EXPECT_EQ(table->item(cost, 1)->text(), QStringLiteral("100"));
+    EXPECT_EQ(table->item(cost, 2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(table->item(cost, 3)->text(), QStringLiteral("-100"));
+    EXPECT_TRUE(table->item(cost, 1)->toolTip().isEmpty());
+    const QString tip = table->item(cost, 2)->toolTip();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Hinweis Zeile 7: "))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("KOSTEN_FEHLT"))) << tip.toStdString();
+    // A value without a note is judged as ever.
+    EXPECT_EQ(table->item(row("Leben"), 2)->text(), QString::fromUtf8("80 \xE2\x96\xB2"));
 }
 
 TEST_F(ReportWindow, SecondLevel) {
@@ -494,6 +523,26 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     EXPECT_GT(f.CheckListBox2->count(), 0);
 }
 
+TEST_F(ReportWindow, FailedReportKeepsTheLinesWrittenUpToTheErrorAndItsLevels) {
+    dir.write("riese.ini", crlf({"; Kopf", "#define GIANT_GROUP Giant GiantBand",
+                                 "ExperienceLevel GiantLevel1", "    TargetNames = GIANT_GROUP", "    Rank = 1", "End",
+                                 "ExperienceLevel GiantLevel2", "    TargetNames = GIANT_GROUP", "    Rank = 2", "End",
+                                 "Object GiantBand", "    BuildCost = 300",
+                                 "    Behavior = HordeContain ModuleTag_Contain", "        Slots = 5",
+                                 "        InitialPayload = Giant 5", "    End", "End",
+                                 "Object Giant", "    MaxHealth = 100000000000000000000", "End"}));
+    TForm1& f = open(dir.path() + "/riese.ini");
+    column(1, "Giant", "GiantBand");
+    evaluate();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].rfind("Fehler: ", 0), 0u) << boxes.shown[0];
+    // The horde was reported before its unit failed.
+    EXPECT_TRUE(f.Memo1->toPlainText().startsWith(QStringLiteral("GiantBand"))) << f.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("300")));
+    ASSERT_EQ(f.ComboBox1->count(), 2);
+    EXPECT_EQ(f.ComboBox1->itemText(1), QStringLiteral("Level 2"));
+}
+
 TEST_F(ReportWindow, WeaponNameReadsTheChecksOfTheGivenList) {
     TForm1& f = open();
     column(1, "IsengardFighter");
@@ -580,4 +629,7 @@ TEST_F(ReportWindow, HerkunftFollowsTheLevelAndCopiesAStepsPlace) {
     emit form->HerkunftList1->itemDoubleClicked(found.front());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(":709")))
         << QGuiApplication::clipboard()->text().toStdString();
+    // Said at the foot of the window, not done in silence.
+    EXPECT_EQ(form->statusBar()->currentMessage(),
+              QStringLiteral("In die Zwischenablage kopiert: ") + QGuiApplication::clipboard()->text());
 }

@@ -271,24 +271,24 @@ TEST_F(SearchWindowTest, TypingCompletesAndSelectsTheTail) {
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(SearchWindowTest, FullNameCompletesOnlyToALongerNameListedBeforeIt) {
+TEST_F(SearchWindowTest, FullNameIsNeverCompletedToALongerName) {
     struct Case {
         const char* name;
         std::vector<std::string> file;
-        QString text;
-        QString selected;
+        const char* typed;
     };
     const Case cases[] = {
-        {"shorter name first", {"GondorFighter", "GondorFighterHorde"}, "GondorFighter", ""},
-        {"longer name first", {"GondorFighterHorde", "GondorFighter"}, "GondorFighterHorde", "Horde"},
+        {"shorter name first", {"GondorFighter", "GondorFighterHorde"}, "GondorFighter"},
+        {"longer name first", {"GondorFighterHorde", "GondorFighter"}, "GondorFighter"},
+        {"other case", {"GondorFighterHorde", "GondorFighter"}, "gondorfighter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeList("Alle", c.file);
         form->Edit1->clear();
-        QTest::keyClicks(form->Edit1, "GondorFighter");
-        EXPECT_EQ(form->Edit1->text(), c.text);
-        EXPECT_EQ(form->Edit1->selectedText(), c.selected);
+        QTest::keyClicks(form->Edit1, c.typed);
+        EXPECT_EQ(form->Edit1->text(), c.typed);
+        EXPECT_FALSE(form->Edit1->hasSelectedText());
         EXPECT_EQ(lines(form->ListBox1).size(), 2);
     }
 }
@@ -300,7 +300,7 @@ TEST_F(SearchWindowTest, NameListedTwiceComesTwiceByItsBeginningOnlyOnceFromInsi
     EXPECT_EQ(form->Edit1->text(), "gondorFighter");
 }
 
-TEST_F(SearchWindowTest, BackspaceLeavesTheTextUncompletedDeleteCompletesAgain) {
+TEST_F(SearchWindowTest, BackspaceAndDeleteLeaveTheTextUncompleted) {
     QTest::keyClicks(form->Edit1, "Gond");
     ASSERT_EQ(form->Edit1->text(), "GondorFighter");
     form->ListBox1->clear();
@@ -315,13 +315,13 @@ TEST_F(SearchWindowTest, BackspaceLeavesTheTextUncompletedDeleteCompletesAgain) 
     EXPECT_EQ(form->Edit1->text(), "GondorFighter");
     EXPECT_EQ(form->Edit1->selectedText(), "rFighter");
 
-    // Delete raises no key press: the flags of the last one make the same
-    // completion at once.
+    // Delete removes the selected tail the same way, and no completion follows.
     form->ListBox1->clear();
     QTest::keyClick(form->Edit1, Qt::Key_Delete);
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    EXPECT_EQ(form->Edit1->selectedText(), "rFighter");
-    EXPECT_EQ(form->ListBox1->count(), 0);
+    EXPECT_EQ(form->Edit1->text(), "Gondo");
+    EXPECT_FALSE(form->Edit1->hasSelectedText());
+    EXPECT_FALSE(bAutocomplete1);
+    EXPECT_EQ(lines(form->ListBox1).size(), 5);
 
     // Down to nothing: an empty list and no completion.
     for (int i = 0; i < 6; ++i) QTest::keyClick(form->Edit1, Qt::Key_Backspace);

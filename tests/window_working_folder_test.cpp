@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -36,6 +37,7 @@ protected:
         QDir().mkpath(templateDir + "/Kopien");
         writeAll(templateDir + "/NuggetList.txt", "DamageNugget\r\n");
         writeAll(templateDir + "/Einstellungen.txt", "\r\nweitere Zeile\r\n");
+        writeAll(templateDir + "/Optimieren.txt", "Object\r\n");
         sample = install.path() + "/Beispieldaten.ini";
         writeAll(sample, "#define A 1\r\n");
     }
@@ -65,6 +67,34 @@ TEST_F(WorkingFolder, WithoutOneTheUserDataFolderIsMadeFromTheTemplateOnce) {
     writeAll(folder + "/Variablen/Einstellungen.txt", "/home/modder/mod.ini\r\n");
     EXPECT_EQ(chooseWorkingFolder(templateDir, sample), folder);
     EXPECT_EQ(readAll(folder + "/Variablen/Einstellungen.txt"), "/home/modder/mod.ini\r\n");
+}
+
+TEST_F(WorkingFolder, AHalfMadeFolderIsMadeWholeAndKeepsWhatIsThere) {
+    const QString variablen = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Variablen";
+    QDir().mkpath(variablen + "/Kopien");
+    writeAll(variablen + "/Einstellungen.txt", "/home/modder/mod.ini\r\n");
+    const QString folder = chooseWorkingFolder(templateDir, sample);
+    EXPECT_EQ(readAll(folder + "/Variablen/NuggetList.txt"), "DamageNugget\r\n");
+    EXPECT_EQ(readAll(folder + "/Variablen/Optimieren.txt"), "Object\r\n");
+    EXPECT_EQ(readAll(folder + "/Variablen/Einstellungen.txt"), "/home/modder/mod.ini\r\n");
+}
+
+TEST_F(WorkingFolder, AMissingTemplateFileIsNamedAndNothingIsMade) {
+    const QString variablen = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Variablen";
+    for (const char* gone : {"/NuggetList.txt", "/"}) {
+        SCOPED_TRACE(gone);
+        if (QString(gone) == "/") QDir(templateDir).removeRecursively();
+        else QFile::remove(templateDir + gone);
+        try {
+            chooseWorkingFolder(templateDir, sample);
+            ADD_FAILURE() << "no error";
+        } catch (const TemplateMissing& e) {
+            EXPECT_NE(std::string(e.what()).find(QDir::toNativeSeparators(templateDir).toStdString()), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("fehlt"), std::string::npos);
+        }
+        EXPECT_FALSE(QFileInfo::exists(variablen));
+    }
 }
 
 TEST_F(WorkingFolder, TheInstalledTemplateLiesBesideTheProgram) {

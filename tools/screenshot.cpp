@@ -1,4 +1,4 @@
-// brumlok-screenshot <Breite> <Höhe> <Ordner>
+// brumlok-screenshot <Breite> <Höhe> <Ordner> [<Datei mit Hinweisen>]
 //
 // Shows the window at the given size on the screen it is started on (under
 // Xvfb: see scripts/screenshots), loads the data file of its working
@@ -8,6 +8,9 @@
 //   eine-einheit-upgrades.png   the same with the upgrade list shown
 //   zwei-einheiten.png          beside them IsengardFighter with IsengardFighterHorde
 //   zwei-einheiten-upgrades.png the same with the upgrade list shown
+//   zwei-einheiten-herkunft.png the two Herkunft pages
+//   hinweise.png                the notes window over the main window, after
+//                               a load of the file with notes, if one is given
 // For each picture it names every report pane and upgrade list whose
 // longest line needs sideways scrolling, and every control that lies
 // outside the window. Exit code 1 when a control lies outside, or when a
@@ -32,6 +35,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/german_texts.h"
+#include "app/notes_window.h"
 
 namespace {
 
@@ -44,7 +48,9 @@ public:
         message(text);
         return false;
     }
-    QString openFileName() override { return {}; }
+    // "Andere Datei auswählen" gets this file.
+    QString next;
+    QString openFileName(const QString&) override { return next; }
 };
 
 void settle() {
@@ -103,8 +109,8 @@ int reportCutOff(TForm1& form, bool sidewaysCounts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "Aufruf: brumlok-screenshot <Breite> <Höhe> <Ordner>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "Aufruf: brumlok-screenshot <Breite> <Höhe> <Ordner> [<Datei mit Hinweisen>]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -161,6 +167,29 @@ int main(int argc, char** argv) {
     form.Button7->click();
     for (QTabWidget* pages : {form.PageControl1, form.PageControl2}) pages->setCurrentIndex(pages->count() - 1);
     shoot("zwei-einheiten-herkunft.png");
+
+    if (argc == 5) {
+        dialogs.next = QString::fromLocal8Bit(argv[4]);
+        form.Button4Click();
+        form.waitForWork();
+        form.Button14->click();
+        settle();
+        if (form.NotesWindow && form.NotesWindow->isVisible()) {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            const QRect notes = form.NotesWindow->frameGeometry();
+            if (!screen.contains(notes)) {
+                std::printf("  Hinweisfenster außerhalb des Bildschirms: %dx%d bei %d,%d\n", notes.width(),
+                            notes.height(), notes.x(), notes.y());
+                ++problems;
+            }
+            const QString file = folder + QStringLiteral("/hinweise.png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+            std::printf("%s\n", qPrintable(file));
+        } else {
+            std::printf("  Das Hinweisfenster ist nicht zu sehen.\n");
+            ++problems;
+        }
+    }
 
     setDialogs(nullptr);
     return problems > 0 ? 1 : 0;

@@ -390,7 +390,13 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     if (chooseFolder) {
         Call absolute = call;
         makeAbsolute(absolute);
-        if (chooseFolder()) call = absolute;
+        try {
+            if (chooseFolder()) call = absolute;
+        } catch (const std::runtime_error& e) {
+            // Without its working folder no command gets anywhere.
+            err << e.what() << '\n';
+            return kExitLoadFailed;
+        }
     }
     if (mode->own) return mode->own(call, out, err);
 

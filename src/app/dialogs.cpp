@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -61,14 +62,22 @@ bool Dialogs::question(const QString& text) {
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-QString Dialogs::openFileName() {
+QString Dialogs::openFileName(const QString& proposed) {
     const std::unique_ptr<QFileDialog> dialog = makeOpenFileDialog(QApplication::activeWindow());
+    const QFileInfo place(proposed);
+    if (place.isDir()) {
+        dialog->setDirectory(place.absoluteFilePath());
+    } else if (place.exists()) {
+        dialog->setDirectory(place.absolutePath());
+        dialog->selectFile(place.fileName());
+    }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
     return dialog->selectedFiles().front();
 }
 
-QString Dialogs::openFolderName() {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QStringLiteral("Mod-Ordner ausw\u00e4hlen"));
+QString Dialogs::openFolderName(const QString& proposed) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), QStringLiteral("Mod-Ordner ausw\u00e4hlen"),
+                                             proposed);
 }
 
 bool Dialogs::openUrl(const QUrl& url) {
@@ -76,7 +85,13 @@ bool Dialogs::openUrl(const QUrl& url) {
 }
 
 QString Dialogs::saveFileName(const QString& caption, const QString& proposed, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposed, filter);
+    // Qt's own dialog, like the open dialog, so that its dates are German.
+    QFileDialog dialog(QApplication::activeWindow(), caption, proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setProxyModel(new GermanDates(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
 }
 
 Dialogs& dialogs() {

@@ -21,11 +21,13 @@ public:
     virtual void error(const QString& text);
     // Box with Yes and No; true for Yes.
     virtual bool question(const QString& text);
-    // The open-file dialog (makeOpenFileDialog); an empty text when the
-    // user cancels.
-    virtual QString openFileName();
-    // The folder dialog for a mod folder; an empty text when the user cancels.
-    virtual QString openFolderName();
+    // The open-file dialog (makeOpenFileDialog), opened at `proposed`: a
+    // file it offers, or a folder it shows; an empty text when the user
+    // cancels.
+    virtual QString openFileName(const QString& proposed);
+    // The folder dialog for a mod folder, opened in `proposed`; an empty
+    // text when the user cancels.
+    virtual QString openFolderName(const QString& proposed);
     // Opens a web address in the default browser; false when that failed.
     virtual bool openUrl(const QUrl& url);
 

@@ -16,19 +16,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
-#include <map>
 
 #include "app/check_list.h"
 #include "app/guard.h"
@@ -39,7 +32,8 @@ namespace {
 // The window's normal size; it opens maximized.
 constexpr int kWindowWidth = 1677;
 constexpr int kWindowHeight = 866;
-// The described height of the evaluate and help buttons.
+// The evaluate and help buttons stand taller than the others: they are
+// the two a newcomer looks for first.
 constexpr int kBigButtonHeight = 37;
 // How long the first load waits for the window's first paint; a window that
 // is never painted (started minimized) must not keep the load waiting.
@@ -52,10 +46,6 @@ constexpr int kUpgradeNameChars = 32;
 // (see CheckListBoxScroll), and the frames of the list and its page.
 constexpr int kCheckMarkRoom = 50;
 constexpr int kListFrames = 10;
-// The value pane of a report is kept at least as tall as its lines, up to
-// this many: a pane that scrolls up and down loses the width of its scroll
-// bar and would scroll sideways too.
-constexpr int kWholeReportLines = 15;
 
 const QStringList kCategories = {
     QStringLiteral("Alle"),      QStringLiteral("Ohne Eggs"), QStringLiteral("Gebäude"),
@@ -79,10 +69,8 @@ QPlainTextEdit* makeMemo(bool readOnly) {
     memo->setReadOnly(readOnly);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The report's height is shared by stretch and by the lines that must
-    // be seen whole, never by Qt's default wish of 192 pixels per pane: so
-    // the comparison table below gets its rows before the panes their
-    // spare room.
+    // The report's height is shared by its splitters, never by Qt's
+    // default wish of 192 pixels per pane.
     memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     memo->setMinimumHeight(memo->minimumSizeHint().height());
     return memo;
@@ -100,8 +88,8 @@ QWidget* addMemoPage(QTabWidget* pages, const QString& caption, QPlainTextEdit* 
 
 // One unit's report: the values above their bonuses, and beside them the
 // pages "Armor", "Weapon", "Fähigkeiten Set" and a fourth page whose tab is
-// never shown. Stacking the two memos leaves each pane wide enough for the
-// data's long names on a laptop screen.
+// never shown. The user moves the borders between them (splitters); the
+// text shown never does.
 struct ReportRow {
     QPlainTextEdit* left;
     QPlainTextEdit* middle;
@@ -109,8 +97,16 @@ struct ReportRow {
     QWidget* sheet[4];
     QPlainTextEdit* memo[4];
     QListWidget* herkunft;
-    QGridLayout* layout;
+    QSplitter* values;  // the values above their bonuses
+    QSplitter* row;     // those beside the pages
 };
+
+QSplitter* makeSplitter(Qt::Orientation orientation) {
+    auto* splitter = new QSplitter(orientation);
+    // A pane pushed to nothing would look like a lost report.
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
 
 ReportRow buildReportRow(const QString& hiddenTabCaption) {
     ReportRow row{};
@@ -144,69 +140,19 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
         row.pages->addTab(page, QStringLiteral("Herkunft"));
     }
     row.pages->setCurrentIndex(0);
+    // On a narrow screen the tab captions shorten instead of scrolling out
+    // of sight: every page stays one click away.
+    row.pages->setUsesScrollButtons(false);
+    row.pages->setElideMode(Qt::ElideRight);
+    for (int i = 0; i < row.pages->count(); ++i) row.pages->setTabToolTip(i, row.pages->tabText(i));
 
-    row.layout = new QGridLayout;
-    row.layout->setContentsMargins(0, 0, 0, 0);
-    row.layout->addWidget(row.left, 0, 0);
-    row.layout->addWidget(row.middle, 1, 0);
-    row.layout->addWidget(row.pages, 0, 1, 2, 1);
-    // Until a report is shown; then the lines decide (fitReportColumns).
-    row.layout->setColumnStretch(0, 3);
-    row.layout->setColumnStretch(1, 4);
-    // The values have more lines than their bonuses.
-    row.layout->setRowStretch(0, 3);
-    row.layout->setRowStretch(1, 2);
+    row.values = makeSplitter(Qt::Vertical);
+    row.values->addWidget(row.left);
+    row.values->addWidget(row.middle);
+    row.row = makeSplitter(Qt::Horizontal);
+    row.row->addWidget(row.values);
+    row.row->addWidget(row.pages);
     return row;
-}
-
-// The advances of a font's characters, looked up instead of measured line
-// by line: the reports are written at every evaluation. Kerning is left
-// out, which errs on the wide side.
-class CharWidths {
-public:
-    explicit CharWidths(const QFont& font) : metrics_(font) {
-        for (char16_t c = 0; c < 256; ++c) latin_[c] = metrics_.horizontalAdvance(QChar(c));
-    }
-    qreal of(QChar c) const { return c.unicode() < 256 ? latin_[c.unicode()] : metrics_.horizontalAdvance(c); }
-
-private:
-    QFontMetricsF metrics_;
-    qreal latin_[256];
-};
-
-const CharWidths& charWidths(const QFont& font) {
-    static std::map<QString, CharWidths> known;
-    return known.try_emplace(font.key(), font).first->second;
-}
-
-// The width of a memo's longest line as it is shown: its tab stops
-// included, its frame and margins added.
-int shownWidth(const QPlainTextEdit* memo) {
-    const QTextDocument* document = memo->document();
-    const CharWidths& widths = charWidths(memo->font());
-    const QTextOption option = document->defaultTextOption();
-    const QList<QTextOption::Tab> tabs = option.tabs();
-    const qreal interval = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
-    qreal widest = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        qreal x = 0;
-        for (const QChar c : block.text()) {
-            if (c != QLatin1Char('\t')) {
-                x += widths.of(c);
-                continue;
-            }
-            qreal next = -1;
-            for (const QTextOption::Tab& tab : tabs)
-                if (tab.position > x) {
-                    next = tab.position;
-                    break;
-                }
-            x = next >= 0 ? next : (std::floor(x / interval) + 1) * interval;
-        }
-        widest = std::max(widest, x);
-    }
-    if (widest == 0) return 0;
-    return static_cast<int>(std::ceil(widest + 2 * document->documentMargin())) + 2 * memo->frameWidth();
 }
 
 // One unit page: the unit's name with its search buttons and list, below it
@@ -320,10 +266,16 @@ void TForm1::buildWindow() {
                                         "#include-Dateien und String-Tabellen"));
     CheckBox14 = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"));
     Label4 = new QLabel;
+    // The path is shortened to 400 pixels: the label keeps that width
+    // whatever it shows, so that a longer path or the copy's line does not
+    // move the columns beside it.
+    Label4->setFixedWidth(400 + Label4->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     buildUnitPages();
 
     // Middle column.
     Button12 = new QPushButton(QStringLiteral("Laden Optimieren"));
+    // The copy is of the loaded file: nothing to copy before a load.
+    Button12->setEnabled(false);
     buildNotesButton();
     ComboBox6 = makeChoice({QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
                             QStringLiteral("Stance: Deffensiv")},
@@ -489,68 +441,32 @@ QLayout* TForm1::buildReports() {
         connect(column == 0 ? PageControl1 : PageControl2, &QTabWidget::currentChanged, this,
                 [this, column] { runGuarded([this, column] { fillHerkunft(column); }); });
     for (QListWidget* list : {HerkunftList1, HerkunftList2})
-        connect(list, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
+        connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             const QString place = item->data(Qt::UserRole).toString();
-            if (!place.isEmpty()) QGuiApplication::clipboard()->setText(place);
+            if (place.isEmpty()) return;
+            QGuiApplication::clipboard()->setText(place);
+            showStatus(QStringLiteral("In die Zwischenablage kopiert: ") + place);
         });
     Memo11->hide();
     Memo12->hide();
     PageControl2->hide();
 
-    reportRows_[0] = first.layout;
-    reportRows_[1] = second.layout;
-    fitTimer_ = new QTimer(this);
-    fitTimer_->setSingleShot(true);
-    fitTimer_->setInterval(0);
-    connect(fitTimer_, &QTimer::timeout, this, &TForm1::fitReportColumns);
-    for (QPlainTextEdit* memo : {Memo1, Memo2, Memo3, Memo4, Memo5, Memo11, Memo12, Memo7, Memo8, Memo9})
-        connect(memo->document(), &QTextDocument::contentsChanged, fitTimer_, qOverload<>(&QTimer::start));
+    Spaltenteiler1 = first.row;
+    Spaltenteiler2 = second.row;
+    Werteteiler1 = first.values;
+    Werteteiler2 = second.values;
 
-    // The second unit below the first; a hidden report takes no room.
-    auto* reports = new QVBoxLayout;
-    reports->addLayout(first.layout, 1);
-    reports->addLayout(second.layout, 0);
-    comparisonSlot_ = new QVBoxLayout;
-    reports->addLayout(comparisonSlot_);
+    // The second unit below the first, the comparison below both; a hidden
+    // report takes no room.
+    Berichtsteiler = makeSplitter(Qt::Vertical);
+    Berichtsteiler->addWidget(Spaltenteiler1);
+    Berichtsteiler->addWidget(Spaltenteiler2);
+    Spaltenteiler2->hide();
     buildComparison();
+    buildSplitters();
+    auto* reports = new QVBoxLayout;
+    reports->addWidget(Berichtsteiler);
     return reports;
-}
-
-void TForm1::fitReportColumns() {
-    // Each side gets its share of the width by what its longest line needs,
-    // so that where the window is wide enough for both, neither scrolls
-    // sideways. The second unit counts only while it is shown.
-    int values = 0;
-    int pages = 0;
-    const int units = CheckBox14->isChecked() ? 2 : 1;
-    const std::pair<QPlainTextEdit*, int> memos[] = {
-        {Memo1, 0}, {Memo2, 0}, {Memo3, 1}, {Memo4, 1}, {Memo5, 1},
-        {Memo11, 2}, {Memo12, 2}, {Memo7, 3}, {Memo8, 3}, {Memo9, 3},
-    };
-    for (const auto& [memo, side] : memos) {
-        if (side >= 2 * units) continue;
-        int& need = side % 2 == 0 ? values : pages;
-        need = std::max(need, shownWidth(memo));
-    }
-    for (QPlainTextEdit* memo : {Memo1, Memo11}) {
-        const int lines = std::min(memo->document()->blockCount(), kWholeReportLines);
-        // One pixel more than the lines, margins and frame (at exactly their
-        // height the pane still offers to scroll by a line), and room for a
-        // sideways scroll bar: where a narrow window needs one, or where both
-        // bars appeared while the pane was small, the lines still fit, and
-        // the two bars cannot hold each other in place.
-        const int height = lines * memo->fontMetrics().lineSpacing() +
-                           static_cast<int>(std::ceil(2 * memo->document()->documentMargin())) +
-                           2 * memo->frameWidth() + 1 + memo->horizontalScrollBar()->sizeHint().height();
-        memo->setMinimumHeight(std::max(height, memo->minimumSizeHint().height()));
-    }
-    if (values == 0 || pages == 0) return;
-    // The frame of the pages around the memos.
-    pages += PageControl1->width() - Memo3->parentWidget()->width();
-    for (QGridLayout* row : reportRows_) {
-        row->setColumnStretch(0, values);
-        row->setColumnStretch(1, pages);
-    }
 }
 
 void TForm1::buildUnitPages() {
@@ -644,12 +560,8 @@ void TForm1::connectHandlers() {
     connect(CheckBox11, &QCheckBox::toggled, this, &TForm1::CheckBox11Change);
     connect(CheckBox12, &QCheckBox::toggled, this, &TForm1::CheckBox12Change);
     connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::CheckBox14Change);
-    connect(CheckBox14, &QCheckBox::toggled, fitTimer_, qOverload<>(&QTimer::start));
     // A hidden second report leaves its height to the first.
-    connect(CheckBox14, &QCheckBox::toggled, this, [this](bool on) {
-        if (auto* reports = qobject_cast<QBoxLayout*>(reportRows_[1]->parent()))
-            reports->setStretchFactor(reportRows_[1], on ? 1 : 0);
-    });
+    connect(CheckBox14, &QCheckBox::toggled, Spaltenteiler2, &QWidget::setVisible);
     connect(CheckBox15, &QCheckBox::toggled, this, &TForm1::CheckBox15Change);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
                            CheckBox9, CheckBox10, CheckBox13})
@@ -692,6 +604,12 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
         // Keys without a character of their own (Delete, Tab, arrows) are
         // not key presses of the name edits.
         const bool typed = !text.isEmpty() && text != QStringLiteral("\x7f") && text != QStringLiteral("\t");
+        // Delete removes a completed tail as Backspace does; the text left
+        // is not completed again.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            for (int number = 1; number <= 4; ++number)
+                if (watched == nameEdit(number).edit) nameEditDeletion(nameEdit(number));
+        }
         if (typed) {
             void (TForm1::*handler)(QChar) = nullptr;
             if (watched == Edit1) handler = &TForm1::Edit1KeyPress;
@@ -734,6 +652,7 @@ void TForm1::waitUntilPainted() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Paint) painted_ = true;
+    if (watched == Berichtsteiler && event->type() == QEvent::Resize) shareReportHeight();
     return editKeyFilter(watched, event);
 }
 

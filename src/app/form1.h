@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 #include "report/export.h"
 #include "report/herkunft.h"
@@ -13,24 +14,26 @@
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
-class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
-class QVBoxLayout;
 class LoadNotes;
 class TNotesWindow;
 
 namespace search {
 class NameList;
 }
+
+// How long a load took, as the status bar says it: "0,3 s", "1 min 05 s".
+QString elapsedText(qint64 milliseconds);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -103,6 +106,16 @@ public:
     QListWidget* HerkunftList2 = nullptr;
     QPlainTextEdit* Memo10 = nullptr;
 
+    // ---- the borders between the report areas, moved by the user ----
+    // Values column beside the pages, one per unit; both move together.
+    QSplitter* Spaltenteiler1 = nullptr;
+    QSplitter* Spaltenteiler2 = nullptr;
+    // Values above their bonuses, one per unit; both move together.
+    QSplitter* Werteteiler1 = nullptr;
+    QSplitter* Werteteiler2 = nullptr;
+    // The first unit's report, the second's and the comparison table.
+    QSplitter* Berichtsteiler = nullptr;
+
     // ---- the two units' values side by side (form1_comparison.cpp) ----
     // Shown with the second unit, below both reports.
     QTableWidget* Vergleichstabelle = nullptr;
@@ -143,8 +156,9 @@ public:
     // ---- start-up and loading ----
     void FormCreate();
     void Timer1Timer();
-    // Establishes the data file `Datei` (asking the user when the remembered
-    // one is gone) and shows it in Label4.
+    // Establishes the data file of the next load: the remembered one, which
+    // becomes `Datei` and is shown in Label4, or, when it is gone, one the
+    // user chooses, which takes their place only once it has loaded.
     void Dateipfad();
     // Starts the load of `Datei` (or its optimized copy) on the worker
     // thread; the new data take the place of the old ones once it has
@@ -226,14 +240,16 @@ private:
     void nameControls();
     void connectHandlers();
 
-    // Where the comparison of the two units will sit: below both reports,
-    // across their whole width. Empty while only the panes exist.
-    QVBoxLayout* comparisonSlot_ = nullptr;
-    // The two units' reports; their width is shared between the value
-    // panes and the pages by the lengths of the lines they show.
-    QGridLayout* reportRows_[2] = {};
-    QTimer* fitTimer_ = nullptr;
-    void fitReportColumns();
+    // ---- the report areas' splitters (form1_layout.cpp) ----
+    // Their sizes as the user left them, or the window's own until then.
+    void buildSplitters();
+    void restoreSplits();
+    void saveSplits();
+    QTimer* saveSplitsTimer_ = nullptr;
+    // Until the user has placed the borders between the two reports and the
+    // table, the window shares that height itself, at every size.
+    void shareReportHeight();
+    bool reportHeightKept_ = false;
 
     // ---- the load and the copy on the worker thread (form1_load.cpp) ----
     struct Work;
@@ -246,6 +262,14 @@ private:
     void workFinished();
     void loadEnded();
     void copyEnded();
+    // A file the user has chosen and the running or next load reads; empty
+    // when that is `Datei`.
+    std::string chosenFile_;
+    // The open-file dialog after its message; empty when cancelled.
+    std::string askForDataFile();
+    QString placeOfDataInUse() const;
+    // `Datei` in Label4, shortened, with a line for its optimized copy.
+    void showDataFile();
     // Tells the result of an action in the status bar at the foot.
     void showStatus(const QString& text);
 
@@ -301,6 +325,7 @@ private:
     NameEdit nameEdit(int number) const;
     void nameEditChange(const NameEdit& n);
     void nameEditKeyPress(const NameEdit& n, QChar Key);
+    void nameEditDeletion(const NameEdit& n);
     void nameListClick(const NameEdit& n);
     // A search that found nothing says so at the foot of the window.
     void searchStatus(const QString& text, bool found);

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QVBoxLayout>
+#include <QSplitter>
 
 #include "report/comparison_table.h"
 
@@ -55,12 +55,13 @@ void TForm1::buildComparison() {
     Vergleichstabelle->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     Vergleichstabelle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     Vergleichstabelle->hide();
-    comparisonSlot_->addWidget(Vergleichstabelle);
+    Berichtsteiler->addWidget(Vergleichstabelle);
     connect(CheckBox14, &QCheckBox::toggled, Vergleichstabelle, &QWidget::setVisible);
 }
 
 void TForm1::showComparison(const ColumnReport (&columns)[2]) {
-    const ComparisonTable table = comparisonTable(columns[0], columns[1], categories());
+    const ValueNoteIndex notes(loadNotes(), false);
+    const ComparisonTable table = comparisonTable(columns[0], columns[1], categories(), &notes);
     QStringList headings;
     for (const std::string& heading : table.Headings) headings.push_back(QString::fromStdString(heading));
     Vergleichstabelle->setHorizontalHeaderLabels(headings);
@@ -75,6 +76,17 @@ void TForm1::showComparison(const ColumnReport (&columns)[2]) {
         Vergleichstabelle->setItem(r, 0, cellItem(row.Cells[0], Standing::None, false));
         Vergleichstabelle->setItem(r, 1, cellItem(row.Cells[1], row.Marks[0], numbers));
         Vergleichstabelle->setItem(r, 2, cellItem(row.Cells[2], row.Marks[1], numbers));
+        // Why a value is not judged: the note at the place it comes from.
+        for (int side = 0; side < 2; ++side) {
+            QStringList tips;
+            for (const ValueNote& note : row.Notes[static_cast<std::size_t>(side)])
+                tips.push_back(QStringLiteral("Hinweis %1: %2")
+                                   .arg(note.File.empty() ? QStringLiteral("Zeile %1").arg(note.Line)
+                                                          : QString::fromStdString(note.File) +
+                                                                QStringLiteral(":%1").arg(note.Line))
+                                   .arg(QString::fromStdString(note.Text)));
+            if (!tips.isEmpty()) Vergleichstabelle->item(r, 1 + side)->setToolTip(tips.join(QLatin1Char('\n')));
+        }
         Vergleichstabelle->setItem(r, 3, cellItem(row.Cells[3], Standing::None, true));
         Vergleichstabelle->setItem(r, 4, cellItem(row.Cells[4], Standing::None, true));
     }

@@ -5,7 +5,9 @@
 #include "app/form1.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QFutureWatcher>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,6 +31,7 @@
 
 #include "app/dialogs.h"
 #include "app/guard.h"
+#include "app/working_folder.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/optimize.h"
@@ -39,13 +43,26 @@ namespace {
 // Thrown by the worker's progress step once the window has asked it to stop.
 struct WorkCancelled {};
 
+}  // namespace
+
+// "0,3 s", "12,4 s", "1 min 05 s", "1 h 02 min 05 s": a load of a moment
+// must not read as no time at all ("unter 0,1 s").
 QString elapsedText(qint64 milliseconds) {
-    const qint64 seconds = milliseconds / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+    if (milliseconds < 50) return QStringLiteral("unter 0,1 s");
+    if (milliseconds < 59950) {
+        const qint64 tenths = (milliseconds + 50) / 100;
+        return QStringLiteral("%1,%2 s").arg(tenths / 10).arg(tenths % 10);
+    }
+    const qint64 seconds = (milliseconds + 500) / 1000;
+    const QString minutes = QStringLiteral("%1 min %2 s").arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (seconds < 3600) return minutes;
+    return QStringLiteral("%1 h %2 min %3 s")
+        .arg(seconds / 3600)
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+namespace {
 
 QString notesText(std::size_t count) {
     return count == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(count);
@@ -81,7 +98,9 @@ struct TForm1::Work {
         thread.setExpiryTimeout(-1);
     }
 
-    using Job = std::function<void(const ProgressFn&, WorkOutcome&)>;
+    // `checkpoint` throws once the window has asked the work to stop: a
+    // job calls it before it writes anything.
+    using Job = std::function<void(const ProgressFn&, const std::function<void()>& checkpoint, WorkOutcome&)>;
     void start(Job job) {
         outcome = std::make_shared<WorkOutcome>();
         clock.start();
@@ -90,12 +109,15 @@ struct TForm1::Work {
             promise.setProgressRange(0, 1000);
             // The window closes at the next step of the bar, however long the
             // rest of the work would take.
-            const ProgressFn progress = [&promise](int position) {
+            const std::function<void()> checkpoint = [&promise] {
                 if (promise.isCanceled()) throw WorkCancelled();
+            };
+            const ProgressFn progress = [&promise, &checkpoint](int position) {
+                checkpoint();
                 promise.setProgressValue(position);
             };
             try {
-                job(progress, *outcome);
+                job(progress, checkpoint, *outcome);
             } catch (const WorkCancelled&) {
             } catch (const DataFileError&) {
                 outcome->dataFileUnreadable = true;
@@ -165,8 +187,9 @@ void TForm1::Button4Click() {
         [this] {
             ProgressBar1->setValue(0);
             ProgressBar1->show();
-            writeSettingsPath(std::string());
-            Dateipfad();
+            // A cancel loads the file in use again; the choice, the label and
+            // the settings change only once a new file has loaded.
+            chosenFile_ = askForDataFile();
             Analysieren();
         },
         [this] { hideProgressAfterError(); });
@@ -175,33 +198,53 @@ void TForm1::Button4Click() {
 void TForm1::Button16Click() {
     runGuarded(
         [this] {
-            const QString chosen = dialogs().openFolderName();
-            // A cancel keeps the data in use so far.
+            // Opened where the data in use lie; a cancel keeps them.
+            const QString chosen = dialogs().openFolderName(placeOfDataInUse());
             if (chosen.isEmpty()) return;
             ProgressBar1->setValue(0);
             ProgressBar1->show();
-            writeSettingsPath(chosen.toStdString());
-            Dateipfad();
+            // Like a file, a folder counts once it has loaded.
+            chosenFile_ = chosen.toStdString();
             Analysieren();
         },
         [this] { hideProgressAfterError(); });
 }
 
-void TForm1::Dateipfad() {
-    // Ask until the settings name an existing file or the user cancels;
-    // a cancel keeps the file in use so far.
-    for (;;) {
-        const std::string candidate = settingsPath(readSettings());
-        if (fileExists(candidate) || isDataFolder(candidate)) {
-            Datei = candidate;
-            break;
-        }
-        dialogs().message(QStringLiteral("Bitte wählen Sie die gewünschte Datei aus"));
-        const QString chosen = dialogs().openFileName();
-        if (chosen.isEmpty()) break;
-        writeSettingsPath(chosen.toStdString());
-    }
+// Where a dialog opens: the file in use, the folder that holds the mod
+// folder in use, or before any, the installed sample.
+QString TForm1::placeOfDataInUse() const {
+    const QString inUse = QString::fromStdString(Datei);
+    if (!inUse.isEmpty() && isDataFolder(Datei)) return QFileInfo(inUse).absolutePath();
+    if (!inUse.isEmpty() && fileExists(Datei)) return inUse;
+    const QString sample = installedSampleData(QCoreApplication::applicationDirPath());
+    return QFileInfo::exists(sample) ? sample : QFileInfo(inUse).absolutePath();
+}
 
+std::string TForm1::askForDataFile() {
+    QString proposed = placeOfDataInUse();
+    for (;;) {
+        dialogs().message(QStringLiteral("Bitte wählen Sie die gewünschte Datei aus"));
+        const QString chosen = dialogs().openFileName(proposed);
+        if (chosen.isEmpty()) return {};
+        if (fileExists(chosen.toStdString())) return chosen.toStdString();
+        proposed = chosen;
+    }
+}
+
+void TForm1::Dateipfad() {
+    // The remembered file is the one in use; a file chosen instead of a
+    // vanished one is taken (and remembered) once it has loaded.
+    chosenFile_.clear();
+    const std::string remembered = settingsPath(readSettings());
+    if (fileExists(remembered) || isDataFolder(remembered)) {
+        Datei = remembered;
+        showDataFile();
+    } else {
+        chosenFile_ = askForDataFile();
+    }
+}
+
+void TForm1::showDataFile() {
     const QFontMetrics metrics(Label4->font());
     QString caption = QString::fromStdString(shortenPath(Datei, 400, [&](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));
@@ -214,7 +257,15 @@ void TForm1::Dateipfad() {
 void TForm1::Analysieren() {
     if (work_->running) return;
     LoadOptions options;
-    options.dataFile = Datei;
+    options.dataFile = chosenFile_.empty() ? Datei : chosenFile_;
+    if (options.dataFile.empty()) {
+        // Nothing chosen, nothing to load: one plain word instead of a
+        // failed load's two boxes.
+        ProgressBar1->hide();
+        dialogs().message(QStringLiteral("Es ist keine Datendatei ausgewählt. Mit \"Andere Datei auswählen\" "
+                                         "können Sie eine auswählen."));
+        return;
+    }
     try {
         options.language = settingsLanguage(readSettings());
     } catch (const FileError&) {
@@ -223,12 +274,14 @@ void TForm1::Analysieren() {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     workStarted(true);
-    work_->start([options](const ProgressFn& progress, WorkOutcome& outcome) mutable {
+    work_->start([options](const ProgressFn& progress, const std::function<void()>& checkpoint,
+                           WorkOutcome& outcome) mutable {
         outcome.notes = std::make_shared<LoadNotes>();
         options.notes = outcome.notes.get();
+        // The name lists and the notes file are written here, not by the
+        // load: a load the window has stopped meanwhile writes nothing.
         outcome.loaded = loadDataWithReport(options, progress);
-        // The load writes nothing; the window keeps the name lists and the
-        // notes as files for the completion and the modder.
+        checkpoint();
         outcome.loaded.listFilesProblem = writeLoadFiles(options.variablen, outcome.loaded.lists, options.notes);
     });
 }
@@ -239,8 +292,11 @@ void TForm1::loadEnded() {
     const bool succeeded = !outcome->error && outcome->loaded.data;
     runGuarded(
         [&] {
+            const std::string chosen = std::exchange(chosenFile_, std::string());
             if (!succeeded) {
                 workFinished();
+                // The bar must not stand behind the box as if the load went on.
+                ProgressBar1->hide();
                 if (outcome->dataFileUnreadable) dialogs().message(QString::fromUtf8(kDataFileUnreadableMessage));
                 if (outcome->error) std::rethrow_exception(outcome->error);
                 return;
@@ -251,11 +307,19 @@ void TForm1::loadEnded() {
             Data = std::move(*outcome->loaded.data);
             work_->dispose(std::move(replaced));
 
-            // The reports and lists belonged to the data just replaced.
+            // A new choice counts from its first good load on.
+            if (!chosen.empty()) Datei = chosen;
+            showDataFile();
+
+            // The reports, their Herkunft, the comparison and the lists
+            // belonged to the data just replaced.
             for (QPlainTextEdit* memo :
                  {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
                 memo->clear();
-            for (QListWidget* list : {ListBox1, ListBox2, ListBox3, ListBox4}) list->clear();
+            for (QListWidget* list : {ListBox1, ListBox2, ListBox3, ListBox4, HerkunftList1, HerkunftList2})
+                list->clear();
+            herkunft_[0] = herkunft_[1] = Herkunft{};
+            Vergleichstabelle->setRowCount(0);
             notesLoaded(outcome->notes);
             ProgressBar1->hide();
             PageControl3->setCurrentIndex(0);
@@ -271,6 +335,7 @@ void TForm1::loadEnded() {
             if (!outcome->loaded.copyNotice.empty())
                 status += QStringLiteral(" \u2013 ") + QString::fromStdString(outcome->loaded.copyNotice);
             showStatus(status);
+            if (!chosen.empty() && chosen != settingsPath(readSettings())) writeSettingsPath(chosen);
             // Name lists that could not be written cost the completion, not
             // the data; the user is told all the same.
             if (!outcome->loaded.listFilesProblem.empty())
@@ -288,16 +353,16 @@ void TForm1::Button12Click() {
 
 void TForm1::Optimieren() {
     if (work_->running) return;
+    // The copy is of the file whose data are loaded: the button waits for
+    // a load.
+    if (Data.ObjectList.empty() || Datei.empty()) return;
     ProgressBar1->setValue(0);
-    // Asks for the file if the remembered one is gone; the label shows the
-    // copy only from the next call on.
-    Dateipfad();
     ProgressBar1->show();
     OptimizeOptions options;
     options.dataFile = Datei;
     workStarted(false);
     // The loaded data stay as they are: the copy is read by the next load.
-    work_->start([options](const ProgressFn& progress, WorkOutcome& outcome) {
+    work_->start([options](const ProgressFn& progress, const std::function<void()>&, WorkOutcome& outcome) {
         outcome.copyMessage = writeOptimizedCopy(options, progress).message;
     });
 }
@@ -351,7 +416,8 @@ void TForm1::workStarted(bool load) {
 
 void TForm1::workFinished() {
     work_->running = false;
-    for (QPushButton* button : {Button4, Button12, Button15}) button->setEnabled(true);
+    for (QPushButton* button : {Button4, Button15}) button->setEnabled(true);
+    Button12->setEnabled(!Data.ObjectList.empty());
     if (!work_->load) return;
     for (QPushButton* button : {Button2, Button3, Button5, Button6, Button8, Button9, Button10, Button11, Button13})
         button->setEnabled(true);

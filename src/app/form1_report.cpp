@@ -139,13 +139,26 @@ void TForm1::Auswerten() {
             };
             // No option handler may start an evaluation while a report runs.
             Analyse = false;
-            reports[column] = evaluateColumn(Data, request, message);
+            ColumnReport sofar;
+            try {
+                reports[column] = evaluateColumn(Data, request, message, &sofar);
+            } catch (...) {
+                // The lines written up to the error stay on show, and the
+                // level selector as the steps before it left it.
+                reports[column] = std::move(sofar);
+                if (reports[column].Levels) levels = *reports[column].Levels;
+                throw;
+            }
             if (reports[column].Levels) levels = *reports[column].Levels;
             Analyse = true;
         }
     } catch (...) {
-        // The column that failed shows no more than before the error.
-        show();
+        // The error is what the user must see; a fault in showing the
+        // partial report must not take its place.
+        try {
+            show();
+        } catch (...) {
+        }
         throw;
     }
     show();

@@ -2,6 +2,7 @@
 #include "app/form1.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -82,6 +83,9 @@ void TForm1::Hilfe() {
     PageControl3->setCurrentWidget(TabSheet10);
     say(help::kMitHordeAnfangen);
     CheckBox15->setChecked(true);
+    // A name that stands in the list is never completed to a longer one;
+    // among the hordes "IsengardFighter" is only the start of its horde's.
+    ComboBox5->setCurrentText(QStringLiteral("Horden"));
     bAutocomplete4 = true;
     Edit4->setText(text(help::kEinheit2));
     say(help::kAutovervollstaendigung);

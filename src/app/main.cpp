@@ -1,7 +1,13 @@
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <iostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "app/command_line.h"
 #include "app/form1.h"
@@ -18,10 +24,15 @@ int main(int argc, char* argv[]) {
         // The commands run in build scripts, where there may be no display:
         // only the core application, which needs none.
         QCoreApplication core(argc, argv);
+#ifdef _WIN32
+        // The output's line ends are the program's own (LF, CR LF for CSV),
+        // the same on every platform: no text mode adds a CR.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         const QString exeDir = QCoreApplication::applicationDirPath();
         const std::vector<std::string> args(argv + 1, argv + argc);
         const std::optional<int> code = runCommandLine(args, std::cout, std::cerr, [&exeDir] {
-            const QString folder = chooseWorkingFolder(installedTemplateDir(exeDir), {});
+            const QString folder = chooseWorkingFolder(installedTemplateDir(exeDir), installedSampleData(exeDir));
             return !folder.isEmpty() && QDir::setCurrent(folder);
         });
         if (code) return *code;
@@ -35,8 +46,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     installGermanQtTexts(app);
     const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString folder = chooseWorkingFolder(installedTemplateDir(exeDir), installedSampleData(exeDir));
-    if (!folder.isEmpty()) QDir::setCurrent(folder);
+    try {
+        const QString folder = chooseWorkingFolder(installedTemplateDir(exeDir), installedSampleData(exeDir));
+        if (!folder.isEmpty()) QDir::setCurrent(folder);
+    } catch (const TemplateMissing& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Brumlok Searcher"), QString::fromUtf8(e.what()));
+        return kExitLoadFailed;
+    }
     TForm1 form;
     form.showMaximized();
     return app.exec();

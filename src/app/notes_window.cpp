@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -77,7 +79,11 @@ private:
 
 TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Hinweise zum Laden - Brumlok Searcher"));
-    resize(1400, 560);
+    // Wide enough for a note's line on a large screen, never wider than
+    // the screen it opens on: its last button must stay in reach.
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : QSize(1400, 560);
+    resize(std::min(1400, room.width()), std::min(560, room.height()));
 
     Heading = new QLabel(this);
     Heading->setWordWrap(true);

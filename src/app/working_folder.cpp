@@ -28,6 +28,9 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
+// The files without which no start gets far.
+const char* const kTemplateFiles[] = {"Einstellungen.txt", "NuggetList.txt", "Optimieren.txt"};
+
 }  // namespace
 
 QString installedTemplateDir(const QString& executableDir) {
@@ -43,22 +46,46 @@ QString chooseWorkingFolder(const QString& templateDir, const QString& sampleDat
     const QString home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (home.isEmpty()) return {};
     const QString variablen = home + QStringLiteral("/Variablen");
-    if (!QFileInfo(variablen).isDir()) {
-        if (QFileInfo(templateDir).isDir()) copyTree(templateDir, variablen);
+    // Every file the program needs must come from somewhere: the user's
+    // folder or the template. A folder that cannot be made whole is not
+    // made at all, so that the next start, with the template in place,
+    // finds nothing half made.
+    for (const char* name : kTemplateFiles) {
+        const QString file = QLatin1Char('/') + QLatin1String(name);
+        if (!QFileInfo::exists(variablen + file) && !QFileInfo::exists(templateDir + file))
+            throw TemplateMissing("Die Vorlage des Programms ist unvollständig: \"" +
+                                  QDir::toNativeSeparators(templateDir + file).toStdString() +
+                                  "\" fehlt. Bitte installieren Sie das Programm erneut.");
+    }
+    if (QFileInfo(variablen).isDir()) {
+        // A folder an earlier start left unfinished gets what it lacks;
+        // what is there (the user's settings, copies and lists) stays.
+        copyTree(templateDir, variablen);
         QDir().mkpath(variablen + QStringLiteral("/Kopien"));
-        const QString settings = variablen + QStringLiteral("/Einstellungen.txt");
-        QFile file(settings);
-        if (QFileInfo::exists(sampleData) && file.open(QIODevice::ReadOnly)) {
-            // Line 1 names the data file; the lines after it stay as they are.
-            QByteArray rest = file.readAll();
+        return home;
+    }
+    // Made beside its place and moved there whole.
+    const QString building = variablen + QStringLiteral(".neu");
+    QDir(building).removeRecursively();
+    copyTree(templateDir, building);
+    QDir().mkpath(building + QStringLiteral("/Kopien"));
+    const QString settings = building + QStringLiteral("/Einstellungen.txt");
+    QFile file(settings);
+    if (QFileInfo::exists(sampleData) && file.open(QIODevice::ReadOnly)) {
+        // Line 1 names the data file; the lines after it stay as they are.
+        QByteArray rest = file.readAll();
+        file.close();
+        const qsizetype end = rest.indexOf('\n');
+        rest = end < 0 ? QByteArray() : rest.mid(end + 1);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(QDir::toNativeSeparators(sampleData).toUtf8() + "\r\n" + rest);
             file.close();
-            const qsizetype end = rest.indexOf('\n');
-            rest = end < 0 ? QByteArray() : rest.mid(end + 1);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                file.write(QDir::toNativeSeparators(sampleData).toUtf8() + "\r\n" + rest);
-                file.close();
-            }
         }
+    }
+    if (!QDir().rename(building, variablen)) {
+        QDir(building).removeRecursively();
+        throw TemplateMissing("Der Ordner \"" + QDir::toNativeSeparators(variablen).toStdString() +
+                              "\" kann nicht angelegt werden.");
     }
     return home;
 }

@@ -7,12 +7,20 @@
 
 #include <QString>
 
+#include <stdexcept>
+
+// The user's data folder cannot be made: a file of the template is missing
+// or the folder cannot be written. The text is the message for the user.
+struct TemplateMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The folder to work in: empty when the current directory has "Variablen"
 // and should stay the working directory; otherwise the user's data folder
 // (Qt's AppDataLocation), with "Variablen" copied from `templateDir` when it
-// is missing there. When the template is not installed the data folder gets
-// an empty "Variablen" with its "Kopien" folder, so that the program starts
-// and reports the missing lists the way it always does. `sampleData`, when
+// is missing there, or the files it lacks copied when an earlier start left
+// it incomplete. Throws TemplateMissing, naming the file, when a needed file
+// is neither there nor in the template; nothing is made then. `sampleData`, when
 // it exists, is written into line 1 of a newly made settings file, so the
 // first start from the menu opens the installed sample data.
 QString chooseWorkingFolder(const QString& templateDir, const QString& sampleData);

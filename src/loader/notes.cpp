@@ -155,6 +155,27 @@ const char* noteKindText(NoteKind kind) {
     return "";
 }
 
+bool noteOnlyInforms(NoteKind kind) {
+    // Each kind decided on its own, so that a new one cannot slip through.
+    switch (kind) {
+        case NoteKind::UnknownValue:
+        case NoteKind::MacroBelow:
+        case NoteKind::UnknownWeapon:
+        case NoteKind::UnknownArmor:
+        case NoteKind::MissingParent:
+        case NoteKind::UnknownStance:
+        case NoteKind::UnknownCommandSet:
+        case NoteKind::UnknownCommandButton:
+        case NoteKind::UnknownModifierList:
+        case NoteKind::UnknownLevelTarget:
+        case NoteKind::MissingText:
+        case NoteKind::UnknownPayload:
+        case NoteKind::DuplicateName:
+            return false;
+    }
+    return false;
+}
+
 LoadNotes::LoadNotes(std::size_t capPerKind) : cap_(capPerKind) {}
 
 void LoadNotes::expectLines(std::size_t lineCount) {
@@ -369,6 +390,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
                           NoteOwner::Object, {}, NoteKey::None, {}});
     }
 
+    for (LoadNote& note : notes_) note.scanLine = note.line;
     if (map_)
         for (LoadNote& note : notes_) {
             const LinePlace place = map_->at(note.line);

@@ -44,6 +44,11 @@ inline constexpr int kNoteKindCount = 16;
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
 
+// Whether a note of this kind only informs: the value at its line was read
+// as written, so a comparison still judges it. The other kinds mark a value
+// that counted as 0 or was guessed, which says nothing about the unit.
+bool noteOnlyInforms(NoteKind kind);
+
 // The record a note belongs to: the last one of its registry when the line
 // was read. Only its position is kept; the name is looked up when the note
 // is written.
@@ -78,6 +83,9 @@ struct LoadNote {
     // The file of the line, relative to the folder read; empty for a line
     // of the data file itself.
     std::string file;
+    // The line as the load numbers it across all files, as records and
+    // traces keep it; `line` is the line in `file`.
+    std::size_t scanLine = 0;
 };
 
 // "Object GondorArcher": the kind of the record and its name; the kind

@@ -177,8 +177,8 @@ struct TAttributeModifier {
 
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
-// The described fields Weapon, Armor, DamageAdd and Modifier are left out:
-// nothing fills or reads them. The weapon and armor in effect depend on the
+// An object has no fields Weapon, Armor, DamageAdd or Modifier of its own:
+// nothing would fill or read them. The weapon and armor in effect depend on the
 // upgrades, so the report hands them back; the damage bonus is each
 // nugget's own; the modifiers come through AttributeModifier and Stances.
 struct TObjecte {

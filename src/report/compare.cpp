@@ -30,9 +30,13 @@ std::string shown(const ExportCell& cell) {
     }
 }
 
-// The change as a share of the old value, in percent to two decimals.
+// The change and its share of the old value, in percent, both from the
+// values before their rounding and rounded to two decimals only then.
+double differenceOf(const ValueChange& c) {
+    return cents(c.New.Exact - c.Old.Exact);
+}
 double percentOf(const ValueChange& c) {
-    return std::nearbyint((c.New.Number - c.Old.Number) / std::fabs(c.Old.Number) * 100 * 100) / 100;
+    return cents((c.New.Exact - c.Old.Exact) / std::fabs(c.Old.Exact) * 100);
 }
 
 // Whether a note at a line with `key` concerns the value under `heading`.
@@ -65,34 +69,6 @@ bool fromUnit(const std::string& heading) {
            heading == heading::Angriffsdauer || heading == heading::Angriffsreichweite ||
            heading == heading::Ueberreitschaden || heading == heading::Antiueberreitschaden;
 }
-
-// The notes of one file that values can come from, by object name.
-struct NotesByObject {
-    bool neu = false;
-    std::unordered_multimap<std::string_view, const LoadNote*> notes;
-
-    NotesByObject(const LoadNotes* all, bool isNeu) : neu(isNeu) {
-        if (!all) return;
-        for (const LoadNote& note : all->notes())
-            if (note.owner == NoteOwner::Object && note.key != NoteKey::None) notes.emplace(note.record, &note);
-    }
-    // The notes on `heading` of the object whose value the row shows: the
-    // row's own, or for a horde the unit's where the unit gives the value.
-    void add(std::vector<ValueNote>& out, const std::string& object, const std::string& unit,
-             const std::string& heading) const {
-        const std::string& source = !unit.empty() && fromUnit(heading) ? unit : object;
-        {
-            const auto [from, to] = notes.equal_range(source);
-            for (auto at = from; at != to; ++at) {
-                const LoadNote& note = *at->second;
-                if (!concerns(note.key, heading)) continue;
-                const std::string own = "Object " + object + ": ";
-                const std::string text = note.text.rfind(own, 0) == 0 ? note.text.substr(own.size()) : note.text;
-                out.push_back({neu, note.line, note.file, text});
-            }
-        }
-    }
-};
 
 const char* verdictText(Verdict verdict) {
     switch (verdict) {
@@ -150,6 +126,40 @@ std::string nameWithText(const std::string& name, const std::string& text) {
 
 }  // namespace
 
+ValueNoteIndex::ValueNoteIndex(const LoadNotes* all, bool neu) : neu_(neu) {
+    if (!all) return;
+    for (const LoadNote& note : all->notes())
+        if (note.owner == NoteOwner::Object && note.key != NoteKey::None && !noteOnlyInforms(note.kind)) {
+            notes_.emplace(note.record, &note);
+            byLine_.emplace(static_cast<LineNo>(note.scanLine), &note);
+        }
+}
+
+void ValueNoteIndex::add(std::vector<ValueNote>& out, const std::string& object, const std::string& unit,
+                         const std::string& heading, LineNo line) const {
+    std::vector<const LoadNote*> found;
+    auto take = [&](const LoadNote* note, bool wanted) {
+        if (wanted && std::find(found.begin(), found.end(), note) == found.end()) found.push_back(note);
+    };
+    const bool unitsValue = fromUnit(heading);
+    const std::string& source = !unit.empty() && unitsValue ? unit : object;
+    for (auto [at, to] = notes_.equal_range(source); at != to; ++at) take(at->second, concerns(at->second->key, heading));
+    // A horde whose unit is not found has none of its values: its note on
+    // the unit is the note on each of them.
+    if (unitsValue)
+        for (auto [at, to] = notes_.equal_range(object); at != to; ++at)
+            take(at->second, at->second->key == NoteKey::InitialPayload);
+    if (line != 0)
+        for (auto [at, to] = byLine_.equal_range(line); at != to; ++at) take(at->second, concerns(at->second->key, heading));
+    std::sort(found.begin(), found.end(),
+              [](const LoadNote* a, const LoadNote* b) { return a->scanLine < b->scanLine; });
+    for (const LoadNote* note : found) {
+        const std::string own = "Object " + object + ": ";
+        const std::string text = note->text.rfind(own, 0) == 0 ? note->text.substr(own.size()) : note->text;
+        out.push_back({neu_, note->line, note->file, text});
+    }
+}
+
 Verdict verdictOf(const ValueChange& c) {
     // A value from a place the loader forgave says nothing about the unit.
     if (!bothNumbers(c) || c.Direction == Better::None || !c.Notes.empty()) return Verdict::None;
@@ -162,7 +172,7 @@ Verdict verdictOf(const ValueChange& c) {
 std::string changeLine(const ValueChange& c) {
     std::string line = c.Heading + ": " + shown(c.Old) + " \xE2\x86\x92 " + shown(c.New);  // "→"
     if (bothNumbers(c)) {
-        line += " (" + signedNumber(c.New.Number - c.Old.Number);
+        line += " (" + signedNumber(differenceOf(c));
         if (c.Old.Number != 0) line += "; " + signedNumber(percentOf(c)) + " %";
         line += ")";
     }
@@ -176,8 +186,9 @@ std::string notesText(const std::vector<ValueNote>& notes) {
     std::string text;
     for (const ValueNote& note : notes) {
         if (!text.empty()) text += "; ";
-        text += std::string(note.Neu ? "NEU" : "ALT") + (note.File.empty() ? " Zeile " + std::to_string(note.Line) : " " + note.File + ":" + std::to_string(note.Line)) +
-                ": " + note.Text;
+        const std::string place =
+            note.File.empty() ? " Zeile " + std::to_string(note.Line) : " " + note.File + ":" + std::to_string(note.Line);
+        text += std::string(note.Neu ? "NEU" : "ALT") + place + ": " + note.Text;
     }
     return text;
 }
@@ -186,8 +197,8 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const L
                          const LoadNotes* neuNotes) {
     const RowIndex oldIndex(alt);
     const RowIndex newIndex(neu);
-    const NotesByObject oldNotes(altNotes, false);
-    const NotesByObject newNotes(neuNotes, true);
+    const ValueNoteIndex oldNotes(altNotes, false);
+    const ValueNoteIndex newNotes(neuNotes, true);
     const std::vector<ExportColumn> columns = mergedColumns(alt, neu);
     // Where each merged column stands in either table.
     constexpr std::size_t npos = NameIndex::npos;
@@ -223,8 +234,8 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const L
             const ExportCell& after = newColumn[c] == npos ? missing : newRow[newColumn[c]];
             if (same(before, after)) continue;
             ValueChange change{columns[c].Heading, before, after, columns[c].Direction, {}};
-            oldNotes.add(change.Notes, changed.Name, oldUnit, change.Heading);
-            newNotes.add(change.Notes, changed.Name, newUnit, change.Heading);
+            oldNotes.add(change.Notes, changed.Name, oldUnit, change.Heading, before.Line);
+            newNotes.add(change.Notes, changed.Name, newUnit, change.Heading, after.Line);
             changed.Changes.push_back(std::move(change));
         }
         if (!changed.Changes.empty()) result.Geaendert.push_back(std::move(changed));
@@ -239,7 +250,7 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const L
 
 std::string writeComparisonMarkdown(const Comparison& comparison, const ComparisonHeader& header) {
     std::string out;
-    auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+    auto line = [&out](const std::string& text) { out += text + "\n"; };
     line("# Vergleich");
     line("");
     line("- Alt: " + header.Alt);
@@ -303,7 +314,7 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
             row[4] = c.Old;
             row[5] = c.New;
             if (bothNumbers(c)) {
-                row[6] = ExportCell::number(c.New.Number - c.Old.Number);
+                row[6] = ExportCell::number(differenceOf(c));
                 if (c.Old.Number != 0) row[7] = ExportCell::number(percentOf(c));
             }
             row[8] = text(verdictText(verdictOf(c)));

@@ -6,6 +6,8 @@
 //     std::string notes = writeComparisonMarkdown(changes, header);
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/export.h"
@@ -17,6 +19,27 @@ struct ValueNote {
     std::size_t Line = 0;
     std::string File;  // the file of the line in a folder; empty for the data file
     std::string Text;  // the note's text, without the object when it is the row's own
+};
+
+// The notes of one load that values of the report can come from, by the
+// object they stand at. Notes that only inform are left out: they take no
+// verdict away.
+class ValueNoteIndex {
+public:
+    // `neu`: the notes are of the new file of a comparison.
+    ValueNoteIndex(const LoadNotes* notes, bool neu);
+    // Adds the notes on the value under `heading` of `object`'s row: its
+    // own, or where `unit` (a horde's unit) gives that value, the unit's,
+    // and the horde's own note on a unit it does not find; and the notes on
+    // that value at `line`, the line it was read from (a parent's line,
+    // for a value a child inherits).
+    void add(std::vector<ValueNote>& out, const std::string& object, const std::string& unit,
+             const std::string& heading, LineNo line = 0) const;
+
+private:
+    bool neu_ = false;
+    std::unordered_multimap<std::string_view, const LoadNote*> notes_;
+    std::unordered_multimap<LineNo, const LoadNote*> byLine_;
 };
 
 // One value that differs: numbers by at least 1e-9, texts at all, or a

@@ -16,12 +16,31 @@ struct Side {
     const ObjectValues* primary = nullptr;
     const ObjectValues* fighter = nullptr;
     bool pair = false;  // a horde with its unit, both found
+    std::string object;  // whose row the values are, for their notes
+    std::string unit;    // a pair's unit, which gives the fighting values
+    const TObjecte* primaryObject = nullptr;
+    const TObjecte* fighterObject = nullptr;
 
     explicit Side(const ColumnReport& report) {
         if (report.Objects.empty()) return;
         if (report.Objects.front().Found) primary = &report.Objects.front().Values;
         if (report.fighter().Found) fighter = &report.fighter().Values;
         pair = report.Objects.size() == 2 && primary && fighter;
+        object = primary ? primary->Name : fighter ? fighter->Name : std::string();
+        if (pair) unit = fighter->Name;
+        if (primary) primaryObject = report.Objects.front().Object.get();
+        if (fighter) fighterObject = report.fighter().Object.get();
+    }
+
+    // The line a value under `heading` was read from, where it is one line.
+    LineNo lineOf(const std::string& heading) const {
+        if (heading == heading::Leben) return fighterObject ? fighterObject->HealthLine : 0;
+        if (!primaryObject) return 0;
+        if (heading == heading::Baukosten) return primaryObject->BuildCostLine;
+        if (heading == heading::Bauzeit) return primaryObject->BuildTimeLine;
+        if (heading == heading::CP) return primaryObject->CPLine;
+        if (heading == heading::Geschwindigkeit) return primaryObject->SpeedLine;
+        return 0;
     }
 
     std::optional<double> damage(const std::string& type) const {
@@ -43,11 +62,6 @@ ExportCell cellOf(const std::optional<double>& value) {
     return value ? ExportCell::number(*value) : ExportCell{};
 }
 
-// To two decimals like the report's values; unlike the report's rounding
-// it never fails, so that no product or difference of shown values can
-// keep the panes from being shown.
-double cents(double value) { return std::nearbyint(value * 100) / 100; }
-
 std::string shown(const ExportCell& cell) {
     switch (cell.Type) {
     case ExportCell::Kind::Number: return formatNumber(cell.Number);
@@ -64,8 +78,10 @@ const char* markText(Standing standing) {
     }
 }
 
-ComparisonRow makeRow(std::string label, Better direction, ExportCell one, ExportCell two) {
+ComparisonRow makeRow(std::string label, Better direction, ExportCell one, ExportCell two,
+                      std::array<std::vector<ValueNote>, 2> notes) {
     ComparisonRow row;
+    row.Notes = std::move(notes);
     row.Label = std::move(label);
     row.Direction = direction;
     row.One = std::move(one);
@@ -80,7 +96,9 @@ ComparisonRow makeRow(std::string label, Better direction, ExportCell one, Expor
         }
     }
     // Unit 2 measured against unit 1, as a later version against an earlier.
-    const Verdict verdict = verdictOf(ValueChange{row.Label, row.One, row.Two, direction, {}});
+    std::vector<ValueNote> all = row.Notes[0];
+    all.insert(all.end(), row.Notes[1].begin(), row.Notes[1].end());
+    const Verdict verdict = verdictOf(ValueChange{row.Label, row.One, row.Two, direction, std::move(all)});
     if (verdict == Verdict::Improvement) row.Marks = {Standing::Worse, Standing::Better};
     if (verdict == Verdict::Weakening) row.Marks = {Standing::Better, Standing::Worse};
 
@@ -98,7 +116,8 @@ std::string caption(const Side& side, const char* fallback) {
 
 }  // namespace
 
-ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two, const Categories& shown) {
+ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two, const Categories& shown,
+                                const ValueNoteIndex* notes) {
     const Side sides[2] = {Side(one), Side(two)};
     ComparisonTable table;
     table.Headings = {"Wert", caption(sides[0], "Einheit 1"), caption(sides[1], "Einheit 2"), "Differenz",
@@ -111,7 +130,12 @@ ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two
         if (!wanted) return;
         ExportCell cells[2] = {value(sides[0]), value(sides[1])};
         if (cells[0].empty() && cells[1].empty()) return;
-        table.Rows.push_back(makeRow(label, directionOf(heading), std::move(cells[0]), std::move(cells[1])));
+        std::array<std::vector<ValueNote>, 2> noted;
+        for (int s = 0; s < 2; ++s)
+            if (notes && !cells[s].empty())
+                notes->add(noted[s], sides[s].object, sides[s].unit, heading, sides[s].lineOf(heading));
+        table.Rows.push_back(
+            makeRow(label, directionOf(heading), std::move(cells[0]), std::move(cells[1]), std::move(noted)));
     };
     auto same = [&](bool wanted, const std::string& heading, const std::function<ExportCell(const Side&)>& value) {
         add(wanted, heading, heading, value);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report/compare.h"
 #include "report/export.h"
 #include "report/report.h"
 
@@ -35,6 +36,9 @@ struct ComparisonRow {
     // Unit 1's and unit 2's standing: one better, the other worse, or
     // neither when the values are equal, not numbers or not judged.
     std::array<Standing, 2> Marks{Standing::None, Standing::None};
+    // The load notes at the places unit 1's and unit 2's values come from.
+    // A value with one says nothing about its unit: the row is not judged.
+    std::array<std::vector<ValueNote>, 2> Notes;
     // The texts of the table's columns: the label, unit 1, unit 2, the
     // difference, the share. A better value ends in " ▲", a worse in " ▼".
     std::array<std::string, 5> Cells;
@@ -54,4 +58,6 @@ struct ComparisonTable {
 // is a horde with its unit, its member slots and the horde's totals
 // (slots x health, slots x damage per type), empty on a side that shows a
 // unit alone. A row that neither side has a value for is left out.
-ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two, const Categories& shown);
+// `notes`, when given, are those of the load both reports come from.
+ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two, const Categories& shown,
+                                const ValueNoteIndex* notes = nullptr);

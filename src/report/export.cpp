@@ -115,6 +115,8 @@ struct RowValues {
     double cp = 0;
     double speed = 0;
     double health = 0;
+    // Where cost, build time, CP, speed and health were read.
+    LineNo costLine = 0, timeLine = 0, cpLine = 0, speedLine = 0, healthLine = 0;
     std::string armor;
     std::vector<std::pair<std::string, double>> damage;  // only the types the window shows
     double duration = 0;
@@ -172,11 +174,18 @@ public:
         row.time = p.BuildTime;
         row.cp = p.CP;
         row.speed = p.Full.Speed;
+        if (const ObjectReport& primary = report.Objects.front(); primary.Found) {
+            row.costLine = primary.Object->BuildCostLine;
+            row.timeLine = primary.Object->BuildTimeLine;
+            row.cpLine = primary.Object->CPLine;
+            row.speedLine = primary.Object->SpeedLine;
+        }
         const ObjectReport& fighter = report.fighter();
         row.unitFound = fighter.Found;
         if (fighter.Found) {
             const ObjectValues& u = fighter.Values;
             row.health = u.Full.Health;
+            row.healthLine = fighter.Object->HealthLine;
             row.armor = u.ArmorName;
             for (std::size_t i = 0; i < u.DamageTypes.size(); ++i)
                 if (u.Full.Damage[i] > 0) row.damage.emplace_back(u.DamageTypes[i], u.Full.Damage[i]);
@@ -230,9 +239,10 @@ private:
 ExportColumn column(const std::string& h, bool numeric) { return {h, directionOf(h), numeric}; }
 
 // Damage per second: the attack duration is given in milliseconds.
-std::optional<double> perSecond(double damage, double duration) {
+std::optional<ExportCell> perSecond(double damage, double duration) {
     if (duration == 0) return std::nullopt;
-    return Runden(damage * 1000 / duration);
+    const double exact = damage * 1000 / duration;
+    return ExportCell::number(Runden(exact), exact);
 }
 
 ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::string>& types) {
@@ -263,14 +273,19 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
         }
         // The window shows the member slots only where there are some.
         cells.push_back(row.anzahl > 0 ? ExportCell::number(row.anzahl) : ExportCell{});
-        cells.push_back(ExportCell::number(row.cost));
-        cells.push_back(ExportCell::number(row.time));
-        cells.push_back(ExportCell::number(row.cp));
+        auto read = [](double value, LineNo line) {
+            ExportCell cell = ExportCell::number(value);
+            cell.Line = line;
+            return cell;
+        };
+        cells.push_back(read(row.cost, row.costLine));
+        cells.push_back(read(row.time, row.timeLine));
+        cells.push_back(read(row.cp, row.cpLine));
         const bool fights = row.unitFound;
         auto fighting = [fights](double value) { return fights ? ExportCell::number(value) : ExportCell{}; };
-        cells.push_back(fighting(row.health));
+        cells.push_back(fights ? read(row.health, row.healthLine) : ExportCell{});
         cells.push_back(fights ? ExportCell::text(std::move(row.armor)) : ExportCell{});
-        cells.push_back(ExportCell::number(row.speed));
+        cells.push_back(read(row.speed, row.speedLine));
         auto damageOf = [&row](const std::string& type) -> std::optional<double> {
             for (const auto& [t, damage] : row.damage)
                 if (t == type) return damage;
@@ -287,7 +302,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
         for (const std::string& type : types) {
             const auto damage = damageOf(type);
             const auto dps = damage ? perSecond(*damage, row.duration) : std::nullopt;
-            cells.push_back(dps ? ExportCell::number(*dps) : ExportCell{});
+            cells.push_back(dps ? *dps : ExportCell{});
         }
         table.Rows.push_back(std::move(cells));
     }
@@ -338,9 +353,15 @@ std::string formatNumber(double value, char decimal) {
     return text;
 }
 
+double cents(double value) {
+    return std::nearbyint(value * 100) / 100;
+}
+
 std::string signedNumber(double value) {
-    std::string text = value > 0 ? "+" : "";
-    return text.append(formatNumber(value));
+    // A rounding to 0 is no change, not "-0".
+    const double shown = cents(value) + 0.0;
+    std::string text = shown > 0 ? "+" : "";
+    return text.append(formatNumber(shown == 0 ? 0.0 : shown));
 }
 
 namespace {
@@ -432,12 +453,12 @@ std::string writeMarkdown(const ExportTable& table, const ExportHeader* settings
         out += markdownField(ExportCell::text("Datei: " + settings->DataFile + " \xC2\xB7 Level " +
                                               std::to_string(settings->LevelNumber) + " \xC2\xB7 Haltung " +
                                               settings->StanceWord + " \xC2\xB7 Upgrades: " + upgrades)) +
-               "\r\n\r\n";
+               "\n\n";
     }
     auto line = [&out](const std::vector<std::string>& fields) {
         out += "|";
         for (const std::string& field : fields) out += " " + field + " |";
-        out += "\r\n";
+        out += "\n";
     };
     std::vector<std::string> fields;
     for (const ExportColumn& column : table.Columns)
@@ -488,23 +509,23 @@ std::string jsonValue(const ExportCell& cell) {
 }  // namespace
 
 std::string writeJson(const ExportTable& table, const ExportHeader& header) {
-    std::string out = "{\r\n";
-    out += "  \"formatVersion\": " + std::to_string(kExportFormatVersion) + ",\r\n";
-    out += "  \"programmVersion\": " + jsonString(header.ProgramVersion) + ",\r\n";
+    std::string out = "{\n";
+    out += "  \"formatVersion\": " + std::to_string(kExportFormatVersion) + ",\n";
+    out += "  \"programmVersion\": " + jsonString(header.ProgramVersion) + ",\n";
     out += "  \"datei\": {\"name\": " + jsonString(header.DataFile) + ", \"sha256\": " + jsonString(header.Sha256) +
-           "},\r\n";
+           "},\n";
     out += "  \"optionen\": {\"kategorie\": " + jsonString(header.Category) +
            ", \"level\": " + std::to_string(header.LevelNumber) + ", \"haltung\": " + jsonString(header.StanceWord) +
            ", \"upgrades\": [";
     for (std::size_t i = 0; i < header.Upgrades.size(); ++i) out += (i ? ", " : "") + jsonString(header.Upgrades[i]);
-    out += "]},\r\n  \"objekte\": [";
+    out += "]},\n  \"objekte\": [";
     for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-        out += r ? ",\r\n    {" : "\r\n    {";
+        out += r ? ",\n    {" : "\n    {";
         const auto& row = table.Rows[r];
         for (std::size_t i = 0; i < row.size(); ++i)
             out += (i ? ", " : "") + jsonString(table.Columns[i].Heading) + ": " + jsonValue(row[i]);
         out += "}";
     }
-    out += table.Rows.empty() ? "]\r\n}\r\n" : "\r\n  ]\r\n}\r\n";
+    out += table.Rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }

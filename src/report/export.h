@@ -39,8 +39,17 @@ struct ExportCell {
     Kind Type = Kind::Empty;
     double Number = 0;
     std::string Text;
+    // The number before its rounding to two decimals, where the table
+    // computes it (damage per second): comparisons take their differences
+    // from it, so that a rounding does not show as a change of a cent.
+    double Exact = 0;
+    // The data file's line the value was read from, where it is one line
+    // (cost, build time, CP, health, speed; a child's inherited value has
+    // its parent's line); 0 otherwise. Notes at that line concern it.
+    LineNo Line = 0;
 
-    static ExportCell number(double value) { return {Kind::Number, value, {}}; }
+    static ExportCell number(double value) { return {Kind::Number, value, {}, value}; }
+    static ExportCell number(double value, double exact) { return {Kind::Number, value, {}, exact}; }
     static ExportCell text(std::string value) { return {Kind::Text, 0, std::move(value)}; }
     bool empty() const { return Type == Kind::Empty; }
 };
@@ -154,8 +163,12 @@ std::string shownHeading(const std::string& heading);
 // Numbers in the program's general format (up to 15 significant digits);
 // `decimal` replaces the ",".
 std::string formatNumber(double value, char decimal = ',');
-// A change as the comparisons show it: "+" before a rise.
+// A change as the comparisons show it: "+" before a rise, rounded to two
+// decimals like the report's values ("-5,71", not "-5,70999999999999").
 std::string signedNumber(double value);
+// `value` to two decimals; unlike Runden it never fails, for a difference
+// or share that is only shown.
+double cents(double value);
 
 // What an export was made from and for.
 struct ExportHeader {
@@ -177,6 +190,8 @@ std::string stanceWord(int stance);
 // "Upgrades" (joined by ", "), so that a spreadsheet keeps what the values
 // were computed for.
 std::string writeCsv(const ExportTable& table, CsvStyle style, const ExportHeader* settings = nullptr);
+// Markdown and JSON end their lines with LF alone, as a Unix tool's output
+// does, on every platform; CSV keeps the CR LF of its convention.
 // With `settings`, a first line names the file, level, stance and upgrades.
 std::string writeMarkdown(const ExportTable& table, const ExportHeader* settings = nullptr);
 

@@ -65,6 +65,7 @@ Herkunft herkunftOf(const Registries& data, const ColumnReport& report) {
     Herkunft h;
     h.File = data.Source.Path;
     h.Lines = data.Lines;
+    h.HordeWarning = report.Warning;
     for (const ObjectReport& object : report.Objects) {
         if (!object.Message.empty() && h.Message.empty()) h.Message = object.Message;
         if (object.Found) h.Objects.push_back(tracesOf(object));
@@ -155,16 +156,28 @@ std::string describeStep(const TraceStep& s, const LineMap* lines) {
     return {};
 }
 
+namespace {
+
+// A rounding whose result prints as the number before it (57,749999999999993
+// to 57,75) changes nothing the reader can see: it is left out.
+bool invisibleRounding(const TraceStep& s) {
+    return s.Kind == StepKind::Rounding && num(s.Amount) == num(s.Value);
+}
+
+}  // namespace
+
 std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
     std::vector<HerkunftLine> out;
     out.push_back({"Datei: " + h.File, 0, {}});
     if (!h.Warning.empty()) out.push_back({h.Warning, 0, {}});
+    if (!h.HordeWarning.empty()) out.push_back({h.HordeWarning, 0, {}});
     for (const HerkunftObject& object : h.Objects) {
         out.push_back({"", 0, {}});
         out.push_back({object.Name, 0, {}});
         for (const ValueTrace& value : object.Values) {
             out.push_back({"  " + value.Name + " = " + num(value.Value), 0, {}});
             for (const TraceStep& step : value.Steps) {
+                if (invisibleRounding(step)) continue;
                 const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation;
                 HerkunftLine line{(detail ? "        " : "      ") + describeStep(step, h.Lines.get()), step.Line, {}};
                 if (h.Lines && step.Line) {
@@ -182,7 +195,7 @@ std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
 
 std::string herkunftText(const Herkunft& h) {
     std::string out;
-    for (const HerkunftLine& line : herkunftLines(h)) out += line.Text + "\r\n";
+    for (const HerkunftLine& line : herkunftLines(h)) out += line.Text + "\n";
     return out;
 }
 
@@ -206,28 +219,31 @@ std::string jsonNumber(double value) { return formatNumber(value, '.'); }
 }  // namespace
 
 std::string herkunftJson(const Herkunft& h, const HerkunftHeader& header) {
-    std::string out = "{\r\n";
-    out += "  \"formatVersion\": " + std::to_string(kExportFormatVersion) + ",\r\n";
-    out += "  \"programmVersion\": " + jsonString(header.ProgramVersion) + ",\r\n";
+    std::string out = "{\n";
+    out += "  \"formatVersion\": " + std::to_string(kExportFormatVersion) + ",\n";
+    out += "  \"programmVersion\": " + jsonString(header.ProgramVersion) + ",\n";
     out += "  \"datei\": {\"name\": " + jsonString(header.DataFile) + ", \"sha256\": " + jsonString(header.Sha256) +
-           ", \"zeilenIn\": " + jsonString(h.File) + "},\r\n";
+           ", \"zeilenIn\": " + jsonString(h.File) + "},\n";
     out += "  \"optionen\": {\"horde\": " + (header.Horde.empty() ? std::string("null") : jsonString(header.Horde)) +
            ", \"level\": " + std::to_string(header.LevelNumber) + ", \"haltung\": " + jsonString(header.StanceWord) +
            ", \"upgrades\": [";
     for (std::size_t i = 0; i < header.Upgrades.size(); ++i) out += (i ? ", " : "") + jsonString(header.Upgrades[i]);
-    out += "]},\r\n";
-    if (!h.Warning.empty()) out += "  \"warnung\": " + jsonString(h.Warning) + ",\r\n";
+    out += "]},\n";
+    if (!h.Warning.empty()) out += "  \"warnung\": " + jsonString(h.Warning) + ",\n";
+    if (!h.HordeWarning.empty()) out += "  \"achtung\": " + jsonString(h.HordeWarning) + ",\n";
     out += "  \"werte\": [";
     bool first = true;
     for (const HerkunftObject& object : h.Objects) {
         for (const ValueTrace& value : object.Values) {
-            out += first ? "\r\n    {" : ",\r\n    {";
+            out += first ? "\n    {" : ",\n    {";
             first = false;
             out += "\"object\": " + jsonString(object.Name) + ", \"wert\": " + jsonString(value.Name) +
                    ", \"ergebnis\": " + jsonNumber(value.Value) + ", \"schritte\": [";
-            for (std::size_t i = 0; i < value.Steps.size(); ++i) {
-                const TraceStep& s = value.Steps[i];
-                out += i ? ",\r\n      {" : "\r\n      {";
+            bool firstStep = true;
+            for (const TraceStep& s : value.Steps) {
+                if (invisibleRounding(s)) continue;
+                out += firstStep ? "\n      {" : ",\n      {";
+                firstStep = false;
                 const LinePlace place = h.Lines ? h.Lines->at(s.Line) : LinePlace{0, s.Line};
                 out += "\"zeile\": " + (s.Line ? std::to_string(place.line) : std::string("null"));
                 if (s.Line && h.Lines && !h.Lines->fileOf(place).empty())
@@ -242,9 +258,9 @@ std::string herkunftJson(const Herkunft& h, const HerkunftHeader& header) {
                 if (s.Kind == StepKind::Operation) out += ", \"operand2\": " + jsonNumber(s.Amount2);
                 out += ", \"wertDanach\": " + jsonNumber(s.Value) + "}";
             }
-            out += value.Steps.empty() ? "]}" : "\r\n    ]}";
+            out += firstStep ? "]}" : "\n    ]}";
         }
     }
-    out += first ? "]\r\n}\r\n" : "\r\n  ]\r\n}\r\n";
+    out += first ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }

@@ -35,6 +35,9 @@ struct Herkunft {
     std::shared_ptr<const LineMap> Lines;
     std::string Message;    // an object not found, empty otherwise
     std::string Warning;    // the file changed since the load: no lines shown
+    // A horde that holds another unit than the one asked for: the report's
+    // "Achtung: Die Horde ..." line.
+    std::string HordeWarning;
     std::vector<HerkunftObject> Objects;
 };
 

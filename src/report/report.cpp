@@ -5,6 +5,7 @@
 
 #include "arith/numbers.h"
 #include "model/lookups.h"
+#include "model/text.h"
 
 const char* const kStanceCaptions[3] = {"Stance: Offensiv", "Stance: Normal", "Stance: Deffensiv"};
 
@@ -258,20 +259,25 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
     t = tr.begin(E.E10);
     if (t) t->base("Schaden", object.CrushWeapon->Name, object.CrushWeapon->Line, 0);
     v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true, t), t);
-    tr.end(t, "Überreitschaden", v.Crush);
+    // The pane's word for it: a crush revenge weapon's damage is
+    // "Antiüberreitschaden" there, and so it is here.
+    tr.end(t, std::string(trim(object.CrushString)), v.Crush);
     return v;
 }
 
 // ---- lines -----------------------------------------------------------------------
 
-void differenceLines(StringList& out, const ValueSet& full, const ValueSet& other, const std::string& crushString) {
+// `speed` is the difference in the speed the column shows: a horde's, where
+// its unit's bonuses are listed, since the horde is what moves.
+void differenceLines(StringList& out, const ValueSet& full, const ValueSet& other, double speed,
+                     const std::string& crushString) {
     auto line = [&out](const std::string& label, double difference) {
         if (difference != 0) out.push_back(label + num(difference));
     };
     line("Leben\t\t", full.Health - other.Health);
     const double armor = full.ArmorBonus - other.ArmorBonus;
     if (armor != 0) out.push_back("Rüstung\t\t" + num(armor * 100) + "%");
-    line("Geschwindigkeit\t", full.Speed - other.Speed);
+    line("Geschwindigkeit\t", speed);
     line("Angriffsdauer\t", full.Duration - other.Duration);
     line("Angriffsreichweite\t", full.Range - other.Range);
     line(crushString + "\t", full.Crush - other.Crush);
@@ -295,8 +301,12 @@ std::string armorRow(const TArmorZeile& row, double armorBonus) {
     return line + "\t" + num(Runden(row.Wert / divisor * 100)) + "%";
 }
 
-void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOptions& options, ColumnPanes& panes) {
+// `speedShown`: the values whose speed the column prints, when another
+// object of the column (its horde) prints it.
+void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOptions& options, ColumnPanes& panes,
+                const ObjectValues* speedShown) {
     const ObjectValues& v = report.Values;
+    const ObjectValues& s = speedShown ? *speedShown : v;
     StringList& main = panes.Main;
     StringList& bonus = panes.Bonus;
     bonus.clear();
@@ -339,17 +349,17 @@ void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOp
             panes.Abilities.push_back(std::move(label));
         }
 
-    differenceLines(bonus, v.Full, v.PreviousLevel, v.CrushString);
+    differenceLines(bonus, v.Full, v.PreviousLevel, s.Full.Speed - s.PreviousLevel.Speed, v.CrushString);
 
     const bool knownStance = options.Stance >= 0 && options.Stance < 3;
     bonus.insert(bonus.end(), {"", "", std::string("Boni für ") + (knownStance ? kStanceCaptions[options.Stance] : "")});
     damageDifferenceLines(bonus, v, v.NormalStance);
-    differenceLines(bonus, v.Full, v.NormalStance, v.CrushString);
+    differenceLines(bonus, v.Full, v.NormalStance, s.Full.Speed - s.NormalStance.Speed, v.CrushString);
 
     bonus.insert(bonus.end(), {"", "", "Boni für ausgewählte Upgrades:"});
     if (v.ArmorChanged) bonus.push_back("ArmorSetÄnderung");
     damageDifferenceLines(bonus, v, v.WithoutUpgrades);
-    differenceLines(bonus, v.Full, v.WithoutUpgrades, v.CrushString);
+    differenceLines(bonus, v.Full, v.WithoutUpgrades, s.Full.Speed - s.WithoutUpgrades.Speed, v.CrushString);
 }
 
 // One object of a column: its values and, unless only values are asked
@@ -431,7 +441,11 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
                                              : WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
         v.WithoutUpgrades =
             computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{});
-        writeLines(report, E, options, column.Panes);
+        // The bonus pane lists the speed bonuses of the speed the column
+        // shows: in a pair that is the horde's, printed before its unit.
+        const ObjectValues* speedShown =
+            !column.Objects.empty() && column.Objects.front().Found ? &column.Objects.front().Values : nullptr;
+        writeLines(report, E, options, column.Panes, speedShown);
     }
     return report;
 }
@@ -447,7 +461,8 @@ std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& hord
 
 }  // namespace
 
-ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage) {
+ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage,
+                            ColumnReport* sofar) {
     ColumnReport column;
     column.Upgrades = request.Upgrades;
     // A list left empty (no object found, an empty edit) is filled as a
@@ -457,10 +472,15 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
     // only when that object was found here: never those of an earlier report.
     Ref<const TStances> SpeicherStances;
     for (const ReportCall& call : columnCalls(request.Column, request.Shown)) {
-        const ObjectReport& done =
-            column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
-        if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
-        if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
+        try {
+            const ObjectReport& done =
+                column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
+            if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
+            if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
+        } catch (...) {
+            if (sofar) *sofar = column;
+            throw;
+        }
     }
     column.Warning = wrongUnitWarning(request.Column, column.Objects.front());
     if (!column.Warning.empty() && !request.ValuesOnly)

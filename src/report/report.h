@@ -26,7 +26,8 @@
 #include "arith/trace.h"
 #include "model/registries.h"
 
-// What a report call prints (the E1 to E12 of the window's description).
+// What a report call prints: E1 to E12, one switch per kind of line, set
+// from the window's category boxes and the call's role in its column.
 struct ReportFlags {
     bool E1 = false;   // "Baukosten"
     bool E2 = false;   // "Bauzeit"
@@ -197,6 +198,10 @@ struct ColumnReport {
 // `onMessage` gets each message as soon as its call is done, with the column
 // as far as it has come. An error ends the column at that call: throws
 // ConversionError when a value cannot be rounded (far beyond any real
-// unit's values).
+// unit's values) or a value divides by zero. Before the error is passed on,
+// `sofar`, when given, receives the column as far as it came: the lines
+// written, the upgrade list and the level selector as the calls before the
+// error left them, which the window keeps on show.
 using ReportMessage = std::function<void(const ColumnReport& sofar, const std::string& message)>;
-ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage = {});
+ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage = {},
+                            ColumnReport* sofar = nullptr);

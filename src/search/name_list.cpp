@@ -42,13 +42,17 @@ std::vector<std::string> ObjecteAnzeigen(const NameList& names, std::string_view
 std::optional<std::string> EditAutocomplete(const NameList& names, std::string_view text) {
     if (text.empty()) return std::nullopt;
     const std::string wanted = foldedCopy(text);
+    std::optional<std::size_t> first;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!names.folded(i).starts_with(wanted)) continue;
-        // A name equal to the text comes first: it already names an object.
+        // A text that already names an object is not completed to a longer
+        // name, wherever the two stand in the list: "GondorFighter" must not
+        // turn into "GondorFighterHorde" behind the user's back.
         if (names[i].size() == text.size()) return std::nullopt;
-        return std::string(names[i].substr(text.size()));
+        if (!first) first = i;
     }
-    return std::nullopt;
+    if (!first) return std::nullopt;
+    return std::string(names[*first].substr(text.size()));
 }
 
 }  // namespace search

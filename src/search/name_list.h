@@ -51,8 +51,8 @@ private:
 std::vector<std::string> ObjecteAnzeigen(const NameList& names, std::string_view text);
 
 // The characters that complete `text` to the first name that begins with
-// it, or nothing when the text is empty, no name begins with it, or a name
-// equal to it comes before the first longer one.
+// it, or nothing when the text is empty, no name begins with it, or any
+// name equals it.
 std::optional<std::string> EditAutocomplete(const NameList& names, std::string_view text);
 
 }  // namespace search
