@@ -171,7 +171,12 @@ bool noteOnlyInforms(NoteKind kind) {
         case NoteKind::MissingText:
         case NoteKind::UnknownPayload:
         case NoteKind::DuplicateName:
+        case NoteKind::IncludeProblem:
+        case NoteKind::StringTableProblem:
             return false;
+        // The value before the rest was read as written.
+        case NoteKind::RestIgnored:
+            return true;
     }
     return false;
 }
