@@ -1,6 +1,7 @@
 #include "loader/notes.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "loader/resolve.h"
 #include "loader/scanner.h"
@@ -147,6 +148,8 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::MissingText: return "Fehlender Anzeigetext";
         case NoteKind::UnknownPayload: return "Unbekannte Hordeneinheit";
         case NoteKind::DuplicateName: return "Doppelter Name";
+        case NoteKind::RestIgnored: return "Rest ignoriert";
+        case NoteKind::OtherSpelling: return "Andere Schreibweise";
     }
     return "";
 }
@@ -188,6 +191,39 @@ void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, s
     if (!keep(line, name, nameText) || !keep(line, value, valueText)) return;
     values_.push_back({{static_cast<Line>(line), nameText, static_cast<std::uint32_t>(ownerIndex), 0, role, owner, key},
                        valueText});
+}
+
+void LoadNotes::restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest) {
+    Text name, text;
+    if (!keep(line, rest, name)) return;
+    text = name;
+    infos_.push_back({{static_cast<Line>(line), name, static_cast<std::uint32_t>(ownerIndex), 0,
+                       NoteRole::ValueReadAsZero, owner, NoteKey::None},
+                      NoteKind::RestIgnored, text});
+}
+
+void LoadNotes::otherSpelling(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view what,
+                              std::string_view used, std::string_view defined, std::size_t definedAt, NoteKey key) {
+    const std::string said = std::string(what) + " " + quoted(used) + " steht als " + quoted(defined) +
+                             (definedAt ? " in Zeile " + std::to_string(definedAt) : std::string()) +
+                             "; Gro\xC3\x9F- und Kleinschreibung z\xC3\xA4hlen nicht, der Wert gilt.";
+    Text name, text;
+    if (!keep(line, used, name) || !keep(line, said, text)) return;
+    infos_.push_back({{static_cast<Line>(line), name, static_cast<std::uint32_t>(ownerIndex), 0,
+                       NoteRole::ValueReadAsZero, owner, key},
+                      NoteKind::OtherSpelling, text});
+}
+
+void LoadNotes::addInfos(const Registries& data) {
+    for (const PendingInfo& info : infos_) {
+        const Pending& p = info.pending;
+        std::string text = recordText(data, p.owner, p.ownerIndex) + ": ";
+        if (info.kind == NoteKind::RestIgnored)
+            text += "Rest der Zeile ignoriert: " + quoted(kept(info.text));
+        else
+            text.append(kept(info.text));
+        add(p.line, info.kind, kept(p.name), std::move(text), p.owner, ownerName(data, p.owner, p.ownerIndex), p.key);
+    }
 }
 
 void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std::string text, NoteOwner owner,
@@ -236,6 +272,7 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
     // Only the notes look these up.
     const IndexedList armors(data.ArmorList);
     const IndexedList groups(data.ExperienceObjectList, NameCase::Exact, GroupName{});
+    std::optional<IndexedList<std::vector<TLotr>>> foldedTexts;
     for (const Pending& p : references_) {
         const std::string_view target = kept(p.name);
         bool found = true;
@@ -253,7 +290,23 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
             case NoteRole::LevelTarget:
                 found = index.objects.first(target) != npos || groups.first(target) != npos;
                 break;
-            case NoteRole::DisplayName: found = index.texts.first(target) != npos; break;
+            case NoteRole::DisplayName: {
+                found = index.texts.first(target) != npos;
+                if (found) break;
+                // The game matches the label with A-Z case ignored.
+                if (!foldedTexts) foldedTexts.emplace(data.LotrList, NameCase::FoldAZ);
+                const std::size_t i = foldedTexts->first(target);
+                if (i == npos) break;
+                found = true;
+                const TLotr& entry = data.LotrList[i];
+                add(p.line, NoteKind::OtherSpelling, target,
+                    recordText(data, p.owner, p.ownerIndex) + ": Der DisplayName " + quoted(target) +
+                        " steht in der String-Tabelle als " + quoted(entry.Name) +
+                        (entry.Line ? " in Zeile " + std::to_string(entry.Line) : std::string()) +
+                        "; Gro\xC3\x9F- und Kleinschreibung z\xC3\xA4hlen nicht, der Text gilt.",
+                    p.owner, ownerName(data, p.owner, p.ownerIndex), p.key);
+                break;
+            }
             case NoteRole::HordePayload: found = index.objects.first(target) != npos; break;
             case NoteRole::ValueReadAsZero:
             case NoteRole::ValueNotTaken: break;
@@ -322,6 +375,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     fileRead_ = std::move(fileRead);
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
+    addInfos(data);
     checkReferences(data, index);
     checkObjectsAndWeapons(data, index, blocks);
     std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
@@ -337,6 +391,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     macroLines_ = {};
     references_ = {};
     values_ = {};
+    infos_ = {};
     names_ = {};
 }
 

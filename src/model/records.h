@@ -99,13 +99,18 @@ struct TModifierList {
 struct TExperienceLevel {
     std::string Name;
     std::string Rank;
-    std::string Upgrade;
-    std::string Modifier;
+    // A level may name several upgrades and modifier lists; each counts, in
+    // their order.
+    StringList Upgrades;
+    StringList Modifiers;
     std::string Exp1;
     std::string Exp2;
+    // Duration and upgrade of the first list found.
     std::string MUpgrade;
     double MDuration = 0;
     LineNo Line = 0;
+    // The lines of the lists found, in order: the very lines of the list
+    // where only one is found.
     Ref<ModifierLines> MModifier = makeRef<ModifierLines>();
 };
 
@@ -195,6 +200,9 @@ struct TObjecte {
     double Speed = 0;
     double Anzahl = 0;
     LineNo Line = 0;  // the header
+    // Where each value was read; 0 where the block does not set it, which is
+    // what a child inherits (a value of 0 that the block sets is its own).
+    LineNo AnzahlLine = 0;
     LineNo BuildCostLine = 0;
     LineNo BuildTimeLine = 0;
     LineNo CPLine = 0;
@@ -235,6 +243,7 @@ struct TGame {
 struct TLotr {
     std::string Name;
     std::string Wert;
+    LineNo Line = 0;  // the label's line
 };
 
 struct TExperienceObject {

@@ -131,7 +131,10 @@ std::string describeStep(const TraceStep& s) {
         return out + "  \xE2\x86\x92 " + num(s.Value);
     }
     case StepKind::Macro:
-        return "Makro " + s.Label + (s.Line ? " (#define in Zeile " + std::to_string(s.Line) + ")" : " (nicht definiert)") +
+        return "Makro " + s.Label +
+               (s.Line ? " (#define " + (s.Why.empty() ? std::string() : s.Why + " ") + "in Zeile " +
+                             std::to_string(s.Line) + ")"
+                       : " (nicht definiert)") +
                " = " + num(s.Value);
     case StepKind::Operation:
         return s.Label + "( " + num(s.Amount) + " " + num(s.Amount2) + " ) = " + num(s.Value);
