@@ -9,6 +9,10 @@
 #include "arith/numbers.h"
 #include "loader/load.h"
 #include "loader/notes.h"
+#include "report/comparison_table.h"
+#include "report/export.h"
+#include "report/report.h"
+#include "search/object_search.h"
 #include "test_support.h"
 
 namespace {
@@ -105,6 +109,17 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
              return FloatToStr(o.CP) + " " + FloatToStr(o.BuildCost);
          },
          "0 100", "4 100", ""},
+        {"two payloads",
+         {"Object IsengardRam", "Object IsengardFighter", "Object IsengardRamHorde",
+          "Behavior = HordeContain ModuleTag_Horde", "InitialPayload = IsengardRam 1", "InitialPayload = IsengardFighter 12",
+          "Slots = 13", "End"},
+         [](const Registries& d) {
+             const TObjecte& h = object(d, "IsengardRamHorde");
+             std::string text = h.Einheit;
+             for (const TPayload& p : h.Payloads) text.append(" ").append(FloatToStr(p.Count)).append("x").append(p.Name);
+             return text;
+         },
+         "IsengardRam 1xIsengardRam 12xIsengardFighter", "IsengardFighter", ""},
     };
     for (const Case& c : cases) {
         TempWorkDir dir;
@@ -124,6 +139,35 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
         else
             EXPECT_NE(all.find(c.note), std::string::npos) << c.reading << "\n" << all;
     }
+}
+
+// A horde of two units: the unit reported counts with its own number, the
+// others are named, and the horde's totals add every member.
+TEST(Readings, HordeOfTwoUnits) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Horde", "Object IsengardRam", "MaxHealth = 500", "Object IsengardFighter",
+                                 "MaxHealth = 100", "Object IsengardRamHorde", "Behavior = HordeContain ModuleTag_Horde",
+                                 "InitialPayload = IsengardRam 1", "InitialPayload = IsengardFighter 12", "Slots = 13",
+                                 "End"}));
+    const auto data = loadData({"daten.ini"});
+    const ReportOptions options{0, 1};
+    const ColumnReport pair =
+        evaluateColumn(*data, {{"IsengardFighter", "IsengardRamHorde", true}, Categories::all(), options, {}, true});
+    const StringList& main = pair.Panes.Main;
+    EXPECT_NE(std::find(main.begin(), main.end(), "Anzahl\t\t12"), main.end());
+    EXPECT_NE(std::find(main.begin(), main.end(), "Au\xC3\x9F" "erdem in der Horde: 1 \xC3\x97 IsengardRam"), main.end());
+    EXPECT_EQ(search::HordeSuchen(*data, "isengardfighter"), StringList{"IsengardRamHorde"});
+    EXPECT_EQ(search::HordeSuchen(*data, "IsengardRam"), StringList{"IsengardRamHorde"});
+
+    const ComparisonTable table = comparisonTable(pair, pair, Categories::all());
+    const auto total = std::find_if(table.Rows.begin(), table.Rows.end(),
+                                    [](const ComparisonRow& row) { return row.Label == "Horde: Leben"; });
+    ASSERT_NE(total, table.Rows.end());
+    EXPECT_EQ(total->One.Number, 12 * 100 + 1 * 500);
+
+    ExportOptions exportOptions;
+    const ExportTable exported = exportObjects(*data, {"IsengardRamHorde"}, exportOptions);
+    EXPECT_EQ(exported.Rows.at(0).at(2).Text, "IsengardRam (au\xC3\x9F" "erdem 12 \xC3\x97 IsengardFighter)");
 }
 
 }  // namespace

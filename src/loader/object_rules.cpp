@@ -51,9 +51,22 @@ void Scanner::hordeBehaviour() {
     if (w_ == "End") Horde = false;
     if (!Horde) return;
     TObjecte* object = lastObject();
+    // "InitialPayload = Unit Count": every line counts; the first names the
+    // horde's unit.
     if (trimmedValue("InitialPayload")) {
-        object->Einheit.assign(w_.substr(0, w_.find(' ')));
-        noteReference(NoteRole::HordePayload, NoteOwner::Object, object->Einheit);
+        std::string_view rest;
+        TPayload payload;
+        payload.Name.assign(firstValue(w_, &rest));
+        payload.Line = lineNo();
+        if (!rest.empty()) {
+            std::string_view after;
+            const std::string_view count = firstValue(rest, &after);
+            payload.Count = number(count, NoteOwner::Object, NoteKey::InitialPayload);
+            if (!after.empty()) noteRest(after, NoteOwner::Object);
+        }
+        if (object->Payloads.empty()) object->Einheit = payload.Name;
+        noteReference(NoteRole::HordePayload, NoteOwner::Object, payload.Name);
+        object->Payloads.push_back(std::move(payload));
     }
     if (oneValue("Slots", NoteOwner::Object)) {
         object->Anzahl = number(w_, NoteOwner::Object, NoteKey::Slots);

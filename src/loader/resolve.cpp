@@ -161,7 +161,10 @@ void inherit(TObjecte& child, const TObjecte& parent) {
         if (own.empty()) own = from;
     };
     takeText(child.DisplayName, parent.DisplayName);
-    takeText(child.Einheit, parent.Einheit);
+    if (child.Payloads.empty() && child.Einheit.empty()) {
+        child.Einheit = parent.Einheit;
+        child.Payloads = parent.Payloads;
+    }
     takeText(child.CommandSetName, parent.CommandSetName);
     takeText(child.StancesName, parent.StancesName);
     takeText(child.CrushDamageWeaponName, parent.CrushDamageWeaponName);

@@ -180,6 +180,13 @@ struct TAttributeModifier {
     bool RequiresAllTriggers = false;
 };
 
+// One InitialPayload line of a horde: a unit and how many of it.
+struct TPayload {
+    std::string Name;
+    double Count = 1;
+    LineNo Line = 0;
+};
+
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
 // The described fields Weapon, Armor, DamageAdd and Modifier are left out:
@@ -213,7 +220,8 @@ struct TObjecte {
     std::string CommandSetName;
     std::string StancesName;
     std::string Experience;
-    std::string Einheit;
+    std::string Einheit;  // the unit of the first payload
+    std::vector<TPayload> Payloads;  // every InitialPayload line, in order
     std::string ChildObject;
     bool CrushDamageAdd = true;
 

@@ -321,6 +321,7 @@ void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOp
 
     if (E.E12) main.insert(main.begin(), v.Name);
     if (v.Anzahl > 0) main.push_back("Anzahl\t\t" + num(v.Anzahl));
+    if (!v.OtherMembers.empty()) main.push_back("Au\xC3\x9F" "erdem in der Horde: " + v.OtherMembers);
     if (E.E1) main.push_back("Baukosten\t\t" + num(v.BuildCost));
     if (E.E2) main.push_back("Bauzeit\t\t" + num(v.BuildTime));
     if (E.E11) main.push_back("CP\t\t" + num(v.CP));
@@ -417,7 +418,13 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
 
     // Values.
     v.Name = object.Name;
-    v.Anzahl = object.Anzahl;
+    // A horde reported with one of its units counts that unit.
+    const std::string& unit =
+        request.Column.WithHorde && !request.Column.Unit.empty() ? request.Column.Unit : object.Einheit;
+    v.Anzahl = E.E12 ? memberCount(object, unit) : object.Anzahl;
+    if (E.E12)
+        for (const TPayload* other : otherMembers(object, unit))
+            v.OtherMembers += (v.OtherMembers.empty() ? "" : ", ") + num(other->Count) + " \xC3\x97 " + other->Name;
     ValueTracing tracing;
     if (request.Trace) {
         tracing.out = &report.Traces;
@@ -478,6 +485,18 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
             column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
         if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
         if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
+    }
+    if (request.Column.WithHorde && column.Objects.front().Found && column.Objects.size() == 2) {
+        // Each other unit as a fresh report of it shows it, values only.
+        ColumnRequest member = request;
+        member.ValuesOnly = true;
+        member.Trace = false;
+        const ReportFlags unitFlags = columnCalls(request.Column, request.Shown).back().Flags;
+        for (const TPayload* other : otherMembers(*column.Objects.front().Object, request.Column.Unit)) {
+            ColumnReport scratch;
+            column.Members.push_back(
+                Objecte(data, ReportCall{other->Name, unitFlags}, member, true, SpeicherStances, scratch));
+        }
     }
     column.Warning = wrongUnitWarning(request.Column, column.Objects.front());
     if (!column.Warning.empty() && !request.ValuesOnly)
