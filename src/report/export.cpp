@@ -145,9 +145,7 @@ public:
         const bool horde = !primary->Einheit.empty();
         row.unit = primary->Einheit;
         row.unitText = row.unit;
-        std::string others;
-        for (const TPayload* other : otherMembers(*primary, row.unit))
-            others += (others.empty() ? "" : ", ") + FloatToStr(other->Count) + " \xC3\x97 " + other->Name;
+        const std::string others = otherMembersText(*primary, row.unit);
         if (!others.empty()) row.unitText += " (au\xC3\x9F" "erdem " + others + ")";
 
         // The report's own calls, without its lines: "Auswerten" after a

@@ -422,9 +422,7 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     const std::string& unit =
         request.Column.WithHorde && !request.Column.Unit.empty() ? request.Column.Unit : object.Einheit;
     v.Anzahl = E.E12 ? memberCount(object, unit) : object.Anzahl;
-    if (E.E12)
-        for (const TPayload* other : otherMembers(object, unit))
-            v.OtherMembers += (v.OtherMembers.empty() ? "" : ", ") + num(other->Count) + " \xC3\x97 " + other->Name;
+    if (E.E12) v.OtherMembers = otherMembersText(object, unit);
     ValueTracing tracing;
     if (request.Trace) {
         tracing.out = &report.Traces;
@@ -470,6 +468,13 @@ std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& hord
 }
 
 }  // namespace
+
+std::string otherMembersText(const TObjecte& horde, std::string_view unit) {
+    std::string text;
+    for (const TPayload* other : otherMembers(horde, unit))
+        text.append(text.empty() ? "" : ", ").append(num(other->Count)).append(" \xC3\x97 ").append(other->Name);
+    return text;
+}
 
 ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage) {
     ColumnReport column;

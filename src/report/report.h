@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arith/selection.h"
@@ -173,6 +174,10 @@ struct ObjectReport {
 };
 
 // One column: a unit alone, or a horde with its member unit.
+// "1 × IsengardRam, 2 × Warg": the horde's other units than `unit` with
+// their counts; empty for a horde of one unit.
+std::string otherMembersText(const TObjecte& horde, std::string_view unit);
+
 struct ColumnReport {
     // One per call of `columnCalls`, in order: the primary object (the horde
     // of a pair, or the unit alone), then the member unit of a pair.
