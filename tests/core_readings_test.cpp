@@ -11,6 +11,7 @@
 #include "loader/notes.h"
 #include "report/comparison_table.h"
 #include "report/export.h"
+#include "report/herkunft.h"
 #include "report/report.h"
 #include "search/object_search.h"
 #include "test_support.h"
@@ -159,6 +160,13 @@ TEST(Readings, HordeOfTwoUnits) {
     EXPECT_EQ(search::HordeSuchen(*data, "isengardfighter"), StringList{"IsengardRamHorde"});
     EXPECT_EQ(search::HordeSuchen(*data, "IsengardRam"), StringList{"IsengardRamHorde"});
 
+    // The Herkunft names the payload line of the unit's count.
+    HerkunftRequest request;
+    request.Object = "IsengardFighter";
+    request.Horde = "IsengardRamHorde";
+    const std::string history = herkunftText(herkunft(*data, request));
+    EXPECT_NE(history.find("Anzahl = 12\r\n      Zeile 9"), std::string::npos) << history;
+
     const ComparisonTable table = comparisonTable(pair, pair, Categories::all());
     const auto total = std::find_if(table.Rows.begin(), table.Rows.end(),
                                     [](const ComparisonRow& row) { return row.Label == "Horde: Leben"; });
@@ -168,6 +176,28 @@ TEST(Readings, HordeOfTwoUnits) {
     ExportOptions exportOptions;
     const ExportTable exported = exportObjects(*data, {"IsengardRamHorde"}, exportOptions);
     EXPECT_EQ(exported.Rows.at(0).at(2).Text, "IsengardRam (au\xC3\x9F" "erdem 12 \xC3\x97 IsengardFighter)");
+}
+
+// The Herkunft shows each step of a reading: both ends of a range with their
+// macros, the rest of a line the game ignores, and the warhead's damage line.
+TEST(Readings, HerkunftShowsEachStep) {
+    TempWorkDir dir;
+    const Lines lines{"; Herkunft", "#define KURZ 3000", "#define lang 5000", "Object Bogner",
+                      "MaxHealth = 200 originally 300", "WeaponSet", "Conditions = None", "Weapon = PRIMARY Bogen", "End",
+                      "Weapon Bogen", "PreAttackType = PER_POSITION", "ClipReloadTime = Min:KURZ Max: LANG",
+                      "ProjectileNugget", "WarheadTemplateName = Pfeil", "End", "End",
+                      "Weapon Pfeil", "DamageNugget", "Damage = 20", "DamageType = PIERCE", "End", "End"};
+    dir.write("daten.ini", crlf(lines));
+    const auto data = loadData({"daten.ini"});
+    HerkunftRequest request;
+    request.Object = "Bogner";
+    Herkunft h = herkunft(*data, request);
+    addSourceLines(h, *data, lines);
+    const std::string text = herkunftText(h);
+    for (const char* step : {"Makro KURZ (#define in Zeile 2) = 3000", "Makro LANG (#define lang in Zeile 3) = 5000",
+                             "Bereich Min:KURZ Max:LANG: Mitte von 3000 und 5000 = 4000",
+                             "Rest der Zeile ignoriert: \"originally 300\"", "Anteil PIERCE (Zeile 19: Damage = 20)"})
+        EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
 }
 
 }  // namespace

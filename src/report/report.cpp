@@ -438,6 +438,12 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     v.BuildCost = plain(E.E1, "BuildCost", "Baukosten", object.BuildCost, object.BuildCostLine);
     v.BuildTime = plain(E.E2, "BuildTime", "Bauzeit", object.BuildTime, object.BuildTimeLine);
     v.CP = plain(E.E11, "CommandPoints", "CP", object.CP, object.CPLine);
+    // A horde of several units: the count comes from the unit's payload line.
+    if (E.E12 && object.Payloads.size() > 1) {
+        const auto own = std::find_if(object.Payloads.begin(), object.Payloads.end(),
+                                      [&](const TPayload& p) { return equalIgnoringCase(p.Name, unit); });
+        if (own != object.Payloads.end()) plain(true, "InitialPayload", "Anzahl", own->Count, own->Line);
+    }
     v.ArmorName = report.Armor->Name;
     v.CrushString = object.CrushString;
     const TWeapon& weapon = *report.Weapon;
