@@ -207,6 +207,7 @@ TEST(FuzzSeeds, LoadAsInTheFuzzTarget) {
     const std::map<std::string, std::string> expected = {
         {"nested-28.ini", "l\xC3\xA4" "dt: 1 Objects, 0 Waffen"},
         {"one-line.ini", "l\xC3\xA4" "dt: 0 Objects, 0 Waffen"},  // the first line is never scanned
+        {"readings.ini", "l\xC3\xA4" "dt: 3 Objects, 1 Waffen"},
         {"stray-ends.ini", "l\xC3\xA4" "dt: 2 Objects, 1 Waffen"},
         {"timeout-warhead-copies.ini",
          "Die Sprengk\xC3\xB6pfe (WarheadTemplateName) der Waffe \"GondorHero0016FireArrowWarhead\" ergeben zu "
@@ -228,6 +229,7 @@ TEST(FuzzSeeds, ValuesAsInTheFuzzTarget) {
         }
     };
     const std::map<std::string, std::string> expected = {
+        {"blanks-nested", "85"},  // what follows the closing bracket is no operand
         {"first-expression", "7"},  // an expression as the first operand
         {"macros", "400"},  // 40 / 10 %
         {"nested-add", "8"},  // one operand stands for both, at every depth

@@ -98,8 +98,11 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
          number("Taverne", &TObjecte::BuildCost), "700", "700", ""},
         {"label in another spelling",
          {"Object:GondorFortress", "\"Festung\"", "Object Festung", "DisplayName = OBJECT:GondorFortress"},
-         [](const Registries& d) { return object(d, "Festung").DisplayName; }, "Object:GondorFortress",
-         "OBJECT:GondorFortress",
+         [](const Registries& d) {
+             // The display-text search finds the object by the table's text.
+             return object(d, "Festung").DisplayName + " | " + search::ObjectSuchen(d, "festung").at(0);
+         },
+         "Object:GondorFortress | Festung (Festung)", "OBJECT:GondorFortress",
          "Andere Schreibweise\tOBJECT:GondorFortress\tObject Festung: Der DisplayName \"OBJECT:GondorFortress\" steht "
          "in der String-Tabelle als \"Object:GondorFortress\" in Zeile 2"},
         {"a child's own 0",
