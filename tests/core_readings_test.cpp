@@ -60,6 +60,10 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
          {"Object Elb", "WeaponSet", "Weapon = PRIMARY Elbenklinge SECONDARY", "End"},
          [](const Registries& d) { return object(d, "Elb").WeaponSet->at(0).Name; }, "Elbenklinge",
          "ElbenklingeSECONDARY", "Rest der Zeile ignoriert: \"SECONDARY\""},
+        {"armor line with a tail",
+         {"Armor Leder", "Armor = SLASH 45% ; Kommentar", "Armor = PIERCE 30% alt 50%", "End"},
+         [](const Registries& d) { return FloatToStr(d.ArmorList[0]->ArmorZeilenList.at(1).Wert); }, "0,3", "0",
+         "Armor Leder: Rest der Zeile ignoriert: \"alt 50%\""},
         {"leading plus",
          {"ModifierList Mut", "Modifier = ARMOR +20%", "End"},
          [](const Registries& d) {

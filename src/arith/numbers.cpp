@@ -75,8 +75,8 @@ int operationCode(std::string_view a) {
 
 constexpr int kMaxNesting = 200;
 
-// A value text that the evaluation may rearrange: an expression's operands
-// are cut out of its own bytes, so that nesting costs no copy per level.
+// A value text being evaluated: an expression's operands are parts of its
+// own bytes, so that nesting costs no copy per level.
 struct Span {
     char* data;
     std::size_t size;
@@ -195,8 +195,7 @@ double rechnen(Span a, int e, const Registries& data, Trace* trace) {
     // The value of a text depends on nothing but the text, so equal operands
     // are evaluated once: a single operand evaluated twice doubles the time
     // with every level of nesting, and a line of a few hundred bytes would
-    // keep the load busy for days. Compared before the first operand is
-    // evaluated, which may rearrange its bytes.
+    // keep the load busy for days.
     const std::string word = trace ? std::string(a.view().substr(0, a.view().find('('))) : std::string();
     const bool same = first.view() == second.view();
     const double x = zahl0(first, data, trace);

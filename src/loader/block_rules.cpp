@@ -51,6 +51,10 @@ void Scanner::armorAndModifierLists() {
             std::size_t blank = rest.find(' ');
             std::string_view damageType = blank == std::string_view::npos ? rest : trim(rest.substr(0, blank));
             std::string_view amount = blank == std::string_view::npos ? rest : trim(rest.substr(blank + 1));
+            // "Armor = SLASH 45%": the type, then one value.
+            std::string_view after;
+            amount = firstValue(amount, &after);
+            if (!after.empty()) noteRest(after, NoteOwner::Armor);
             if (line.Anfang == kArmorLineDefault) line.DamageType.assign(damageType);
             line.Wert = number(amount, NoteOwner::Armor);
             data_.ArmorList.back()->ArmorZeilenList.push_back(std::move(line));
