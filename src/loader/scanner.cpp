@@ -218,17 +218,18 @@ bool Scanner::wordList(std::string_view key) {
 double Scanner::number(std::string_view value, NoteOwner owner, NoteKey key) {
     valueOwner_ = owner;
     valueOwnerSet_ = true;
-    const double result = Zahl0(value, data_);
-    valueOwnerSet_ = false;
-    if (notes_ && !IsStrANumber(value)) {
-        if (value.front() != '#') {
-            const TGame* macro = data_.findMacro(value);
-            if (!macro) noteUnknownParts(value, owner, key);
-            else if (macro->Name != value) noteOtherSpelling(value, *macro, owner, key);
-        } else {
-            noteUnknownParts(value, owner, key);
-        }
+    double result = 0;
+    if (value.empty() || value.front() == '#' || IsStrANumber(value)) {
+        result = Zahl0(value, data_);
+        if (notes_ && !value.empty() && value.front() == '#') noteUnknownParts(value, owner, key);
+    } else {
+        // A macro name, looked up once for its value and its notes.
+        const TGame* macro = data_.findMacro(value);
+        if (macro) result = Zahl(macro->Wert);
+        if (notes_ && !macro) noteUnknownParts(value, owner, key);
+        else if (notes_ && macro->Name != value) noteOtherSpelling(value, *macro, owner, key);
     }
+    valueOwnerSet_ = false;
     return result;
 }
 
