@@ -557,7 +557,8 @@ void writeLevels(Output& out, const Plan& p, const std::vector<Group>& groups) {
         const std::string stem = std::string(kFactions[g.faction].name) + kClasses[g.cls].name;
         for (int r = 1; r <= 5; ++r)
             writeLevel(out, p, g.macro + "_Level" + num(r), g.macro, r, "Upgrade_Rank",
-                       r == 1 ? "" : stem + "Rank" + num(r) + "Bonus");
+                       // Rank 4 names two lists on one line, as real data do.
+                       r == 1 ? "" : stem + "Rank" + num(r) + "Bonus" + (r == 4 ? " " + stem + "Rank3Bonus" : ""));
     }
     // Heroes join no group: their levels name them directly, four at a time.
     std::vector<std::string> heroes;
@@ -787,8 +788,15 @@ Block objectBlock(const Plan& p, const Object& o) {
             b.push_back("    EditorSorting = UNIT");
             b.push_back("    KindOf = PRELOAD SELECTABLE CAN_ATTACK " + movement + " HORDE SCORE");
             b.push_back("    BuildCost = " + costValue(p));
-            b.push_back("    BuildTime = " + num(uniform(10, 60)));
-            b.push_back("    CommandPoints = " + num(uniform(2, 16) * 5));
+            {
+                // Some values as real data write them: a comment-less tail
+                // the game ignores, an expression with blanks.
+                const int time = uniform(10, 60);
+                b.push_back("    BuildTime = " + num(time) + (time % 7 == 0 ? " originally 45" : ""));
+                const int points = uniform(2, 16);
+                b.push_back("    CommandPoints = " +
+                            (points % 3 == 0 ? "#MULTIPLY( " + num(points) + " 5 )" : num(points * 5)));
+            }
             b.push_back("    CommandSet = " + o.commandSet);
             addDraw(b, o, 0);
             addLocomotor(b, p, o, "SET_NORMAL", false);
@@ -798,7 +806,9 @@ Block objectBlock(const Plan& p, const Object& o) {
             {
                 const int slots = kClasses[o.cls].cavalry ? uniform(4, 8) : uniform(8, 20);
                 b.push_back("        Slots = " + num(slots));
-                b.push_back("        InitialPayload = " + o.unit + " " + num(slots));
+                // A few hordes hold two groups: a leader and the others.
+                if (slots % 5 == 0) b.push_back("        InitialPayload = " + o.unit + " 1");
+                b.push_back("        InitialPayload = " + o.unit + " " + num(slots % 5 == 0 ? slots - 1 : slots));
                 for (int r = 1; r <= std::min(slots, 3); ++r)
                     b.push_back("        RankInfo = RankNumber:" + num(r) + " UnitType:" + o.unit +
                                 " Position:X:" + num(r * 10) + " Y:0");
@@ -937,7 +947,12 @@ void writeWeapon(Output& out, const Plan& p, const Weapon& w) {
             out.line("    PreAttackDelay = ", num(uniform(1, 8) * 100));
             out.line("    PreAttackType = ", chance(0.8) ? "PER_POSITION" : "PER_SHOT");
         } else if (!w.crush) {
-            out.line("    DelayBetweenShots = ", timeValue(p));
+            static int delays = 0;
+            // Every fifth delay a range, whose middle counts.
+            if (++delays % 5 == 0)
+                out.line("    DelayBetweenShots = Min:", num(500 + delays % 10 * 100), " Max:", num(1000 + delays % 10 * 100));
+            else
+                out.line("    DelayBetweenShots = ", timeValue(p));
             out.line("    FiringDuration = ", num(uniform(5, 20) * 100));
             out.line("    PreAttackDelay = ", num(uniform(1, 8) * 100));
             out.line("    PreAttackType = ", chance(0.9) ? "PER_SHOT" : "PER_ATTACK");

@@ -27,7 +27,9 @@ void expectReplays(const ValueTrace& value, const std::string& where) {
     for (const TraceStep& step : value.Steps) {
         switch (step.Kind) {
         case StepKind::Macro:
-        case StepKind::Operation: continue;  // they explain a value text, the value stays
+        case StepKind::Operation:
+        case StepKind::Range:
+        case StepKind::Rest: continue;  // they explain a value text, the value stays
         case StepKind::Base: v = step.Amount; break;
         case StepKind::Modifier:
             if (step.Operation == '+') v += step.Amount;

@@ -50,22 +50,22 @@ TEST(HostileLines, LongValuesArriveWhole) {
                         "Object Dritter", "\tDisplayName\t=\t" + std::string(1000, '\x80')});
     ASSERT_EQ(r.data.ObjectList.size(), 3u);
     EXPECT_EQ(r.data.ObjectList[0]->DisplayName, big);
-    EXPECT_EQ(r.data.ObjectList[1]->DisplayName, "AAA");
+    EXPECT_EQ(r.data.ObjectList[1]->DisplayName, "A");  // the first token
     std::string euros;
     for (int i = 0; i < 1000; ++i) euros += "\xE2\x82\xAC";  // Windows-1252 0x80
     EXPECT_EQ(r.data.ObjectList[2]->DisplayName, euros);
 }
 
 TEST(HostileLines, QuotedValueAfterAKeyKeepsItsTextBesideTheLabel) {
-    // The value without blanks stands in a buffer while the label of the
+    // The quoted value stands in the line while the label of the
     // string-table entry it also makes is converted.
     auto r = scanLines({"Object A", "Behavior = AttributeModifierUpgrade M", "  LABEL:Lang genug  ",
                         "AttributeModifier = \"Wert mit Blanks\""});
     ASSERT_EQ(r.data.LotrList.size(), 1u);
     EXPECT_EQ(r.data.LotrList[0].Name, "LABEL:Lang genug");
-    EXPECT_EQ(r.data.LotrList[0].Wert, "WertmitBlanks");
+    EXPECT_EQ(r.data.LotrList[0].Wert, "Wert mit Blanks");
     ASSERT_EQ(r.data.ObjectList[0]->AttributeModifier.size(), 1u);
-    EXPECT_EQ(r.data.ObjectList[0]->AttributeModifier[0].Name, "\"WertmitBlanks\"");
+    EXPECT_EQ(r.data.ObjectList[0]->AttributeModifier[0].Name, "\"Wert mit Blanks\"");
 }
 
 TEST(HostileLines, CleanedLineIsCopiedOnlyWhenItChanges) {
@@ -210,6 +210,7 @@ TEST(FuzzSeeds, LoadAsInTheFuzzTarget) {
     const std::map<std::string, std::string> expected = {
         {"nested-28.ini", "l\xC3\xA4" "dt: 1 Objects, 0 Waffen"},
         {"one-line.ini", "l\xC3\xA4" "dt: 0 Objects, 0 Waffen"},  // the first line is never scanned
+        {"readings.ini", "l\xC3\xA4" "dt: 3 Objects, 1 Waffen"},
         {"stray-ends.ini", "l\xC3\xA4" "dt: 2 Objects, 1 Waffen"},
         {"timeout-warhead-copies.ini",
          "Die Sprengk\xC3\xB6pfe (WarheadTemplateName) der Waffe \"GondorHero0016FireArrowWarhead\" ergeben zu "
@@ -231,7 +232,8 @@ TEST(FuzzSeeds, ValuesAsInTheFuzzTarget) {
         }
     };
     const std::map<std::string, std::string> expected = {
-        {"first-expression", "\"\" ist keine Zahl"},
+        {"blanks-nested", "85"},  // what follows the closing bracket is no operand
+        {"first-expression", "7"},  // an expression as the first operand
         {"macros", "400"},  // 40 / 10 %
         {"nested-add", "8"},  // one operand stands for both, at every depth
         {"no-paren", "0"},    // an expression without "(" is worth 0

@@ -50,9 +50,7 @@ TEST(LoadNotes, EveryKindOnceWithItsLine) {
         "\"Command_Fehlt\", den es nicht gibt.",
         "31\tMakro erst weiter unten\tBAUZEIT\tObject Krieger: Das Makro \"BAUZEIT\" steht erst in Zeile 66; hier ist "
         "es noch unbekannt, es zählt als 0.",
-        // The loader removes the blanks of a BuildCost-like value, so the
-        // two operands run together into one unknown name.
-        "32\tUnbekannter Wert\tKOSTENPUNKTE\tObject Krieger: Im Wert \"#ADD(KOSTENPUNKTE)\" ist \"KOSTENPUNKTE\" weder "
+        "32\tUnbekannter Wert\tPUNKTE\tObject Krieger: Im Wert \"#ADD( KOSTEN PUNKTE )\" ist \"PUNKTE\" weder "
         "Zahl noch Makro mit Zahlenwert noch Rechenausdruck; es zählt als 0.",
         "47\tFehlender Anzeigetext\tOBJECT:KriegerElite\tObject KriegerElite: Zum DisplayName \"OBJECT:KriegerElite\" "
         "gibt es keinen Eintrag in der String-Tabelle; Suche und Bericht kennen keinen Anzeigenamen.",
@@ -119,7 +117,7 @@ TEST(LoadNotes, UnknownPartsOfAValueAreThoseZahl0ReadsAsZero) {
         {"BASIS", {}},
         {"#MULTIPLY( BASIS 50% )", {}},
         {"FEHLT", {"FEHLT"}},
-        {"basis", {"basis"}},  // macro names are case-sensitive
+        {"basis", {}},  // macro names match with A-Z case ignored
         {"#ADD( BASIS FEHLT )", {"FEHLT"}},
         {"#ADD( FEHLT )", {"FEHLT"}},  // one operand, used twice, named once
         {"#ADD( A B )", {"A", "B"}},
@@ -129,7 +127,9 @@ TEST(LoadNotes, UnknownPartsOfAValueAreThoseZahl0ReadsAsZero) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> parts;
-        forEachUnknownPart(c.value, data, [&](std::string_view part) { parts.emplace_back(part); });
+        forEachNamePart(c.value, data, [&](std::string_view part, const TGame* macro) {
+            if (!macro) parts.emplace_back(part);
+        });
         EXPECT_EQ(parts, c.parts) << c.value;
     }
 }

@@ -21,7 +21,7 @@ TEST(NumberLikeTexts, AcceptedBytes) {
     const Case cases[] = {
         {"", true, true},      {"123", true, true},   {"-5", false, true},   {"12.5%", false, true},
         {"5-", false, true},   {"1.2.3", false, true}, {"%", false, true},   {"12,5", false, false},
-        {"+5", false, false},  {"1e3", false, false}, {" 5", false, false},  {"SPEED", false, false},
+        {"+5", false, true},  {"1e3", false, false}, {" 5", false, false},  {"SPEED", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsStrAInteger(c.text), c.integer) << c.text;
@@ -43,7 +43,8 @@ TEST(Zahl0, ValueTexts) {
         {"BASE", 40},                          // the first definition wins
         {"HALF", 0.5},
         {"12,5", 7},                           // not number-like: a macro name
-        {"Base", 0},                           // names are case-sensitive; unknown is 0
+        {"Base", 40},                          // A-Z case ignored: the first match
+        {"NOPE", 0},                           // unknown is 0
         {"#ADD( 2 3 )", 5},
         {"#ADD(2 3)", 5},
         {"#ADD( 5 )", 10},                     // a single operand is used twice
@@ -55,6 +56,9 @@ TEST(Zahl0, ValueTexts) {
         {"#DIVIDE( 10 4 )", 2.5},
         {"#MULTIPLY( BASE 50% )", 20},
         {"#MULTIPLY( 3 #ADD( 1 2 ) )", 9},
+        {"#ADD( #MULTIPLY( 2 3 ) 1 )", 7},     // an expression as the first operand
+        {"#MULTIPLY( #ADD( 1 2 ) #ADD( 2 2 ) )", 12},
+        {"#MULTIPLY(BASE 2)", 80},
         {"#ADDITION( 1 2 )", 3},               // only the beginning is tested
         {"#MAX( 1 2 )", 0},                    // no operation word
         {"#ADD 1 2", 0},                       // operation word without "(" does not recurse
@@ -85,8 +89,8 @@ TEST(Zahl0, DeepSingleOperandNesting) {
     EXPECT_DOUBLE_EQ(Zahl0(nestedAdd(28), data), 268435456.0);
     EXPECT_DOUBLE_EQ(Zahl0(nestedAdd(200), data), std::ldexp(1.0, 200));
     EXPECT_THROW(Zahl0(nestedAdd(201), data), ConversionError);
-    // Written with blanks, the first operand is a bare operation word.
-    EXPECT_THROW(Zahl0("#ADD( #ADD( #ADD( 1 ) ) )", data), ConversionError);
+    // Written with blanks, each operand runs to its own bracket.
+    EXPECT_DOUBLE_EQ(Zahl0("#ADD( #ADD( #ADD( 1 ) ) )", data), 8);
     // Operation words and "(" without blanks or ")" in bytes of no real
     // value: 40 levels that end in an unknown name.
     std::string soup;
@@ -104,7 +108,6 @@ TEST(Zahl0, ErrorsNameTheText) {
         {"5-", "\"5-\" ist keine Zahl"},
         {"1.2.3", "\"1.2.3\" ist keine Zahl"},  // as written, not as converted
         {"%", "\"%\" ist keine Zahl"},
-        {"#ADD( #MULTIPLY( 2 3 ) 1 )", "\"\" ist keine Zahl"},
         {"#DIVIDE( 1 0 )", "Division durch 0"},
         {"#DIVIDE( 0 0 )", "Ung\xC3\xBCltige Rechnung: das Ergebnis ist keine Zahl (etwa 0 geteilt durch 0)"},
     };
@@ -129,11 +132,12 @@ TEST(Zahl, ReadsTheNumberAsWritten) {
     const Case cases[] = {
         {"5.", 5}, {".5", 0.5}, {"-.5", -0.5}, {"007", 7}, {"5%5", 0.55}, {"-%5", -0.05},
         {"0." + std::string(400, '0') + "1", 0},  // too small to hold: zero, not an overflow
+        {"+5", 5}, {"+20%", 0.2},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Zahl(c.text), c.expected) << c.text;
     EXPECT_TRUE(std::signbit(Zahl("-0")));
     // Forms the data never hold, since no number-like text has them.
-    for (const char* text : {"+5", "1e3", "12,5", " 5", "5 ", "--5", "."}) {
+    for (const char* text : {"+", "+-5", "1e3", "12,5", " 5", "5 ", "--5", "."}) {
         try {
             Zahl(text);
             ADD_FAILURE() << "no error for " << text;

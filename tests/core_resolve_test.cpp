@@ -121,7 +121,10 @@ TEST(Inheritance, ChildTakesWhatItLacks) {
     const TObjecte& parent = *d.ObjectList[0];
     const TObjecte& child = *d.ObjectList[1];
     EXPECT_EQ(child.DisplayName, "OBJECT:Parent");
-    EXPECT_EQ(child.BuildCost, 300);  // 0 counts as not set
+    EXPECT_EQ(child.BuildCost, 0);  // a 0 the child sets is its own
+    EXPECT_EQ(child.BuildTime, 0);  // neither sets it
+    EXPECT_EQ(d.ObjectList[2]->BuildCost, 300);  // not set: the parent's
+    EXPECT_EQ(d.ObjectList[2]->Health, 100);
     EXPECT_EQ(child.Health, 150);
     EXPECT_EQ(child.CommandSetName, "ParentCS");
     EXPECT_EQ(child.ArmorSet, parent.ArmorSet);  // the very same list

@@ -93,7 +93,7 @@ TEST(ObjectKeys, FullObject) {
         "Object GondorFighter",
         "  DisplayName = OBJECT:Gondor Fighter",
         "  BuildCost = FIGHTER_COST",
-        "  BuildTime = #ADD( 10 5 )",  // reaches the arithmetic as #ADD(105)
+        "  BuildTime = #ADD( 10 5 )",
         "  CommandPoints = 20",
         "  MaxHealth = 200.5",
         "  MaxHealthDamaged = 10",
@@ -115,9 +115,9 @@ TEST(ObjectKeys, FullObject) {
         "  DisplayName",
     });
     const TObjecte& o = *r.data.ObjectList.at(0);
-    EXPECT_EQ(o.DisplayName, "OBJECT:GondorFighter");
+    EXPECT_EQ(o.DisplayName, "OBJECT:Gondor");
     EXPECT_EQ(o.BuildCost, 300);
-    EXPECT_EQ(o.BuildTime, 210);
+    EXPECT_EQ(o.BuildTime, 15);
     EXPECT_EQ(o.CP, 20);
     EXPECT_EQ(o.Health, 200.5);
     EXPECT_EQ(o.CommandSetName, "GondorFighterCommandSet");
@@ -324,7 +324,7 @@ TEST(WeaponNuggets, DamageAndWarheads) {
     EXPECT_EQ(n.Forbidden, (StringList{"U3"}));
     EXPECT_TRUE(w.DamageNugget[1].DamageAdd);
     ASSERT_EQ(w.Warhead.size(), 1u);
-    EXPECT_EQ(w.Warhead[0].Name, "BWarhead");
+    EXPECT_EQ(w.Warhead[0].Name, "B");  // the first token; the rest is ignored
     EXPECT_EQ(w.Warhead[0].Required, (StringList{"U4"}));
     EXPECT_EQ(w.Warhead[0].Forbidden, (StringList{"U5", "U6"}));
     EXPECT_EQ(w.DamageNugget[1].Damage, 0);  // the End closed the nugget before "Damage = 99"
@@ -421,8 +421,8 @@ TEST(ExperienceLevels, Keys) {
     EXPECT_EQ(l.Rank, "2");
     EXPECT_EQ(l.Exp1, "100");
     EXPECT_EQ(l.Exp2, "");
-    EXPECT_EQ(l.Upgrade, "Upgrade_Vet");
-    EXPECT_EQ(l.Modifier, "VetBonus");
+    EXPECT_EQ(l.Upgrades, StringList{"Upgrade_Vet"});
+    EXPECT_EQ(l.Modifiers, StringList{"VetBonus"});
     ASSERT_EQ(r.data.ExperienceList.size(), 2u);
     EXPECT_EQ(r.data.ExperienceList[1].Name, "GondorArcher");
     EXPECT_EQ(r.data.ExperienceList[1].ExperienceLevel, "GondorFighter_L2");

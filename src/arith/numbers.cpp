@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -23,10 +22,10 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 [[noreturn]] void overflow() { throw ConversionError(kOverflowText); }
 
 // The data write a number in one narrow form, the only one that
-// IsStrANumber lets through: an optional "-", then digits with at most one
-// "." among them. std::from_chars reads exactly that form.
+// IsStrANumber lets through: an optional "-" or "+", then digits with at
+// most one "." among them. std::from_chars reads it without the "+".
 bool isPlainDecimal(std::string_view s) {
-    if (!s.empty() && s.front() == '-') s.remove_prefix(1);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
     bool digit = false;
     bool point = false;
     for (char c : s) {
@@ -45,6 +44,7 @@ bool isPlainDecimal(std::string_view s) {
 // wrote it, for the message.
 double readDecimal(std::string_view number, std::string_view asWritten) {
     if (!isPlainDecimal(number)) invalidFloat(asWritten);
+    if (number.front() == '+') number.remove_prefix(1);
     double value = 0;
     const char* const end = number.data() + number.size();
     const auto [stop, ec] = std::from_chars(number.data(), end, value);
@@ -75,8 +75,8 @@ int operationCode(std::string_view a) {
 
 constexpr int kMaxNesting = 200;
 
-// A value text that the evaluation may rearrange: an expression's operands
-// are cut out of its own bytes, so that nesting costs no copy per level.
+// A value text being evaluated: an expression's operands are parts of its
+// own bytes, so that nesting costs no copy per level.
 struct Span {
     char* data;
     std::size_t size;
@@ -98,27 +98,51 @@ double plainValue(std::string_view a, const Registries& data, Trace* trace) {
     TraceStep& step = trace->Steps.emplace_back();
     step.Kind = StepKind::Macro;
     step.Label.assign(a);
+    // A macro spelled otherwise names the definition's spelling.
+    if (macro && macro->Name != a) step.Why = macro->Name;
     step.Line = macro ? macro->Line : 0;
     step.Amount = value;
     step.Value = value;
     return value;
 }
 
-// "#OP( x y )" cut into its operands, in place: up to the first "(" off,
-// the first ")" dropped, split at the first blank; a single operand stands
-// for both (the same span twice).
+// "#OP( x y )" cut into its operands: the text inside the brackets, split
+// at the first blank outside an inner expression, so that an operand may be
+// an expression itself. A single operand stands for both (the same span
+// twice).
 std::pair<Span, Span> splitOperands(Span a) {
     const std::size_t open = a.view().find('(');
     if (open != std::string_view::npos) a = a.sub(open + 1, a.size - open - 1);
-    const std::size_t close = a.view().find(')');
-    if (close != std::string_view::npos) {
-        std::memmove(a.data + close, a.data + close + 1, a.size - close - 1);
-        --a.size;
+    int depth = 0;
+    std::size_t blank = std::string_view::npos;
+    std::size_t end = a.size;
+    std::size_t start = 0;
+    while (start < a.size && a.data[start] == ' ') ++start;
+    for (std::size_t i = start; i < a.size; ++i) {
+        const char c = a.data[i];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) {
+                end = i;
+                break;
+            }
+            --depth;
+        } else if (c == ' ' && depth == 0 && blank == std::string_view::npos) {
+            blank = i;
+        }
     }
-    a = trimBlanks(a);
-    const std::size_t blank = a.view().find(' ');
-    if (blank == std::string_view::npos) return {a, a};
-    return {trimBlanks(a.sub(0, blank)), trimBlanks(a.sub(blank + 1, a.size - blank - 1))};
+    a = a.sub(0, end);
+    if (blank == std::string_view::npos) {
+        a = trimBlanks(a);
+        return {a, a};
+    }
+    const Span second = trimBlanks(a.sub(blank + 1, a.size - blank - 1));
+    if (second.size == 0) {
+        a = trimBlanks(a);
+        return {a, a};
+    }
+    return {trimBlanks(a.sub(0, blank)), second};
 }
 
 double rechnen(Span a, int e, const Registries& data, Trace* trace);
@@ -171,8 +195,7 @@ double rechnen(Span a, int e, const Registries& data, Trace* trace) {
     // The value of a text depends on nothing but the text, so equal operands
     // are evaluated once: a single operand evaluated twice doubles the time
     // with every level of nesting, and a line of a few hundred bytes would
-    // keep the load busy for days. Compared before the first operand is
-    // evaluated, which may rearrange its bytes.
+    // keep the load busy for days.
     const std::string word = trace ? std::string(a.view().substr(0, a.view().find('('))) : std::string();
     const bool same = first.view() == second.view();
     const double x = zahl0(first, data, trace);
@@ -201,8 +224,56 @@ bool IsStrAInteger(std::string_view s) {
 
 bool IsStrANumber(std::string_view s) {
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '%')) return false;
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == '%')) return false;
     return true;
+}
+
+std::string_view firstValue(std::string_view text, std::string_view* rest) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '=')) ++i;
+    text.remove_prefix(i);
+    std::size_t end = 0;
+    if (!text.empty() && text.front() == '"') {
+        const std::size_t close = text.find('"', 1);
+        end = close == std::string_view::npos ? text.size() : close + 1;
+    } else if (operationCode(text) != 0 && text.find('(') != std::string_view::npos) {
+        // The operands are separated by blanks; the expression ends at the
+        // bracket that closes its own.
+        int depth = 0;
+        end = text.size();
+        for (std::size_t k = text.find('('); k < text.size(); ++k) {
+            if (text[k] == '(') {
+                ++depth;
+            } else if (text[k] == ')' && --depth == 0) {
+                end = k + 1;
+                break;
+            }
+        }
+    } else {
+        while (end < text.size() && text[end] != ' ' && text[end] != '=') ++end;
+    }
+    if (rest) *rest = trim(text.substr(end));
+    return text.substr(0, end);
+}
+
+ValueRange readRange(std::string_view text, std::string_view* rest) {
+    ValueRange range;
+    text = trim(text);
+    if (!startsWith(text, "Min:")) {
+        range.low = firstValue(text, rest);
+        return range;
+    }
+    range.isRange = true;
+    std::string_view after;
+    range.low = firstValue(text.substr(4), &after);
+    if (startsWith(after, "Max:")) {
+        range.high = firstValue(after.substr(4), rest);
+    } else {
+        // Without a second end the range is the one value.
+        range.high = range.low;
+        if (rest) *rest = after;
+    }
+    return range;
 }
 
 double Zahl(std::string_view a) {
@@ -332,13 +403,14 @@ namespace {
 
 // The walk of zahl0 and rechnen without the arithmetic: each part that
 // counts as 0 because it names nothing is handed to `part`.
-void unknownParts(Span a, const Registries& data, const std::function<void(std::string_view)>& part, int depth) {
+void unknownParts(Span a, const Registries& data, const std::function<void(std::string_view, const TGame*)>& part,
+                  int depth) {
     if (a.size == 0 || a.data[0] != '#') {
-        if (!IsStrANumber(a.view()) && !data.findMacro(a.view())) part(a.view());
+        if (!IsStrANumber(a.view())) part(a.view(), data.findMacro(a.view()));
         return;
     }
     if (operationCode(a.view()) == 0 || a.view().find('(') == std::string_view::npos) {
-        part(a.view());
+        part(a.view(), nullptr);
         return;
     }
     // The evaluation itself refuses deeper nesting.
@@ -352,7 +424,8 @@ void unknownParts(Span a, const Registries& data, const std::function<void(std::
 
 }  // namespace
 
-void forEachUnknownPart(std::string_view a, const Registries& data, const std::function<void(std::string_view)>& part) {
+void forEachNamePart(std::string_view a, const Registries& data,
+                     const std::function<void(std::string_view, const TGame*)>& part) {
     if (IsStrANumber(a)) return;
     std::string scratch(a);
     unknownParts(Span{scratch.data(), scratch.size()}, data, part, 0);

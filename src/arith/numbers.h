@@ -12,6 +12,7 @@
 #include "arith/trace.h"
 
 struct Registries;
+struct TGame;
 
 // A value text that cannot be converted, a division by zero, an overflow.
 // The text is German and names the value as the data file writes it.
@@ -32,6 +33,24 @@ std::string shownText(std::string_view text);
 bool IsStrAInteger(std::string_view s);
 bool IsStrANumber(std::string_view s);
 
+// The one value that a key of one number, percentage, time or name takes,
+// as the game reads it: blanks and "=" separate tokens; an expression
+// #ADD( x y ) (#SUBTRACT, #MULTIPLY, #DIVIDE) runs with its blank-separated
+// operands up to its own ")", a quoted text is one token, otherwise the first
+// token counts. Leading blanks and "=" are skipped; `rest` gets what stands
+// after the value, trimmed, which the game ignores.
+std::string_view firstValue(std::string_view text, std::string_view* rest = nullptr);
+
+// A time written "Min:A Max:B" (blanks allowed after the colons), each end
+// one value as firstValue reads it; any other text is one value, `low`.
+// `rest` gets what stands after the last value.
+struct ValueRange {
+    std::string_view low;
+    std::string_view high;
+    bool isRange = false;
+};
+ValueRange readRange(std::string_view text, std::string_view* rest = nullptr);
+
 double Zahl(std::string_view a);
 double Zahl1(std::string_view a, const Registries& data);
 // With a trace, every macro looked up and every operation evaluated is
@@ -50,8 +69,10 @@ int StrToInt(std::string_view s);
 // separator and no grouping, as the report prints numbers.
 std::string FloatToStr(double value);
 
-// The parts of a value text that Zahl0 reads as 0 because nothing defines
-// them: names of no numeric macro, and texts that begin with "#" but are no
-// expression it knows. Told in the order Zahl0 meets them. The value itself
-// changes nothing here: call it beside Zahl0, never instead of it.
-void forEachUnknownPart(std::string_view a, const Registries& data, const std::function<void(std::string_view)>& part);
+// The parts of a value text that are no number, with the macro that each
+// names (null for none): a part without a macro is one that Zahl0 reads as
+// 0, as is a text that begins with "#" but is no expression it knows. Told
+// in the order Zahl0 meets them. The value itself changes nothing here:
+// call it beside Zahl0, never instead of it.
+void forEachNamePart(std::string_view a, const Registries& data,
+                     const std::function<void(std::string_view, const TGame*)>& part);

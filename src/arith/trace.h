@@ -8,14 +8,16 @@
 // `Amount`; a modifier `+` adds `Amount`, `*` multiplies by it; `Rounding`
 // is Runden of the value before; `Portion` puts the running total aside
 // and starts a damage portion at `Amount`, `Sum` adds the portion to the
-// total put aside. `Macro` and `Operation` explain how a value text read
+// total put aside. `Macro`, `Operation`, `Range` (the middle of a
+// "Min:A Max:B" range, A in `Amount`, B in `Amount2`) and `Rest` (the rest
+// of the line the game ignores, in `Label`) explain how a value text read
 // (they precede the `Base` step they explain and leave the value alone).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum class StepKind { Base, Macro, Operation, Modifier, Rounding, Portion, Sum };
+enum class StepKind { Base, Macro, Operation, Modifier, Rounding, Portion, Sum, Range, Rest };
 
 struct TraceStep {
     StepKind Kind = StepKind::Base;

@@ -54,6 +54,10 @@ void Scanner::armorAndModifierLists() {
             std::size_t blank = rest.find(' ');
             std::string_view damageType = blank == std::string_view::npos ? rest : trim(rest.substr(0, blank));
             std::string_view amount = blank == std::string_view::npos ? rest : trim(rest.substr(blank + 1));
+            // "Armor = SLASH 45%": the type, then one value.
+            std::string_view after;
+            amount = firstValue(amount, &after);
+            if (!after.empty()) noteRest(after, NoteOwner::Armor);
             if (line.Anfang == kArmorLineDefault) line.DamageType.assign(damageType);
             line.Wert = number(amount, NoteOwner::Armor);
             data_.ArmorList.back()->ArmorZeilenList.push_back(std::move(line));
@@ -93,11 +97,11 @@ void Scanner::armorAndModifierLists() {
         modifier.Line = lineNo();
         list.Modifier->push_back(std::move(modifier));
     }
-    if (blankFreeValue("Duration")) list.Duration = number(w_, NoteOwner::ModifierList);
+    if (oneValue("Duration", NoteOwner::ModifierList)) list.Duration = number(w_, NoteOwner::ModifierList);
     if (startsWith(w_, "Upgrade")) {
         std::string_view rest = w_.substr(7);
         rest = rest.substr(0, rest.find("Delay:"));
-        if (blankFreeRemainder(rest)) list.Upgrade.assign(w_);
+        if (oneValueRemainder(rest, NoteOwner::ModifierList)) list.Upgrade.assign(w_);
     }
 }
 
@@ -129,20 +133,22 @@ void Scanner::experienceLevels() {
             setWork(rest);
         }
     }
-    if (blankFreeValue("Rank")) level.Rank.assign(w_);
-    if (blankFreeValue("Upgrades")) level.Upgrade.assign(w_);
-    if (blankFreeValue("AttributeModifiers")) {
-        level.Modifier.assign(w_);
-        noteReference(NoteRole::LevelModifierList, NoteOwner::ExperienceLevel, w_);
-    }
+    if (oneValue("Rank", NoteOwner::ExperienceLevel)) level.Rank.assign(w_);
+    if (wordList("Upgrades"))
+        for (std::string_view word : words_) level.Upgrades.emplace_back(word);
+    if (wordList("AttributeModifiers"))
+        for (std::string_view word : words_) {
+            level.Modifiers.emplace_back(word);
+            noteReference(NoteRole::LevelModifierList, NoteOwner::ExperienceLevel, word);
+        }
     auto experienceValue = [&](std::string& field) {
         if (IsStrANumber(w_)) field.assign(w_);
         else if (const TGame* macro = data_.findMacro(w_)) field = macro->Wert;
         else if (notes_) notes_->unknownValue(line_, NoteRole::ValueNotTaken, NoteOwner::ExperienceLevel,
                                               lastIndex(NoteOwner::ExperienceLevel), w_, w_);
     };
-    if (blankFreeValue("RequiredExperience")) experienceValue(level.Exp1);
-    if (blankFreeValue("ExperienceAward")) experienceValue(level.Exp2);
+    if (oneValue("RequiredExperience", NoteOwner::ExperienceLevel)) experienceValue(level.Exp1);
+    if (oneValue("ExperienceAward", NoteOwner::ExperienceLevel)) experienceValue(level.Exp2);
 }
 
 void Scanner::commandSets() {

@@ -1,6 +1,7 @@
 #include "loader/notes.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "loader/resolve.h"
 #include "loader/scanner.h"
@@ -148,7 +149,8 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::MissingText: return "Fehlender Anzeigetext";
         case NoteKind::UnknownPayload: return "Unbekannte Hordeneinheit";
         case NoteKind::DuplicateName: return "Doppelter Name";
-        case NoteKind::RestIgnored: return "Rest der Zeile ignoriert";
+        case NoteKind::RestIgnored: return "Rest ignoriert";
+        case NoteKind::OtherSpelling: return "Andere Schreibweise";
         case NoteKind::IncludeProblem: return "#include nicht gelesen";
         case NoteKind::StringTableProblem: return "String-Tabelle nicht lesbar";
     }
@@ -174,8 +176,9 @@ bool noteOnlyInforms(NoteKind kind) {
         case NoteKind::IncludeProblem:
         case NoteKind::StringTableProblem:
             return false;
-        // The value before the rest was read as written.
+        // The value was read as written, or through its other spelling.
         case NoteKind::RestIgnored:
+        case NoteKind::OtherSpelling:
             return true;
     }
     return false;
@@ -221,10 +224,12 @@ void LoadNotes::unknownValue(std::size_t line, NoteRole role, NoteOwner owner, s
 }
 
 void LoadNotes::restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest) {
-    Text text;
-    if (rest.empty() || !keep(line, rest, text)) return;
-    rests_.push_back({static_cast<Line>(line), text, static_cast<std::uint32_t>(ownerIndex), 0,
-                      NoteRole::ValueNotTaken, owner, NoteKey::None});
+    Text name, text;
+    if (!keep(line, rest, name)) return;
+    text = name;
+    infos_.push_back({{static_cast<Line>(line), name, static_cast<std::uint32_t>(ownerIndex), 0,
+                       NoteRole::ValueReadAsZero, owner, NoteKey::None},
+                      NoteKind::RestIgnored, text});
 }
 
 void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file) {
@@ -237,13 +242,29 @@ void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::stri
     sourceProblems_.push_back(std::move(note));
 }
 
-void LoadNotes::checkRests(const Registries& data) {
-    for (const Pending& p : rests_) {
-        const std::string_view rest = kept(p.name);
-        add(p.line, NoteKind::RestIgnored, rest,
-            "Rest der Zeile ignoriert: " + quoted(rest) + " in der Kopfzeile von " +
-                recordText(data, p.owner, p.ownerIndex) + ".",
-            p.owner, ownerName(data, p.owner, p.ownerIndex));
+void LoadNotes::otherSpelling(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view what,
+                              std::string_view used, std::string_view defined, std::size_t definedAt, NoteKey key) {
+    // The place of the definition is named at the end of the load, when the
+    // files of its lines are known.
+    const std::string said = std::string(what) + " " + quoted(used) + " steht als " + quoted(defined);
+    Text name, text;
+    if (!keep(line, used, name) || !keep(line, said, text) || definedAt > UINT32_MAX) return;
+    infos_.push_back({{static_cast<Line>(line), name, static_cast<std::uint32_t>(ownerIndex), 0,
+                       NoteRole::ValueReadAsZero, owner, key},
+                      NoteKind::OtherSpelling, text, static_cast<Line>(definedAt)});
+}
+
+void LoadNotes::addInfos(const Registries& data) {
+    for (const PendingInfo& info : infos_) {
+        const Pending& p = info.pending;
+        std::string text = recordText(data, p.owner, p.ownerIndex) + ": ";
+        if (info.kind == NoteKind::RestIgnored)
+            text += "Rest der Zeile ignoriert: " + quoted(kept(info.text));
+        else
+            text.append(kept(info.text))
+                .append(info.definedAt ? " in " + lineText(map_, info.definedAt) : std::string())
+                .append("; Gro\xC3\x9F- und Kleinschreibung z\xC3\xA4hlen nicht, der Wert gilt.");
+        add(p.line, info.kind, kept(p.name), std::move(text), p.owner, ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }
 
@@ -293,6 +314,7 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
     // Only the notes look these up.
     const IndexedList armors(data.ArmorList);
     const IndexedList groups(data.ExperienceObjectList, NameCase::Exact, GroupName{});
+    std::optional<IndexedList<std::vector<TLotr>>> foldedTexts;
     for (const Pending& p : references_) {
         const std::string_view target = kept(p.name);
         bool found = true;
@@ -310,7 +332,23 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
             case NoteRole::LevelTarget:
                 found = index.objects.first(target) != npos || groups.first(target) != npos;
                 break;
-            case NoteRole::DisplayName: found = index.texts.first(target) != npos; break;
+            case NoteRole::DisplayName: {
+                found = index.texts.first(target) != npos;
+                if (found) break;
+                // The game matches the label with A-Z case ignored.
+                if (!foldedTexts) foldedTexts.emplace(data.LotrList, NameCase::FoldAZ);
+                const std::size_t i = foldedTexts->first(target);
+                if (i == npos) break;
+                found = true;
+                const TLotr& entry = data.LotrList[i];
+                add(p.line, NoteKind::OtherSpelling, target,
+                    recordText(data, p.owner, p.ownerIndex) + ": Der DisplayName " + quoted(target) +
+                        " steht in der String-Tabelle als " + quoted(entry.Name) +
+                        (entry.Line ? " in " + lineText(map_, entry.Line) : std::string()) +
+                        "; Gro\xC3\x9F- und Kleinschreibung z\xC3\xA4hlen nicht, der Text gilt.",
+                    p.owner, ownerName(data, p.owner, p.ownerIndex), p.key);
+                break;
+            }
             case NoteRole::HordePayload: found = index.objects.first(target) != npos; break;
             case NoteRole::ValueReadAsZero:
             case NoteRole::ValueNotTaken: break;
@@ -382,7 +420,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
         if (note.file.empty()) add(note.line, note.kind, note.name, std::move(note.text));
     // Each check adds the notes of its kinds in line order.
     checkValues(data);
-    checkRests(data);
+    addInfos(data);
     checkReferences(data, index);
     checkObjectsAndWeapons(data, index, blocks);
     std::stable_sort(notes_.begin(), notes_.end(), [](const LoadNote& a, const LoadNote& b) { return a.line < b.line; });
@@ -414,7 +452,7 @@ void LoadNotes::finish(const Registries& data, const RegistryIndex& index, const
     macroLines_ = {};
     references_ = {};
     values_ = {};
-    rests_ = {};
+    infos_ = {};
     names_ = {};
 }
 

@@ -35,11 +35,12 @@ enum class NoteKind : std::uint8_t {
     MissingText,
     UnknownPayload,
     DuplicateName,
-    RestIgnored,
+    RestIgnored,    // only informs: the game reads the first value of the line
+    OtherSpelling,  // only informs: a macro or label matched with A-Z case ignored
     IncludeProblem,
     StringTableProblem,
 };
-inline constexpr int kNoteKindCount = 16;
+inline constexpr int kNoteKindCount = 17;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
@@ -132,9 +133,12 @@ public:
     void unknownValue(std::size_t line, NoteRole role, NoteOwner owner, std::size_t ownerIndex, std::string_view name,
                       std::string_view value, NoteKey key = NoteKey::None);
 
-    // Words after what the game reads of a line (a header's name), which
-    // it ignores.
+    // What stands after the value of a line, which the game ignores.
     void restIgnored(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view rest);
+    // A name that matched a macro or a string-table label spelled otherwise,
+    // defined in line `definedAt`; `what` says which ("Das Makro").
+    void otherSpelling(std::size_t line, NoteOwner owner, std::size_t ownerIndex, std::string_view what,
+                       std::string_view used, std::string_view defined, std::size_t definedAt, NoteKey key = NoteKey::None);
     // A line the reading of the files could not follow (an #include).
     // `file`, when given, names a file without a line (a string table).
     void sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file = {});
@@ -181,8 +185,16 @@ private:
     bool keep(std::size_t line, std::string_view s, Text& text);
     void add(std::size_t line, NoteKind kind, std::string_view name, std::string text,
              NoteOwner owner = NoteOwner::Object, std::string record = {}, NoteKey key = NoteKey::None);
+    // A note that only informs, kept with its text but without the name of
+    // its record, which finish puts in front.
+    struct PendingInfo {
+        Pending pending;
+        NoteKind kind;
+        Text text;
+        Line definedAt = 0;  // where a name spelled otherwise is defined
+    };
     void checkValues(const Registries& data);
-    void checkRests(const Registries& data);
+    void addInfos(const Registries& data);
     void checkReferences(const Registries& data, const RegistryIndex& index);
     void checkObjectsAndWeapons(const Registries& data, const RegistryIndex& index, const BlockLines& blocks);
 
@@ -200,7 +212,7 @@ private:
     std::vector<Line> macroLines_;
     std::vector<Pending> references_;
     std::vector<PendingValue> values_;
-    std::vector<Pending> rests_;
+    std::vector<PendingInfo> infos_;
     std::string names_;  // the texts of all records, one after the other
 };
 

@@ -49,11 +49,27 @@ void Scanner::hordeBehaviour() {
     if (w_ == "End") Horde = false;
     if (!Horde) return;
     TObjecte* object = lastObject();
+    // "InitialPayload = Unit Count": every line counts; the first names the
+    // horde's unit.
     if (trimmedValue("InitialPayload")) {
-        object->Einheit.assign(w_.substr(0, w_.find(' ')));
-        noteReference(NoteRole::HordePayload, NoteOwner::Object, object->Einheit);
+        std::string_view rest;
+        TPayload payload;
+        payload.Name.assign(firstValue(w_, &rest));
+        payload.Line = lineNo();
+        if (!rest.empty()) {
+            std::string_view after;
+            const std::string_view count = firstValue(rest, &after);
+            payload.Count = number(count, NoteOwner::Object, NoteKey::InitialPayload);
+            if (!after.empty()) noteRest(after, NoteOwner::Object);
+        }
+        if (object->Payloads.empty()) object->Einheit = payload.Name;
+        noteReference(NoteRole::HordePayload, NoteOwner::Object, payload.Name);
+        object->Payloads.push_back(std::move(payload));
     }
-    if (trimmedValue("Slots")) object->Anzahl = number(w_, NoteOwner::Object, NoteKey::Slots);
+    if (oneValue("Slots", NoteOwner::Object)) {
+        object->Anzahl = number(w_, NoteOwner::Object, NoteKey::Slots);
+        object->AnzahlLine = lineNo();
+    }
 }
 
 void Scanner::objectKeys() {
@@ -61,7 +77,7 @@ void Scanner::objectKeys() {
     TObjecte* object = lastObject();
     if (startsWithIgnoringBlanks(w_, "Behavior=StancesBehavior")) Stance = true;
     if (w_ == "End") Stance = false;
-    if (Stance && trimmedValue("StanceTemplate")) {
+    if (Stance && oneValue("StanceTemplate", NoteOwner::Object)) {
         object->StancesName.assign(w_);
         noteReference(NoteRole::ObjectStance, NoteOwner::Object, w_);
     }
@@ -77,23 +93,23 @@ void Scanner::objectKeys() {
         setWork(last);
     }
 
-    if (blankFreeValue("DisplayName")) {
+    if (oneValue("DisplayName", NoteOwner::Object)) {
         object->DisplayName.assign(w_);
         noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
     }
-    if (blankFreeValue("BuildCost")) {
+    if (oneValue("BuildCost", NoteOwner::Object)) {
         object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
         object->BuildCostLine = lineNo();
     }
-    if (blankFreeValue("BuildTime")) {
+    if (oneValue("BuildTime", NoteOwner::Object)) {
         object->BuildTime = number(w_, NoteOwner::Object, NoteKey::BuildTime);
         object->BuildTimeLine = lineNo();
     }
-    if (blankFreeValue("CommandPoints")) {
+    if (oneValue("CommandPoints", NoteOwner::Object)) {
         object->CP = number(w_, NoteOwner::Object, NoteKey::CommandPoints);
         object->CPLine = lineNo();
     }
-    if (blankFreeValue("MaxHealth")) {
+    if (oneValue("MaxHealth", NoteOwner::Object)) {
         object->Health = number(w_, NoteOwner::Object, NoteKey::MaxHealth);
         object->HealthLine = lineNo();
     }
@@ -101,7 +117,7 @@ void Scanner::objectKeys() {
 
 void Scanner::objectCommandSet() {
     fresh();
-    if (blankFreeValue("CommandSet")) {
+    if (oneValue("CommandSet", NoteOwner::Object)) {
         TObjecte* object = lastObject();
         if (object->CommandSetName.empty()) {
             object->CommandSetName.assign(w_);
@@ -120,8 +136,8 @@ void Scanner::armorSets() {
     }
     if (!Armor1 || object->ArmorSet->empty()) return;
     TArmorSet& set = object->ArmorSet->back();
-    if (blankFreeValue("Conditions")) set.Conditions = foldedCopy(w_);
-    if (blankFreeValue("Armor")) {
+    if (trimmedValue("Conditions")) set.Conditions = gluedFlags(w_);
+    if (oneValue("Armor", NoteOwner::Object)) {
         set.Name.assign(w_);
         noteReference(NoteRole::ArmorSetArmor, NoteOwner::Object, w_);
     }
@@ -138,7 +154,7 @@ void Scanner::upgradeBehaviour(std::string_view behaviour, bool& flag, std::vect
         Upgrade& upgrade = list.back();
         if (wordList("TriggeredBy"))
             for (std::string_view word : words_) upgrade.Required.emplace_back(word);
-        if (blankFreeValue(conditionKey)) upgrade.Conditions = foldedCopy(w_);
+        if (trimmedValue(conditionKey)) upgrade.Conditions = gluedFlags(w_);
     }
     if (w_ == "End") flag = false;
 }
@@ -157,8 +173,8 @@ void Scanner::locomotorSets() {
     fresh();
     if (w_ == "LocomotorSet") Loco = true;
     if (!Loco) return;
-    if (blankFreeValue("Condition") && w_ == "SET_NORMAL") LocoNormal = true;
-    if (blankFreeValue("Speed")) {
+    if (oneValue("Condition", NoteOwner::Object) && w_ == "SET_NORMAL") LocoNormal = true;
+    if (oneValue("Speed", NoteOwner::Object)) {
         LocoSpeed = number(w_, NoteOwner::Object, NoteKey::Speed);
         LocoSpeedLine = lineNo();
         LocoSpeedSeen = true;
@@ -181,9 +197,12 @@ void Scanner::weaponSets() {
     }
     if (!Weap1 || object->WeaponSet->empty()) return;
     TWeaponSet& set = object->WeaponSet->back();
-    if (blankFreeValue("Conditions")) set.Conditions = foldedCopy(w_);
-    if (blankFreeValue("Weapon") && startsWith(w_, "PRIMARY")) {
-        set.Name.assign(w_.substr(7));
+    if (trimmedValue("Conditions")) set.Conditions = gluedFlags(w_);
+    // "Weapon = PRIMARY Name": the slot, then one name.
+    if (trimmedValue("Weapon") && startsWith(w_, "PRIMARY")) {
+        std::string_view after;
+        set.Name.assign(firstValue(w_.substr(7), &after));
+        if (!after.empty()) noteRest(after, NoteOwner::Object);
         noteReference(NoteRole::WeaponSetWeapon, NoteOwner::Object, set.Name);
     }
 }
@@ -201,7 +220,7 @@ void Scanner::weaponUpgradesAndCrush() {
         keyLength = 18;
         object->CrushString = "Anti\xC3\xBC" "berreitschaden";
     }
-    if (keyLength && blankFreeRemainder(w_.substr(keyLength))) {
+    if (keyLength && oneValueRemainder(w_.substr(keyLength), NoteOwner::Object)) {
         object->CrushDamageWeaponName.assign(w_);
         noteReference(NoteRole::CrushWeapon, NoteOwner::Object, w_);
     }
@@ -220,11 +239,11 @@ void Scanner::attributeModifiers() {
     TAttributeModifier& modifier = object->AttributeModifier.back();
     if (wordList("TriggeredBy"))
         for (std::string_view word : words_) modifier.Required.emplace_back(word);
-    if (blankFreeValue("AttributeModifier")) {
+    if (oneValue("AttributeModifier", NoteOwner::Object)) {
         modifier.Name.assign(w_);
         noteReference(NoteRole::UpgradeModifierList, NoteOwner::Object, w_);
     }
-    if (blankFreeValue("RequiresAllTriggers")) {
+    if (oneValue("RequiresAllTriggers", NoteOwner::Object)) {
         if (w_ == "Yes") modifier.RequiresAllTriggers = true;
         else if (w_ == "No") modifier.RequiresAllTriggers = false;
     }

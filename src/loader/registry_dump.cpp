@@ -64,7 +64,7 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
         s << "modifierlist " << m->Name << " upgrade=" << m->Upgrade << " duration=" << num(m->Duration)
           << modifiers(*m->Modifier, num) << "\n";
     for (const auto& l : d.ExperienceLevelList)
-        s << "level " << l->Name << " rank=" << l->Rank << " upgrade=" << l->Upgrade << " modifier=" << l->Modifier
+        s << "level " << l->Name << " rank=" << l->Rank << " upgrade=" << join(l->Upgrades) << " modifier=" << join(l->Modifiers)
           << " exp=" << l->Exp1 << "/" << l->Exp2 << " mupgrade=" << l->MUpgrade << " mduration=" << num(l->MDuration)
           << modifiers(*l->MModifier, num) << "\n";
     for (const auto& e : d.ExperienceList) s << "target " << e.Name << " : " << e.ExperienceLevel << "\n";

@@ -1,6 +1,7 @@
 #include "loader/resolve.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,7 @@ void mergeWarheads(Registries& data, const IndexedRecords<TWeapon>& weapons) {
                     copy.Damage = from.Damage;
                     copy.DamageType = from.DamageType;
                     copy.DamageAdd = from.DamageAdd;
+                    copy.DamageLine = from.DamageLine;
                     copy.Required = from.Required;
                     copy.Required.insert(copy.Required.end(), warhead.Required.begin(), warhead.Required.end());
                     copy.Forbidden = from.Forbidden;
@@ -115,13 +117,21 @@ void linkStances(Registries& data, const IndexedRecords<TModifierList>& modifier
 }
 
 void linkLevelModifiers(Registries& data, const IndexedRecords<TModifierList>& modifierLists) {
+    std::vector<const TModifierList*> found;
     for (auto& level : data.ExperienceLevelList) {
-        std::size_t i = modifierLists.first(level->Modifier);
-        if (i == npos) continue;
-        const TModifierList& list = *data.ModifierList[i];
-        level->MDuration = list.Duration;
-        level->MUpgrade = list.Upgrade;
-        level->MModifier = list.Modifier;
+        found.clear();
+        for (const std::string& name : level->Modifiers)
+            if (std::size_t i = modifierLists.first(name); i != npos) found.push_back(data.ModifierList[i].get());
+        if (found.empty()) continue;
+        level->MDuration = found.front()->Duration;
+        level->MUpgrade = found.front()->Upgrade;
+        if (found.size() == 1) {
+            level->MModifier = found.front()->Modifier;
+            continue;
+        }
+        auto lines = std::make_shared<ModifierLines>();
+        for (const TModifierList* list : found) lines->insert(lines->end(), list->Modifier->begin(), list->Modifier->end());
+        level->MModifier = std::move(lines);
     }
 }
 
@@ -150,20 +160,23 @@ void inherit(TObjecte& child, const TObjecte& parent) {
     auto takeText = [](std::string& own, const std::string& from) {
         if (own.empty()) own = from;
     };
-    auto takeNumber = [](double& own, double from) {
-        if (own == 0) own = from;
-    };
     takeText(child.DisplayName, parent.DisplayName);
-    takeText(child.Einheit, parent.Einheit);
+    if (child.Payloads.empty() && child.Einheit.empty()) {
+        child.Einheit = parent.Einheit;
+        child.Payloads = parent.Payloads;
+    }
     takeText(child.CommandSetName, parent.CommandSetName);
     takeText(child.StancesName, parent.StancesName);
     takeText(child.CrushDamageWeaponName, parent.CrushDamageWeaponName);
-    takeNumber(child.Anzahl, parent.Anzahl);
-    // A value taken from the parent names the parent's line.
-    auto takeNumberAt = [&](double& own, LineNo& ownLine, double from, LineNo fromLine) {
-        if (own == 0) ownLine = fromLine;
-        takeNumber(own, from);
+    // Only a value the child's block does not set is the parent's; a 0 it
+    // sets is its own (a summoned copy that costs no command points). A value
+    // taken from the parent names the parent's line.
+    auto takeNumberAt = [](double& own, LineNo& ownLine, double from, LineNo fromLine) {
+        if (own != 0 || ownLine != 0) return;
+        own = from;
+        ownLine = fromLine;
     };
+    takeNumberAt(child.Anzahl, child.AnzahlLine, parent.Anzahl, parent.AnzahlLine);
     takeNumberAt(child.BuildCost, child.BuildCostLine, parent.BuildCost, parent.BuildCostLine);
     takeNumberAt(child.BuildTime, child.BuildTimeLine, parent.BuildTime, parent.BuildTimeLine);
     takeNumberAt(child.CP, child.CPLine, parent.CP, parent.CPLine);
@@ -203,6 +216,18 @@ void orderByRank(TObjecte& object, const Registries& data) {
     // Equal ranks keep their order, as the neighbour exchanges do.
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = ranked[i].second;
+}
+
+// The game finds a string-table label with A-Z case ignored. A label
+// spelled otherwise is taken in the table's spelling, so that the report,
+// the export and the search find its text; the notes name both spellings.
+void matchDisplayLabels(Registries& data, const IndexedList<std::vector<TLotr>>& texts) {
+    std::optional<IndexedList<std::vector<TLotr>>> folded;
+    for (auto& object : data.ObjectList) {
+        if (object->DisplayName.empty() || texts.first(object->DisplayName) != npos) continue;
+        if (!folded) folded.emplace(data.LotrList, NameCase::FoldAZ);
+        if (std::size_t i = folded->first(object->DisplayName); i != npos) object->DisplayName = data.LotrList[i].Name;
+    }
 }
 
 void resolveObjects(Registries& data, const RegistryIndex& index) {
@@ -262,5 +287,6 @@ void resolveReferences(Registries& data, const RegistryIndex& index) {
     linkLevelModifiers(data, index.modifierLists);
     linkButtonTexts(data, index.texts);
     linkCommandSlots(data, index.buttons);
+    matchDisplayLabels(data, index.texts);
     resolveObjects(data, index);
 }

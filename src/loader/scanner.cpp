@@ -172,29 +172,30 @@ void Scanner::setWork(std::string_view text) {
     w_ = value_;
 }
 
-bool Scanner::blankFreeRemainder(std::string_view remainder) {
-    // Most key lines read "Key = value" with blanks only around the "=":
-    // their value is a part of the line as it stands.
-    auto skipBlanks = [](std::string_view s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); };
-    std::string_view rest = skipBlanks(remainder);
-    if (!rest.empty() && rest.front() == '=') {
-        rest = skipBlanks(rest.substr(1));
-        if (!contains(rest, " ")) {
-            setWork(rest);
-            return !w_.empty();
+bool Scanner::oneValueRemainder(std::string_view remainder, NoteOwner owner) {
+    std::string_view rest = remainder.substr(std::min(remainder.find_first_not_of(' '), remainder.size()));
+    if (rest.empty() || rest.front() != '=') {
+        // No value: the remainder goes on as the working text, without blanks.
+        std::string_view value = remainder;
+        if (contains(remainder, " ")) {
+            removeBlanks(remainder, scratch_);
+            value = scratch_;
         }
-    }
-    std::string_view value = remainder;
-    if (contains(remainder, " ")) {
-        removeBlanks(remainder, scratch_);
-        value = scratch_;
-    }
-    if (value.empty() || value.front() != '=') {
         setWork(value);
         return false;
     }
-    setWork(value.substr(1));
+    // The game reads one value; what stands after it is ignored.
+    std::string_view after;
+    setWork(firstValue(rest.substr(1), &after));
+    if (!after.empty()) noteRest(after, owner);
     return !w_.empty();
+}
+
+void Scanner::noteRest(std::string_view rest, NoteOwner owner) {
+    // Rules of two blocks may read the same line; it is noted once.
+    if (!notes_ || restLine_ == line_) return;
+    restLine_ = line_;
+    notes_->restIgnored(line_, owner, lastIndex(owner), rest);
 }
 
 bool Scanner::trimmedRemainder(std::string_view remainder) {
@@ -207,14 +208,19 @@ bool Scanner::trimmedRemainder(std::string_view remainder) {
     return !w_.empty();
 }
 
-bool Scanner::blankFreeValue(std::string_view key) {
+bool Scanner::oneValue(std::string_view key, NoteOwner owner) {
     if (!startsWith(w_, key)) return false;
-    return blankFreeRemainder(w_.substr(key.size()));
+    return oneValueRemainder(w_.substr(key.size()), owner);
 }
 
 bool Scanner::trimmedValue(std::string_view key) {
     if (!startsWith(w_, key)) return false;
     return trimmedRemainder(w_.substr(key.size()));
+}
+
+std::string Scanner::gluedFlags(std::string_view text) {
+    removeBlanks(text, scratch_);
+    return foldedCopy(scratch_);
 }
 
 void Scanner::splitWords(std::string_view text) {
@@ -238,23 +244,33 @@ bool Scanner::wordList(std::string_view key) {
 double Scanner::number(std::string_view value, NoteOwner owner, NoteKey key) {
     valueOwner_ = owner;
     valueOwnerSet_ = true;
-    const double result = Zahl0(value, data_);
+    double result = 0;
+    if (value.empty() || value.front() == '#' || IsStrANumber(value)) {
+        result = Zahl0(value, data_);
+        if (notes_ && !value.empty() && value.front() == '#') noteUnknownParts(value, owner, key);
+    } else {
+        // A macro name, looked up once for its value and its notes.
+        const TGame* macro = data_.findMacro(value);
+        if (macro) result = Zahl(macro->Wert);
+        if (notes_ && !macro) noteUnknownParts(value, owner, key);
+        else if (notes_ && macro->Name != value) noteOtherSpelling(value, *macro, owner, key);
+    }
     valueOwnerSet_ = false;
-    // A plain name that gave a number other than 0 was found as a macro, so
-    // most values need no second look; an expression may hide an unknown
-    // operand behind any result.
-    if (notes_ && (result == 0 || value.front() == '#') && !IsStrANumber(value))
-        noteUnknownParts(value, owner, key);
     return result;
+}
+
+void Scanner::noteOtherSpelling(std::string_view used, const TGame& macro, NoteOwner owner, NoteKey key) {
+    notes_->otherSpelling(line_, owner, lastIndex(owner), "Das Makro", used, macro.Name, macro.Line, key);
 }
 
 void Scanner::noteUnknownParts(std::string_view value, NoteOwner owner, NoteKey key) {
     std::vector<std::string> told;  // the parts live only during the walk
-    forEachUnknownPart(value, data_, [&](std::string_view part) {
+    forEachNamePart(value, data_, [&](std::string_view part, const TGame* macro) {
         // #ADD( X X ) names X once as far as the modder is concerned.
         if (std::find(told.begin(), told.end(), part) != told.end()) return;
         told.emplace_back(part);
-        notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value, key);
+        if (!macro) notes_->unknownValue(line_, NoteRole::ValueReadAsZero, owner, lastIndex(owner), part, value, key);
+        else if (macro->Name != part) noteOtherSpelling(part, *macro, owner, key);
     });
 }
 
@@ -284,6 +300,7 @@ void Scanner::stringTableEntry() {
     toUtf8(previousRaw_, label_);
     entry.Name.assign(trim(label_));
     entry.Wert.assign(w_.substr(1, w_.size() - 2));
+    entry.Line = static_cast<LineNo>(line_ - 1);
     data_.LotrList.push_back(std::move(entry));
 }
 

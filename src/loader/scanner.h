@@ -85,21 +85,30 @@ private:
     // Key rules: when the working text begins with `key` they remove it and
     // leave the value as the new working text. They return true when a
     // value was found that the rule may store.
-    bool blankFreeValue(std::string_view key);
+    // One value, as firstValue reads it; a rest after it is noted as
+    // ignored, at the last record of `owner`'s kind.
+    bool oneValue(std::string_view key, NoteOwner owner);
     bool trimmedValue(std::string_view key);
     bool wordList(std::string_view key);
     // The value form applied to a remainder the caller cut itself.
-    bool blankFreeRemainder(std::string_view remainder);
+    bool oneValueRemainder(std::string_view remainder, NoteOwner owner);
     bool trimmedRemainder(std::string_view remainder);
+    void noteRest(std::string_view rest, NoteOwner owner);
     void splitWords(std::string_view text);
+    // A list of flags compared as one text: without blanks, folded.
+    std::string gluedFlags(std::string_view text);
+    // A time that may be a range "Min:A Max:B": its middle.
+    double rangeOrNumber(std::string_view value);
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
     // Zahl0 of a value of the last record of `owner`'s kind.
     double number(std::string_view value, NoteOwner owner, NoteKey key = NoteKey::None);
     // The ScanError for an error in line `raw`.
     ScanError failure(std::string_view raw, const std::exception& error) const;
-    // Notes on the parts of a number's value that name nothing.
+    // Notes on the parts of a number's value that name nothing or a macro
+    // spelled otherwise.
     void noteUnknownParts(std::string_view value, NoteOwner owner, NoteKey key);
+    void noteOtherSpelling(std::string_view used, const TGame& macro, NoteOwner owner, NoteKey key);
     void noteReference(NoteRole role, NoteOwner owner, std::string_view name, int slot = 0) {
         if (notes_) notes_->reference(line_, role, owner, lastIndex(owner), name, slot);
     }
@@ -119,6 +128,7 @@ private:
     CategoryLists& lists_;
     LoadNotes* notes_ = nullptr;
     std::size_t line_ = 0;  // 1-based number of the line being read
+    std::size_t restLine_ = 0;  // the line whose ignored rest was noted last
     LineNo lineNo() const { return static_cast<LineNo>(line_); }
     BlockLines blockLines_;
     // The record whose value is being converted, for the error that names it.

@@ -65,7 +65,7 @@ void Scanner::weaponBlocks() {
     }
     if (WarheadFlag && !weapon->Warhead.empty()) {
         TWarhead& warhead = weapon->Warhead.back();
-        if (blankFreeValue("WarheadTemplateName")) {
+        if (oneValue("WarheadTemplateName", NoteOwner::Weapon)) {
             warhead.Name.assign(w_);
             noteReference(NoteRole::WarheadWeapon, NoteOwner::Weapon, w_);
         }
@@ -85,12 +85,12 @@ void Scanner::weaponBlocks() {
     }
     if (Weap3 && !weapon->DamageNugget.empty()) {
         TDamageNugget& nugget = weapon->DamageNugget.back();
-        if (blankFreeValue("DamageType")) nugget.DamageType.assign(w_);
-        if (blankFreeValue("AcceptDamageAdd")) {
+        if (oneValue("DamageType", NoteOwner::Weapon)) nugget.DamageType.assign(w_);
+        if (oneValue("AcceptDamageAdd", NoteOwner::Weapon)) {
             if (w_ == "Yes") nugget.DamageAdd = true;
             else if (w_ == "No") nugget.DamageAdd = false;
         }
-        if (trimmedValue("Damage")) {
+        if (oneValue("Damage", NoteOwner::Weapon)) {
             nugget.Damage = number(w_, NoteOwner::Weapon);
             nugget.DamageLine = lineNo();
         }
@@ -104,39 +104,27 @@ void Scanner::weaponBlocks() {
 void Scanner::weaponTiming() {
     fresh();
     TWeapon* weapon = lastWeapon();
-    if (trimmedValue("AttackRange")) {
+    if (oneValue("AttackRange", NoteOwner::Weapon)) {
         weapon->Range = number(w_, NoteOwner::Weapon);
         weapon->RangeLine = lineNo();
     }
-    if (blankFreeValue("DelayBetweenShots")) {
-        DelayBetweenShots = number(w_, NoteOwner::Weapon);
+    if (trimmedValue("DelayBetweenShots")) {
+        DelayBetweenShots = rangeOrNumber(w_);
         DelayBetweenShotsLine = lineNo();
     }
-    if (trimmedValue("FiringDuration")) {
+    if (oneValue("FiringDuration", NoteOwner::Weapon)) {
         FiringDuration = number(w_, NoteOwner::Weapon);
         FiringDurationLine = lineNo();
     }
-    if (trimmedValue("PreAttackDelay")) {
+    if (oneValue("PreAttackDelay", NoteOwner::Weapon)) {
         PreAttackDelay = number(w_, NoteOwner::Weapon);
         PreAttackDelayLine = lineNo();
     }
-    if (blankFreeValue("ClipReloadTime")) {
+    if (trimmedValue("ClipReloadTime")) {
         ClipReloadTimeLine = lineNo();
-        std::string_view v = w_;
-        std::size_t min = v.find("Min:");
-        if (min == std::string_view::npos) {
-            ClipReloadTime = number(v, NoteOwner::Weapon);
-        } else {
-            std::string_view range = v.substr(std::min<std::size_t>(4, v.size()));
-            std::size_t max = range.find("Max:");
-            double low = number(range.substr(0, max), NoteOwner::Weapon);
-            double high = number(max == std::string_view::npos ? range.substr(std::min<std::size_t>(3, range.size()))
-                                                               : range.substr(max + 4),
-                                 NoteOwner::Weapon);
-            ClipReloadTime = (high + low) / 2;
-        }
+        ClipReloadTime = rangeOrNumber(w_);
     }
-    if (blankFreeValue("PreAttackType")) {
+    if (oneValue("PreAttackType", NoteOwner::Weapon)) {
         if (w_ == "PER_POSITION") PreAttackType = 1;
         else if (w_ == "PER_SHOT") PreAttackType = 2;
     }
@@ -159,4 +147,15 @@ void Scanner::weaponTiming() {
         else
             take("DelayBetweenShots", DelayBetweenShots, DelayBetweenShotsLine, true, PreAttackDelay, PreAttackDelayLine);
     }
+}
+
+double Scanner::rangeOrNumber(std::string_view value) {
+    std::string_view rest;
+    const ValueRange range = readRange(value, &rest);
+    if (!rest.empty()) noteRest(rest, NoteOwner::Weapon);
+    if (!range.isRange) return number(range.low, NoteOwner::Weapon);
+    // The game picks a time between both ends; the middle stands for it.
+    const double low = number(range.low, NoteOwner::Weapon);
+    const double high = number(range.high, NoteOwner::Weapon);
+    return (low + high) / 2;
 }

@@ -10,7 +10,11 @@
 // after a load; records added since are indexed when they are looked for. Building on
 // first use makes a lookup a write: one thread at a time.
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/name_index.h"
 #include "model/records.h"
@@ -29,3 +33,18 @@ Ref<const TObjecte> findObjectIgnoringCase(const Registries& data, std::string_v
 // The first weapon or armor of exactly that name; nullptr when there is none.
 Ref<const TWeapon> findWeapon(const Registries& data, std::string_view name);
 Ref<const TArmor> findArmor(const Registries& data, std::string_view name);
+
+// ---- hordes of several units --------------------------------------------------
+
+// A horde's count of `unit` (A-Z case ignored): its payload's count where
+// the horde names several units, else the horde's slots, as a horde of one
+// unit always counted.
+double memberCount(const TObjecte& horde, std::string_view unit);
+// The payloads of the horde's other units than `unit`, in order; none for a
+// horde of one unit.
+std::vector<const TPayload*> otherMembers(const TObjecte& horde, std::string_view unit);
+// A horde's total of a value: every member's count times its value, for
+// `unit` with memberCount; a member whose value `valueOf` does not know
+// (nullopt) adds nothing. nullopt when no member has a value.
+std::optional<double> hordeTotal(const TObjecte& horde, std::string_view unit,
+                                 const std::function<std::optional<double>(const std::string& member)>& valueOf);

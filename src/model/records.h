@@ -99,13 +99,18 @@ struct TModifierList {
 struct TExperienceLevel {
     std::string Name;
     std::string Rank;
-    std::string Upgrade;
-    std::string Modifier;
+    // A level may name several upgrades and modifier lists; each counts, in
+    // their order.
+    StringList Upgrades;
+    StringList Modifiers;
     std::string Exp1;
     std::string Exp2;
+    // Duration and upgrade of the first list found.
     std::string MUpgrade;
     double MDuration = 0;
     LineNo Line = 0;
+    // The lines of the lists found, in order: the very lines of the list
+    // where only one is found.
     Ref<ModifierLines> MModifier = makeRef<ModifierLines>();
 };
 
@@ -175,6 +180,13 @@ struct TAttributeModifier {
     bool RequiresAllTriggers = false;
 };
 
+// One InitialPayload line of a horde: a unit and how many of it.
+struct TPayload {
+    std::string Name;
+    double Count = 1;
+    LineNo Line = 0;
+};
+
 inline const std::string kCrushStringDefault = "\xC3\x9C" "berreitschaden ";  // "Überreitschaden "
 
 // An object has no fields Weapon, Armor, DamageAdd or Modifier of its own:
@@ -195,6 +207,9 @@ struct TObjecte {
     double Speed = 0;
     double Anzahl = 0;
     LineNo Line = 0;  // the header
+    // Where each value was read; 0 where the block does not set it, which is
+    // what a child inherits (a value of 0 that the block sets is its own).
+    LineNo AnzahlLine = 0;
     LineNo BuildCostLine = 0;
     LineNo BuildTimeLine = 0;
     LineNo CPLine = 0;
@@ -205,7 +220,8 @@ struct TObjecte {
     std::string CommandSetName;
     std::string StancesName;
     std::string Experience;
-    std::string Einheit;
+    std::string Einheit;  // the unit of the first payload
+    std::vector<TPayload> Payloads;  // every InitialPayload line, in order
     std::string ChildObject;
     bool CrushDamageAdd = true;
 
@@ -235,6 +251,7 @@ struct TGame {
 struct TLotr {
     std::string Name;
     std::string Wert;
+    LineNo Line = 0;  // the label's line
 };
 
 struct TExperienceObject {

@@ -43,17 +43,24 @@ struct Registries {
     std::vector<Ref<TCommandButton>> CommandButton;
     std::vector<Ref<TStances>> Stances;
 
-    // Every numeric macro by name, kept in step with GameDataList.
+    // Every numeric macro by name, kept in step with GameDataList, as
+    // spelled and with A-Z case ignored.
     NameIndex Macros;
+    NameIndex MacrosFolded{NameCase::FoldAZ};
 
     void addMacro(TGame g) {
         GameDataList.push_back(std::move(g));
         Macros.addNew(GameDataList);
+        MacrosFolded.addNew(GameDataList);
     }
-    // The first definition of a name wins, as a walk from the first #define
-    // finds it; nullptr when no numeric #define of that name exists.
+    // The game compares macro names with A-Z case ignored: the exact
+    // spelling wins, otherwise the first definition that matches, as a walk
+    // from the first #define finds it. nullptr when no numeric #define of
+    // that name exists. A caller that notes other spellings compares the
+    // found macro's Name with its own.
     const TGame* findMacro(std::string_view name) const {
-        const std::size_t i = Macros.first(GameDataList, name);
+        std::size_t i = Macros.first(GameDataList, name);
+        if (i == NameIndex::npos) i = MacrosFolded.first(GameDataList, name);
         return i == NameIndex::npos ? nullptr : &GameDataList[i];
     }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "model/lookups.h"
+#include "model/text.h"
 #include "report/compare.h"
 
 namespace {
@@ -20,8 +22,9 @@ struct Side {
     std::string unit;    // a pair's unit, which gives the fighting values
     const TObjecte* primaryObject = nullptr;
     const TObjecte* fighterObject = nullptr;
+    const ColumnReport* column = nullptr;
 
-    explicit Side(const ColumnReport& report) {
+    explicit Side(const ColumnReport& report) : column(&report) {
         if (report.Objects.empty()) return;
         if (report.Objects.front().Found) primary = &report.Objects.front().Values;
         if (report.fighter().Found) fighter = &report.fighter().Values;
@@ -43,12 +46,26 @@ struct Side {
         return 0;
     }
 
-    std::optional<double> damage(const std::string& type) const {
-        if (!fighter) return std::nullopt;
-        for (std::size_t i = 0; i < fighter->DamageTypes.size(); ++i)
+    std::optional<double> damage(const std::string& type) const { return fighter ? damageOf(*fighter, type) : std::nullopt; }
+
+    static std::optional<double> damageOf(const ObjectValues& values, const std::string& type) {
+        for (std::size_t i = 0; i < values.DamageTypes.size(); ++i)
             // The panes print no damage that is not above 0.
-            if (fighter->DamageTypes[i] == type && fighter->Full.Damage[i] > 0) return fighter->Full.Damage[i];
+            if (values.DamageTypes[i] == type && values.Full.Damage[i] > 0) return values.Full.Damage[i];
         return std::nullopt;
+    }
+
+    // The horde's total of a value over every member with its count.
+    std::optional<double> hordeTotalOf(const std::function<std::optional<double>(const ObjectValues&)>& valueOf) const {
+        if (!pair) return std::nullopt;
+        return hordeTotal(*column->Objects.front().Object, fighter->Name,
+                          [&](const std::string& member) -> std::optional<double> {
+                              if (equalIgnoringCase(member, fighter->Name)) return valueOf(*fighter);
+                              for (const ObjectReport& other : column->Members)
+                                  if (other.Found && equalIgnoringCase(other.Values.Name, member))
+                                      return valueOf(other.Values);
+                              return std::nullopt;
+                          });
     }
 };
 
@@ -178,15 +195,18 @@ ComparisonTable comparisonTable(const ColumnReport& one, const ColumnReport& two
                  return match ? ExportCell::number(s.fighter->Full.Crush) : ExportCell{};
              });
 
-    // The horde as a whole: its slots times its unit's values.
-    auto horde = [](const Side& s, const std::optional<double>& value) {
-        return s.pair && value ? ExportCell::number(cents(s.primary->Anzahl * *value)) : ExportCell{};
+    // The horde as a whole: every member's count times its values.
+    auto horde = [](const std::optional<double>& total) {
+        return total ? ExportCell::number(cents(*total)) : ExportCell{};
     };
     add(shown.Leben, "Horde: " + heading::Leben, heading::Leben, [&](const Side& s) {
-        return horde(s, s.fighter ? std::optional<double>(s.fighter->Full.Health) : std::nullopt);
+        return horde(s.hordeTotalOf([](const ObjectValues& v) { return std::optional<double>(v.Full.Health); }));
     });
     for (const std::string& type : types)
-        add(shown.Schaden, "Horde: " + damageHeading(type), damageHeading(type),
-            [&](const Side& s) { return horde(s, s.damage(type)); });
+        add(shown.Schaden, "Horde: " + damageHeading(type), damageHeading(type), [&](const Side& s) {
+            // Only where the unit reported deals this damage, as before.
+            if (!s.damage(type)) return ExportCell{};
+            return horde(s.hordeTotalOf([&](const ObjectValues& v) { return Side::damageOf(v, type); }));
+        });
     return table;
 }

@@ -107,6 +107,7 @@ struct RowValues {
     std::string name;
     std::string displayText;
     std::string unit;
+    std::string unitText;  // the unit and, for a horde of several, the others
     bool primaryFound = false;
     bool unitFound = false;
     double anzahl = 0;
@@ -145,6 +146,9 @@ public:
             row.displayText = data_.LotrList[text].Wert;
         const bool horde = !primary->Einheit.empty();
         row.unit = primary->Einheit;
+        row.unitText = row.unit;
+        const std::string others = otherMembersText(*primary, row.unit);
+        if (!others.empty()) row.unitText += " (au\xC3\x9F" "erdem " + others + ")";
 
         // The report's own calls, without its lines: "Auswerten" after a
         // fresh start, at the first level and the normal stance.
@@ -265,7 +269,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
         cells.reserve(c.size());
         cells.push_back(ExportCell::text(std::move(row.name)));
         cells.push_back(text(row.displayText));
-        cells.push_back(text(row.unit));
+        cells.push_back(text(row.unitText));
         if (!row.primaryFound) {
             cells.resize(c.size());
             table.Rows.push_back(std::move(cells));

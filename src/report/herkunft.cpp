@@ -15,29 +15,51 @@ HerkunftObject tracesOf(const ObjectReport& object) {
     return HerkunftObject{object.Object ? object.Object->Name : std::string(), object.Traces};
 }
 
-// The keys whose value text a base step can explain, and whether the
-// loader reads them without blanks.
-bool explainable(const std::string& label, bool& blankFree) {
-    static const std::set<std::string> blankFreeKeys = {"BuildCost",   "BuildTime",         "CommandPoints", "MaxHealth",
-                                                        "Speed",       "DelayBetweenShots", "ClipReloadTime"};
-    static const std::set<std::string> trimmedKeys = {"AttackRange", "FiringDuration"};
-    blankFree = blankFreeKeys.count(label) > 0;
-    return blankFree || trimmedKeys.count(label) > 0;
+// The keys whose value text a base step can explain.
+bool explainable(const std::string& label) {
+    static const std::set<std::string> keys = {"BuildCost",      "BuildTime",         "CommandPoints",
+                                               "MaxHealth",      "Speed",             "DelayBetweenShots",
+                                               "ClipReloadTime", "AttackRange",       "FiringDuration"};
+    return keys.count(label) > 0;
 }
 
-// The value of a "Key = value" line as the loader reads it: after the
-// first "=", without a comment, trimmed (or without any blank).
-std::string valueText(const std::string& line, bool blankFree) {
+// The value text of a "Key = value" line: after the first "=", without a
+// comment and with TABs as blanks, as the load reads the line.
+std::string valueText(const std::string& line) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) return {};
     std::string value = line.substr(eq + 1);
-    for (const char* comment : {";", "//"}) value = value.substr(0, value.find(comment));
-    if (blankFree) {
-        value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == ' ' || c == '\t'; }),
-                    value.end());
-        return value;
+    for (const char* comment : {"//", ";"}) value = value.substr(0, value.find(comment));
+    std::replace(value.begin(), value.end(), '\t', ' ');
+    return value;
+}
+
+// The steps that explain a value text as the load read it, when they give
+// the value it stored: the macros and operations of the value (of both
+// ends of a range, then the range's middle) and the rest the game ignores.
+std::vector<TraceStep> explanation(const std::string& text, double stored, const Registries& data) {
+    std::string_view rest;
+    const ValueRange range = readRange(text, &rest);
+    Trace details;
+    double value = Zahl0(range.low, data, &details);
+    if (range.isRange) {
+        const double high = Zahl0(range.high, data, &details);
+        TraceStep& step = details.Steps.emplace_back();
+        step.Kind = StepKind::Range;
+        step.Label = "Min:" + std::string(range.low) + " Max:" + std::string(range.high);
+        step.Amount = value;
+        step.Amount2 = high;
+        value = (value + high) / 2;
+        step.Value = value;
     }
-    return std::string(trim(value));
+    if (value != stored) return {};
+    if (!rest.empty()) {
+        TraceStep& step = details.Steps.emplace_back();
+        step.Kind = StepKind::Rest;
+        step.Label.assign(rest);
+        step.Value = value;
+    }
+    return std::move(details.Steps);
 }
 
 std::string trimmed(const std::string& line) { return std::string(trim(line)); }
@@ -100,18 +122,13 @@ void addSourceLines(Herkunft& h, const Registries& data, const std::vector<std::
             for (TraceStep& step : value.Steps) {
                 step.Text = trimmed(lineText(step.Line));
                 if (step.Kind == StepKind::Base && step.Line && step.Why.empty()) step.Why = owner.at(step.Line);
-                bool blankFree = false;
-                if (step.Kind == StepKind::Base && step.Line && explainable(step.Label, blankFree)) {
+                if (step.Kind == StepKind::Base && step.Line && explainable(step.Label)) {
                     // The value text read again explains the value, as long
                     // as it still gives the number the load stored.
-                    Trace details;
                     try {
-                        const double again = Zahl0(valueText(lineText(step.Line), blankFree), data, &details);
-                        if (again == step.Amount) {
-                            for (TraceStep& detail : details.Steps) {
-                                detail.Text = trimmed(lineText(detail.Line));
-                                steps.push_back(std::move(detail));
-                            }
+                        for (TraceStep& detail : explanation(valueText(lineText(step.Line)), step.Amount, data)) {
+                            detail.Text = trimmed(lineText(detail.Line));
+                            steps.push_back(std::move(detail));
                         }
                     } catch (const std::exception&) {
                     }
@@ -133,7 +150,9 @@ std::string describeStep(const TraceStep& s, const LineMap* lines) {
         return out + "  \xE2\x86\x92 " + num(s.Value);
     }
     case StepKind::Macro:
-        return "Makro " + s.Label + (s.Line ? " (#define in " + lineText(lines, s.Line) + ")" : " (nicht definiert)") +
+        return "Makro " + s.Label +
+               (s.Line ? " (#define " + (s.Why.empty() ? std::string() : s.Why + " ") + "in " + lineText(lines, s.Line) + ")"
+                       : " (nicht definiert)") +
                " = " + num(s.Value);
     case StepKind::Operation:
         return s.Label + "( " + num(s.Amount) + " " + num(s.Amount2) + " ) = " + num(s.Value);
@@ -152,6 +171,9 @@ std::string describeStep(const TraceStep& s, const LineMap* lines) {
     case StepKind::Portion:
         return "Anteil " + s.Label + " (" + where + text + ")  \xE2\x86\x92 " + num(s.Value);
     case StepKind::Sum: return "Summe der Anteile  + " + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
+    case StepKind::Range:
+        return "Bereich " + s.Label + ": Mitte von " + num(s.Amount) + " und " + num(s.Amount2) + " = " + num(s.Value);
+    case StepKind::Rest: return "Rest der Zeile ignoriert: \"" + s.Label + "\"";
     }
     return {};
 }
@@ -178,7 +200,8 @@ std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
             out.push_back({"  " + value.Name + " = " + num(value.Value), 0, {}});
             for (const TraceStep& step : value.Steps) {
                 if (invisibleRounding(step)) continue;
-                const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation;
+                const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation ||
+                                    step.Kind == StepKind::Range || step.Kind == StepKind::Rest;
                 HerkunftLine line{(detail ? "        " : "      ") + describeStep(step, h.Lines.get()), step.Line, {}};
                 if (h.Lines && step.Line) {
                     const LinePlace place = h.Lines->at(step.Line);
@@ -210,6 +233,8 @@ const char* kindWord(StepKind kind) {
     case StepKind::Rounding: return "rundung";
     case StepKind::Portion: return "anteil";
     case StepKind::Sum: return "summe";
+    case StepKind::Range: return "bereich";
+    case StepKind::Rest: return "rest";
     }
     return "";
 }
@@ -255,7 +280,8 @@ std::string herkunftJson(const Herkunft& h, const HerkunftHeader& header) {
                 if (!s.List.empty()) out += ", \"liste\": " + jsonString(s.List) + ", \"listenZeile\": " + std::to_string(s.ListLine);
                 out += ", \"operation\": " + jsonString(std::string(1, s.Operation));
                 out += ", \"operand\": " + jsonNumber(s.Amount);
-                if (s.Kind == StepKind::Operation) out += ", \"operand2\": " + jsonNumber(s.Amount2);
+                if (s.Kind == StepKind::Operation || s.Kind == StepKind::Range)
+                    out += ", \"operand2\": " + jsonNumber(s.Amount2);
                 out += ", \"wertDanach\": " + jsonNumber(s.Value) + "}";
             }
             out += firstStep ? "]}" : "\n    ]}";

@@ -59,34 +59,49 @@ void appendUpgrades(const Registries& data, const TObjecte& object, CheckList& l
     }
 }
 
-// The check-list item of each level of the object, npos where it has none.
-// A refill moves each level's upgrade to a new, disabled item at the end,
-// one per level even when two levels name the same upgrade. Otherwise the
-// items placed by the refill are found again: the disabled ones, in level
-// order. Either way no ordinary upgrade is ever taken for a level.
-std::vector<std::size_t> levelItems(const TObjecte& object, bool refill, CheckList& list) {
+// The upgrades a level grants, in their order; a level that names none
+// has one empty item, as it always had.
+const StringList& levelUpgrades(const TExperienceLevel& level) {
+    static const StringList none{std::string()};
+    return level.Upgrades.empty() ? none : level.Upgrades;
+}
+
+// The check-list items of the levels' upgrades: for each, the level and the
+// item, npos where it has none. A refill moves each upgrade of a level to a
+// new, disabled item at the end, one per level and upgrade even when two
+// levels name the same upgrade. Otherwise the items placed by the refill
+// are found again: the disabled ones, in level order. Either way no
+// ordinary upgrade is ever taken for a level.
+std::vector<std::pair<int, std::size_t>> levelItems(const TObjecte& object, bool refill, CheckList& list) {
     const std::size_t levels = object.ExperienceLevel.size();
-    std::vector<std::size_t> items(levels, npos);
+    std::vector<std::pair<int, std::size_t>> items;
     if (refill) {
+        std::size_t placed = 0;
         for (std::size_t j = 0; j < levels; ++j) {
-            const std::string& upgrade = object.ExperienceLevel[j]->Upgrade;
-            // The items of this call's earlier levels are the last j items.
-            const auto end = list.end() - static_cast<std::ptrdiff_t>(j);
-            const auto old = std::find_if(list.begin(), end, [&](const CheckItem& i) { return i.Text == upgrade; });
-            if (old != end) list.erase(old);
-            list.push_back(CheckItem{upgrade, false, false});
+            for (const std::string& upgrade : levelUpgrades(*object.ExperienceLevel[j])) {
+                // The items of this call's earlier upgrades are the last ones.
+                const auto end = list.end() - static_cast<std::ptrdiff_t>(placed);
+                const auto old = std::find_if(list.begin(), end, [&](const CheckItem& i) { return i.Text == upgrade; });
+                if (old != end) list.erase(old);
+                list.push_back(CheckItem{upgrade, false, false});
+                items.emplace_back(static_cast<int>(j), 0);
+                ++placed;
+            }
         }
-        for (std::size_t j = 0; j < levels; ++j) items[j] = list.size() - levels + j;
+        for (std::size_t k = 0; k < placed; ++k) items[k].second = list.size() - placed + k;
         return items;
     }
     std::vector<bool> taken(list.size(), false);
     for (std::size_t j = 0; j < levels; ++j) {
-        const std::string& upgrade = object.ExperienceLevel[j]->Upgrade;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (taken[i] || list[i].Enabled || list[i].Text != upgrade) continue;
-            taken[i] = true;
-            items[j] = i;
-            break;
+        for (const std::string& upgrade : levelUpgrades(*object.ExperienceLevel[j])) {
+            std::size_t item = npos;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (taken[i] || list[i].Enabled || list[i].Text != upgrade) continue;
+                taken[i] = true;
+                item = i;
+                break;
+            }
+            items.emplace_back(static_cast<int>(j), item);
         }
     }
     return items;
@@ -106,12 +121,16 @@ struct ModifierSets {
     std::vector<ModifierOrigin> fullOrigins;
 };
 
-// The header line of the modifier list a level refers to: the list whose
-// very lines the level shares.
-LineNo levelListLine(const Registries& data, const TExperienceLevel& level) {
-    for (const auto& list : data.ModifierList)
-        if (list->Modifier == level.MModifier) return list->Line;
-    return 0;
+// Where each modifier of a level comes from: its lists in their order, each
+// the first list of its name, as the load links them.
+void appendLevelOrigins(std::vector<ModifierOrigin>& origins, const Registries& data, const TExperienceLevel& level) {
+    const std::string why = "Level " + level.Rank;
+    for (const std::string& name : level.Modifiers) {
+        const auto list = std::find_if(data.ModifierList.begin(), data.ModifierList.end(),
+                                       [&](const Ref<TModifierList>& l) { return l->Name == name; });
+        if (list == data.ModifierList.end()) continue;
+        for (std::size_t i = 0; i < (*list)->Modifier->size(); ++i) origins.push_back({why, name, (*list)->Line});
+    }
 }
 
 std::string activatedBy(const TAttributeModifier& upgrade, const CheckList& list) {
@@ -138,9 +157,7 @@ ModifierSets gatherModifiers(const Registries& data, const TObjecte& object, con
     for (int j = 0; j <= levelUsed; ++j) {
         const TExperienceLevel& level = *object.ExperienceLevel[j];
         appendModifiers(*level.MModifier, {&m.full, &m.withoutUpgrades, &m.normalStance});
-        if (withOrigins)
-            for (std::size_t i = 0; i < level.MModifier->size(); ++i)
-                origins.push_back({"Level " + level.Rank, level.Modifier, levelListLine(data, level)});
+        if (withOrigins) appendLevelOrigins(origins, data, level);
     }
     std::vector<const TAttributeModifier*> sources;
     for (const TModifier* modifier : AttributeModifier(object.AttributeModifier, list, withOrigins ? &sources : nullptr)) {
@@ -314,6 +331,7 @@ void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOp
 
     if (E.E12) main.insert(main.begin(), v.Name);
     if (v.Anzahl > 0) main.push_back("Anzahl\t\t" + num(v.Anzahl));
+    if (!v.OtherMembers.empty()) main.push_back("Au\xC3\x9F" "erdem in der Horde: " + v.OtherMembers);
     if (E.E1) main.push_back("Baukosten\t\t" + num(v.BuildCost));
     if (E.E2) main.push_back("Bauzeit\t\t" + num(v.BuildTime));
     if (E.E11) main.push_back("CP\t\t" + num(v.CP));
@@ -387,14 +405,14 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
 
     // The upgrade list and the level selector.
     if (refill) appendUpgrades(data, object, upgrades);
-    const std::vector<std::size_t> items = levelItems(object, refill, upgrades);
+    const std::vector<std::pair<int, std::size_t>> items = levelItems(object, refill, upgrades);
     const int levelCount = static_cast<int>(object.ExperienceLevel.size());
     LevelSelector& levels = column.Levels.emplace();
     for (const auto& level : object.ExperienceLevel) levels.Items.push_back("Level " + level->Rank);
     v.LevelUsed = levelCount > 0 && options.Level >= 0 ? std::min(options.Level, levelCount - 1) : -1;
     levels.Selected = v.LevelUsed;
-    for (int j = 0; j < levelCount; ++j)
-        if (items[j] != npos) upgrades[items[j]].Checked = j <= v.LevelUsed;
+    for (const auto& [level, item] : items)
+        if (item != npos) upgrades[item].Checked = level <= v.LevelUsed;
 
     // Weapon, damage types, stances, modifiers, armor.
     report.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, upgrades);
@@ -410,7 +428,11 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
 
     // Values.
     v.Name = object.Name;
-    v.Anzahl = object.Anzahl;
+    // A horde reported with one of its units counts that unit.
+    const std::string& unit =
+        request.Column.WithHorde && !request.Column.Unit.empty() ? request.Column.Unit : object.Einheit;
+    v.Anzahl = E.E12 ? memberCount(object, unit) : object.Anzahl;
+    if (E.E12) v.OtherMembers = otherMembersText(object, unit);
     ValueTracing tracing;
     if (request.Trace) {
         tracing.out = &report.Traces;
@@ -426,6 +448,12 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     v.BuildCost = plain(E.E1, "BuildCost", "Baukosten", object.BuildCost, object.BuildCostLine);
     v.BuildTime = plain(E.E2, "BuildTime", "Bauzeit", object.BuildTime, object.BuildTimeLine);
     v.CP = plain(E.E11, "CommandPoints", "CP", object.CP, object.CPLine);
+    // A horde of several units: the count comes from the unit's payload line.
+    if (E.E12 && object.Payloads.size() > 1) {
+        const auto own = std::find_if(object.Payloads.begin(), object.Payloads.end(),
+                                      [&](const TPayload& p) { return equalIgnoringCase(p.Name, unit); });
+        if (own != object.Payloads.end()) plain(true, "InitialPayload", "Anzahl", own->Count, own->Line);
+    }
     v.ArmorName = report.Armor->Name;
     v.CrushString = object.CrushString;
     const TWeapon& weapon = *report.Weapon;
@@ -461,6 +489,13 @@ std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& hord
 
 }  // namespace
 
+std::string otherMembersText(const TObjecte& horde, std::string_view unit) {
+    std::string text;
+    for (const TPayload* other : otherMembers(horde, unit))
+        text.append(text.empty() ? "" : ", ").append(num(other->Count)).append(" \xC3\x97 ").append(other->Name);
+    return text;
+}
+
 ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage,
                             ColumnReport* sofar) {
     ColumnReport column;
@@ -480,6 +515,18 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
         } catch (...) {
             if (sofar) *sofar = column;
             throw;
+        }
+    }
+    if (request.Column.WithHorde && column.Objects.front().Found && column.Objects.size() == 2) {
+        // Each other unit as a fresh report of it shows it, values only.
+        ColumnRequest member = request;
+        member.ValuesOnly = true;
+        member.Trace = false;
+        const ReportFlags unitFlags = columnCalls(request.Column, request.Shown).back().Flags;
+        for (const TPayload* other : otherMembers(*column.Objects.front().Object, request.Column.Unit)) {
+            ColumnReport scratch;
+            column.Members.push_back(
+                Objecte(data, ReportCall{other->Name, unitFlags}, member, true, SpeicherStances, scratch));
         }
     }
     column.Warning = wrongUnitWarning(request.Column, column.Objects.front());

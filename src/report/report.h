@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arith/selection.h"
@@ -117,7 +118,9 @@ struct ValueSet {
 
 struct ObjectValues {
     std::string Name;
-    double Anzahl = 0;     // member slots of a horde, unrounded
+    double Anzahl = 0;     // member slots of a horde, unrounded; of its unit where it holds several
+    // "1 × IsengardRam": the other units of a horde of several, with their counts.
+    std::string OtherMembers;
     double BuildCost = 0;  // rounded to two decimals, like every value below
     double BuildTime = 0;
     double CP = 0;
@@ -172,10 +175,17 @@ struct ObjectReport {
 };
 
 // One column: a unit alone, or a horde with its member unit.
+// "1 × IsengardRam, 2 × Warg": the horde's other units than `unit` with
+// their counts; empty for a horde of one unit.
+std::string otherMembersText(const TObjecte& horde, std::string_view unit);
+
 struct ColumnReport {
     // One per call of `columnCalls`, in order: the primary object (the horde
     // of a pair, or the unit alone), then the member unit of a pair.
     std::vector<ObjectReport> Objects;
+    // For a horde of several units reported with one of them: the values of
+    // its other units, in payload order, for the horde's totals.
+    std::vector<ObjectReport> Members;
     ColumnPanes Panes;   // empty with ValuesOnly
     CheckList Upgrades;  // the column's upgrade list after the report
     // The level selector as the last object found leaves it; nothing when no

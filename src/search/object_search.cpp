@@ -103,7 +103,12 @@ std::vector<std::string> ObjectSuchen(const Registries& data, std::string_view t
 std::vector<std::string> EinheitSuchen(const Registries& data, std::string_view text) {
     const std::string wanted = foldedCopy(text);
     for (const auto& object : data.ObjectList)
-        if (equalsFolded(object->Name, wanted)) return {object->Einheit};
+        if (equalsFolded(object->Name, wanted)) {
+            if (object->Payloads.size() < 2) return {object->Einheit};
+            std::vector<std::string> units;
+            for (const TPayload& payload : object->Payloads) units.push_back(payload.Name);
+            return units;
+        }
     return {};
 }
 
@@ -111,7 +116,10 @@ std::vector<std::string> HordeSuchen(const Registries& data, std::string_view te
     const std::string wanted = foldedCopy(text);
     std::vector<std::string> lines;
     for (const auto& object : data.ObjectList)
-        if (equalsFolded(object->Einheit, wanted)) lines.push_back(object->Name);
+        if (equalsFolded(object->Einheit, wanted) ||
+            std::any_of(object->Payloads.begin(), object->Payloads.end(),
+                        [&](const TPayload& payload) { return equalsFolded(payload.Name, wanted); }))
+            lines.push_back(object->Name);
     return lines;
 }
 

@@ -1,0 +1,210 @@
+// Values as the game reads them: each reading with a few lines of data, the
+// value the load gives now (and gave before, for the failure message) and
+// the note it leaves.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "arith/numbers.h"
+#include "loader/load.h"
+#include "loader/notes.h"
+#include "report/comparison_table.h"
+#include "report/export.h"
+#include "report/herkunft.h"
+#include "report/report.h"
+#include "search/object_search.h"
+#include "test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Read = std::function<std::string(const Registries&)>;
+
+const TObjecte& object(const Registries& d, const std::string& name) {
+    for (const auto& o : d.ObjectList)
+        if (o->Name == name) return *o;
+    throw std::runtime_error("no object " + name);
+}
+
+Read number(const std::string& name, double TObjecte::*field) {
+    return [=](const Registries& d) { return FloatToStr(object(d, name).*field); };
+}
+
+struct Case {
+    const char* reading;
+    Lines lines;
+    Read value;
+    std::string expected;
+    std::string before;  // what the load gave before this reading
+    std::string note;    // a part of the note the reading leaves; empty for none
+};
+
+TEST(Readings, EachValueAsTheGameReadsIt) {
+    const Case cases[] = {
+        {"expression with blanks",
+         {"#define ELVEN_CP 5", "Object Elb", "CommandPoints = #MULTIPLY( ELVEN_CP 12 )"},
+         number("Elb", &TObjecte::CP), "60", "0", ""},
+        {"nested expression",
+         {"#define BASIS 100", "Object Elb", "BuildCost = #ADD( #MULTIPLY( BASIS 2 ) 50 ) ; Kommentar"},
+         number("Elb", &TObjecte::BuildCost), "250", "0", ""},
+        {"first token, rest ignored",
+         {"Object Elb", "CommandPoints = 4 originally 6"},
+         number("Elb", &TObjecte::CP), "4", "0",
+         "Rest ignoriert\toriginally 6\tObject Elb: Rest der Zeile ignoriert: \"originally 6\""},
+        {"first token of a name",
+         {"Object Elb", "CrushWeapon = AvalancheCrush  .", "Weapon AvalancheCrush", "End"},
+         [](const Registries& d) { return object(d, "Elb").CrushWeapon->Name; }, "AvalancheCrush", "",
+         "Rest der Zeile ignoriert: \".\""},
+        {"weapon slot and one name",
+         {"Object Elb", "WeaponSet", "Weapon = PRIMARY Elbenklinge SECONDARY", "End"},
+         [](const Registries& d) { return object(d, "Elb").WeaponSet->at(0).Name; }, "Elbenklinge",
+         "ElbenklingeSECONDARY", "Rest der Zeile ignoriert: \"SECONDARY\""},
+        {"armor line with a tail",
+         {"Armor Leder", "Armor = SLASH 45% ; Kommentar", "Armor = PIERCE 30% alt 50%", "End"},
+         [](const Registries& d) { return FloatToStr(d.ArmorList[0]->ArmorZeilenList.at(1).Wert); }, "0,3", "0",
+         "Armor Leder: Rest der Zeile ignoriert: \"alt 50%\""},
+        {"leading plus",
+         {"ModifierList Mut", "Modifier = ARMOR +20%", "End"},
+         [](const Registries& d) {
+             const TModifier& m = d.ModifierList[0]->Modifier->at(0);
+             return FloatToStr(m.Wert) + (m.Prozent ? " %" : "");
+         },
+         "0,2 %", "0 %", ""},
+        {"two lists of a level",
+         {"ModifierList RangeHitPointModLvl2", "Modifier = HEALTH 110%", "End", "ModifierList RangeBuildSpeedModLvl2",
+          "Modifier = SPEED 105%", "End", "ExperienceLevel ElbLevel2", "Rank = 2",
+          "AttributeModifiers = RangeHitPointModLvl2 RangeBuildSpeedModLvl2", "Upgrades = U_Vet U_Held", "End"},
+         [](const Registries& d) {
+             const TExperienceLevel& l = *d.ExperienceLevelList[0];
+             std::string names;
+             for (const TModifier& m : *l.MModifier) names += m.Name + " ";
+             for (const std::string& u : l.Upgrades) names += u + " ";
+             return names;
+         },
+         "HEALTH SPEED U_Vet U_Held ", "U_VetU_Held", ""},
+        {"delay range",
+         {"#define KURZ 3000", "Weapon Bogen", "PreAttackType = PER_SHOT", "FiringDuration = 9000",
+          "DelayBetweenShots = Min:KURZ Max: #ADD( KURZ 2000 )", "End"},
+         [](const Registries& d) { return FloatToStr(d.WeaponList[0]->Duration); }, "4000", "0", ""},
+        {"clip range with macros",
+         {"#define KURZ 3000", "#define LANG 5000", "Weapon Bogen", "PreAttackType = PER_POSITION",
+          "ClipReloadTime = Min:KURZ Max:LANG", "End"},
+         [](const Registries& d) { return FloatToStr(d.WeaponList[0]->Duration); }, "4000", "4000", ""},
+        {"macro in another spelling",
+         {"#define ISENGARD_TAVERN_BUILDCOST 600", "#define isengard_tavern_buildcost 1", "Object Taverne",
+          "BuildCost = Isengard_TAVERN_BUILDCOST"},
+         number("Taverne", &TObjecte::BuildCost), "600", "0",
+         "Andere Schreibweise\tIsengard_TAVERN_BUILDCOST\tObject Taverne: Das Makro \"Isengard_TAVERN_BUILDCOST\" "
+         "steht als \"ISENGARD_TAVERN_BUILDCOST\" in Zeile 2"},
+        {"exact spelling wins",
+         {"#define BAUKOSTEN 600", "#define Baukosten 700", "Object Taverne", "BuildCost = Baukosten"},
+         number("Taverne", &TObjecte::BuildCost), "700", "700", ""},
+        {"label in another spelling",
+         {"Object:GondorFortress", "\"Festung\"", "Object Festung", "DisplayName = OBJECT:GondorFortress"},
+         [](const Registries& d) {
+             // The display-text search finds the object by the table's text.
+             return object(d, "Festung").DisplayName + " | " + search::ObjectSuchen(d, "festung").at(0);
+         },
+         "Object:GondorFortress | Festung (Festung)", "OBJECT:GondorFortress",
+         "Andere Schreibweise\tOBJECT:GondorFortress\tObject Festung: Der DisplayName \"OBJECT:GondorFortress\" steht "
+         "in der String-Tabelle als \"Object:GondorFortress\" in Zeile 2"},
+        {"a child's own 0",
+         {"Object GondorFighter", "CommandPoints = 4", "BuildCost = 100", "ChildObject GondorFighter_Summoned GondorFighter",
+          "CommandPoints = 0"},
+         [](const Registries& d) {
+             const TObjecte& o = object(d, "GondorFighter_Summoned");
+             return FloatToStr(o.CP) + " " + FloatToStr(o.BuildCost);
+         },
+         "0 100", "4 100", ""},
+        {"two payloads",
+         {"Object IsengardRam", "Object IsengardFighter", "Object IsengardRamHorde",
+          "Behavior = HordeContain ModuleTag_Horde", "InitialPayload = IsengardRam 1", "InitialPayload = IsengardFighter 12",
+          "Slots = 13", "End"},
+         [](const Registries& d) {
+             const TObjecte& h = object(d, "IsengardRamHorde");
+             std::string text = h.Einheit;
+             for (const TPayload& p : h.Payloads) text.append(" ").append(FloatToStr(p.Count)).append("x").append(p.Name);
+             return text;
+         },
+         "IsengardRam 1xIsengardRam 12xIsengardFighter", "IsengardFighter", ""},
+    };
+    for (const Case& c : cases) {
+        TempWorkDir dir;
+        Lines file{"; Lesarten"};
+        file.insert(file.end(), c.lines.begin(), c.lines.end());
+        file.push_back("Object Letztes");  // a data file holds an object
+        dir.write("daten.ini", crlf(file));
+        LoadNotes notes;
+        LoadOptions options{"daten.ini"};
+        options.notes = &notes;
+        const auto data = loadData(options);
+        EXPECT_EQ(c.value(*data), c.expected) << c.reading << " (vorher " << c.before << ")";
+        std::string all;
+        for (const LoadNote& note : notes.notes()) all += noteLine(note) + "\n";
+        if (c.note.empty())
+            EXPECT_EQ(all.find("Rest ignoriert"), std::string::npos) << c.reading << "\n" << all;
+        else
+            EXPECT_NE(all.find(c.note), std::string::npos) << c.reading << "\n" << all;
+    }
+}
+
+// A horde of two units: the unit reported counts with its own number, the
+// others are named, and the horde's totals add every member.
+TEST(Readings, HordeOfTwoUnits) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Horde", "Object IsengardRam", "MaxHealth = 500", "Object IsengardFighter",
+                                 "MaxHealth = 100", "Object IsengardRamHorde", "Behavior = HordeContain ModuleTag_Horde",
+                                 "InitialPayload = IsengardRam 1", "InitialPayload = IsengardFighter 12", "Slots = 13",
+                                 "End"}));
+    const auto data = loadData({"daten.ini"});
+    const ReportOptions options{0, 1};
+    const ColumnReport pair =
+        evaluateColumn(*data, {{"IsengardFighter", "IsengardRamHorde", true}, Categories::all(), options, {}, true});
+    const StringList& main = pair.Panes.Main;
+    EXPECT_NE(std::find(main.begin(), main.end(), "Anzahl\t\t12"), main.end());
+    EXPECT_NE(std::find(main.begin(), main.end(), "Au\xC3\x9F" "erdem in der Horde: 1 \xC3\x97 IsengardRam"), main.end());
+    EXPECT_EQ(search::HordeSuchen(*data, "isengardfighter"), StringList{"IsengardRamHorde"});
+    EXPECT_EQ(search::HordeSuchen(*data, "IsengardRam"), StringList{"IsengardRamHorde"});
+
+    // The Herkunft names the payload line of the unit's count.
+    HerkunftRequest request;
+    request.Object = "IsengardFighter";
+    request.Horde = "IsengardRamHorde";
+    const std::string history = herkunftText(herkunft(*data, request));
+    EXPECT_NE(history.find("Anzahl = 12\r\n      Zeile 9"), std::string::npos) << history;
+
+    const ComparisonTable table = comparisonTable(pair, pair, Categories::all());
+    const auto total = std::find_if(table.Rows.begin(), table.Rows.end(),
+                                    [](const ComparisonRow& row) { return row.Label == "Horde: Leben"; });
+    ASSERT_NE(total, table.Rows.end());
+    EXPECT_EQ(total->One.Number, 12 * 100 + 1 * 500);
+
+    ExportOptions exportOptions;
+    const ExportTable exported = exportObjects(*data, {"IsengardRamHorde"}, exportOptions);
+    EXPECT_EQ(exported.Rows.at(0).at(2).Text, "IsengardRam (au\xC3\x9F" "erdem 12 \xC3\x97 IsengardFighter)");
+}
+
+// The Herkunft shows each step of a reading: both ends of a range with their
+// macros, the rest of a line the game ignores, and the warhead's damage line.
+TEST(Readings, HerkunftShowsEachStep) {
+    TempWorkDir dir;
+    const Lines lines{"; Herkunft", "#define KURZ 3000", "#define lang 5000", "Object Bogner",
+                      "MaxHealth = 200 originally 300", "WeaponSet", "Conditions = None", "Weapon = PRIMARY Bogen", "End",
+                      "Weapon Bogen", "PreAttackType = PER_POSITION", "ClipReloadTime = Min:KURZ Max: LANG",
+                      "ProjectileNugget", "WarheadTemplateName = Pfeil", "End", "End",
+                      "Weapon Pfeil", "DamageNugget", "Damage = 20", "DamageType = PIERCE", "End", "End"};
+    dir.write("daten.ini", crlf(lines));
+    const auto data = loadData({"daten.ini"});
+    HerkunftRequest request;
+    request.Object = "Bogner";
+    Herkunft h = herkunft(*data, request);
+    addSourceLines(h, *data, lines);
+    const std::string text = herkunftText(h);
+    for (const char* step : {"Makro KURZ (#define in Zeile 2) = 3000", "Makro LANG (#define lang in Zeile 3) = 5000",
+                             "Bereich Min:KURZ Max:LANG: Mitte von 3000 und 5000 = 4000",
+                             "Rest der Zeile ignoriert: \"originally 300\"", "Anteil PIERCE (Zeile 19: Damage = 20)"})
+        EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
+}
+
+}  // namespace
