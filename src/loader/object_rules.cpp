@@ -83,6 +83,7 @@ void Scanner::objectKeys() {
         object->DisplayName.assign(w_);
         noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
     }
+    if (blankFreeValue("Side")) object->Side.assign(w_);
     if (blankFreeValue("BuildCost")) {
         object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
         object->BuildCostLine = lineNo();

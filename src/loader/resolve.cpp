@@ -154,6 +154,7 @@ void inherit(TObjecte& child, const TObjecte& parent) {
         if (own == 0) own = from;
     };
     takeText(child.DisplayName, parent.DisplayName);
+    takeText(child.Side, parent.Side);
     takeText(child.Einheit, parent.Einheit);
     takeText(child.CommandSetName, parent.CommandSetName);
     takeText(child.StancesName, parent.StancesName);
