@@ -61,6 +61,8 @@ const char* const kUsage =
     "                    (Vorgabe: Einheiten, Horden und Helden)\n"
     "  --format F        Export: csv, markdown oder json (Vorgabe csv);\n"
     "                    Vergleich: markdown oder csv (Vorgabe markdown)\n"
+    "  --ziel NAME       Export: die Spalten \"Treffer gegen Ziel\" und \"Sekunden gegen Ziel\" gegen diese\n"
+    "                    Einheit oder Horde (ausgewertet mit demselben Level, derselben Haltung, denselben Upgrades)\n"
     "  --dezimalpunkt    CSV mit \",\" zwischen den Werten, \".\" in Zahlen und ohne Byte-Order-Mark (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
     "\n"
@@ -71,6 +73,7 @@ const char* const kUsage =
     "Beispiele:\n"
     "  brumlok-searcher --export mod.ini --level 2 --haltung offensiv > werte.csv\n"
     "  brumlok-searcher --export mod.ini --format markdown --kategorie Helden --ausgabe helden.md\n"
+    "  brumlok-searcher --export mod.ini --ziel GondorArcherHorde > gegen-bogenschuetzen.csv\n"
     "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
     "  brumlok-searcher --herkunft GondorFighter mod.ini --horde GondorFighterHorde --level 2\n"
     "  brumlok-searcher --pruefen mod.ini || echo \"Hinweise oder Fehler\"\n"
@@ -96,6 +99,7 @@ struct Call {
     int stance = 1;
     StringList upgrades;
     std::string category = kDefaultCategory;
+    std::string target;  // --ziel
     std::optional<Format> format;
     CsvStyle csvStyle = CsvStyle::German;
     std::string output;  // empty: standard output
@@ -142,6 +146,7 @@ ExportOptions exportOptions(const Call& c) {
     options.Level = c.levelNumber - 1;
     options.Stance = c.stance;
     options.Upgrades = c.upgrades;
+    options.Target = c.target;
     return options;
 }
 
@@ -235,7 +240,7 @@ const std::vector<Mode>& modes() {
 }
 
 // The options with a value, by name.
-const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde"};
+const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde", "ziel"};
 
 QCommandLineParser& describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -292,6 +297,10 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
         const std::optional<std::string> category = categoryNamed(*t);
         if (!category) throw UsageError("Unbekannte Kategorie \"" + *t + "\".");
         c.category = *category;
+    }
+    if (auto t = valueOf(parser, "ziel")) {
+        if (t->empty()) throw UsageError("--ziel erwartet den Namen einer Einheit oder Horde.");
+        c.target = *t;
     }
     if (auto t = valueOf(parser, "format")) {
         static const std::pair<const char*, Format> names[] = {
