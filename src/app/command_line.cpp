@@ -118,6 +118,8 @@ struct Mode {
     bool objectFirst = false;  // the first name is an object, not a file
 };
 
+}  // namespace
+
 StringList splitUpgrades(const std::string& text) {
     StringList names;
     std::size_t start = 0;
@@ -130,6 +132,8 @@ StringList splitUpgrades(const std::string& text) {
     }
     return names;
 }
+
+namespace {
 
 // The registries of the command's loads. The process ends as soon as the
 // command is done; the system then takes their memory back at once, where
