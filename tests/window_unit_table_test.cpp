@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -94,7 +95,6 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     ASSERT_EQ(t.filter()->rowCount(), 3);
     EXPECT_EQ(cell(t, 0, heading::Objectname), QStringLiteral("IsengardFighter"));
     EXPECT_EQ(t.CountLabel->text(), QStringLiteral("3 von 12"));
-    shoot(&t, "tabelle.png");
 
     // The chart follows the filter: one side, one series, one point per row
     // with both numbers (cost against damage per second).
@@ -119,6 +119,16 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     const std::string kept = readWholeFile(TUnitTableWindow::kSettingsFile);
     EXPECT_NE(kept.find("Ausgeblendet=Baukosten\r\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("Sortierung=Schaden/s/100 Kosten|ab\r\n"), std::string::npos) << kept;
+    if (!qgetenv("BRUMLOK_SCREENSHOTS").isEmpty()) {
+        // The columns a balance check starts from, for the picture.
+        const QStringList shown = {"Anzeigename", "Baukosten", "Leben", "Seite", "Schaden/s Summe",
+                                   "Leben/100 Kosten", "Schaden/s/100 Kosten", "Schaden/s/CP",
+                                   "Horde Schaden/s/100 Kosten"};
+        for (QAction* action : t.ColumnsButton->menu()->actions()) action->setChecked(shown.contains(action->text()));
+        t.Table->horizontalScrollBar()->setValue(0);
+        shoot(&t, "tabelle.png");
+        for (QAction* action : t.ColumnsButton->menu()->actions()) action->setChecked(action->text() != "Baukosten");
+    }
 
     // The CSV holds the rows and columns shown, in their order.
     boxes.savePath = QStringLiteral("gezeigt.csv");

@@ -180,6 +180,9 @@ void TUnitTableWindow::buildControls() {
     Table->horizontalHeader()->setSectionsMovable(true);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     Table->verticalHeader()->hide();
+    // Widths from the first rows: measuring thousands of cells would cost
+    // more than the table's whole computation.
+    Table->horizontalHeader()->setResizeContentsPrecision(100);
 
     ChartXBox = new QComboBox;
     ChartYBox = new QComboBox;
@@ -325,6 +328,7 @@ void TUnitTableWindow::recompute() {
     TargetEdit->setCompleter(completer);
     const int sortColumn = model_->columnOf(sortHeading_);
     Table->sortByColumn(sortColumn, sortOrder_);
+    Table->resizeColumnsToContents();
     filling_ = false;
     applyFilters();
 }
@@ -468,10 +472,20 @@ void TUnitTableWindow::updateChart() {
             });
         }
         chart->createDefaultAxes();
-        const auto horizontal = chart->axes(Qt::Horizontal);
-        const auto vertical = chart->axes(Qt::Vertical);
-        if (!horizontal.isEmpty()) horizontal.front()->setTitleText(ChartXBox->currentText());
-        if (!vertical.isEmpty()) vertical.front()->setTitleText(ChartYBox->currentText());
+        // Room around the outermost points, and round steps.
+        auto dress = [](QAbstractAxis* axis, const QString& title) {
+            axis->setTitleText(title);
+            auto* values = qobject_cast<QValueAxis*>(axis);
+            if (!values) return;
+            const double margin = std::max((values->max() - values->min()) * 0.05, 1.0);
+            // Figures of units are never below 0: the axis need not be either.
+            const double low = values->min() >= 0 ? std::max(0.0, values->min() - margin) : values->min() - margin;
+            values->setRange(low, values->max() + margin);
+            values->applyNiceNumbers();
+            values->setLabelFormat(QStringLiteral("%g"));
+        };
+        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) dress(axis, ChartXBox->currentText());
+        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) dress(axis, ChartYBox->currentText());
     }
     QChart* old = ChartView->chart();
     ChartView->setChart(chart);
