@@ -98,6 +98,7 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
 
     // The chart follows the filter: one side, one series, one point per row
     // with both numbers (cost against damage per second).
+    t.Pages->setCurrentIndex(1);
     auto* chart = t.ChartView->chart();
     ASSERT_EQ(chart->series().size(), 1);
     auto* series = qobject_cast<QScatterSeries*>(chart->series().front());
@@ -105,7 +106,6 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     EXPECT_EQ(series->count(), 3);
     choose(t.SideBox, QStringLiteral("Alle Seiten"));
     EXPECT_EQ(t.ChartView->chart()->series().size(), 2);
-    t.Pages->setCurrentIndex(1);
     shoot(&t, "diagramm.png");
     t.Pages->setCurrentIndex(0);
     choose(t.SideBox, QStringLiteral("Isengard"));

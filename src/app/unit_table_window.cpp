@@ -236,10 +236,11 @@ void TUnitTableWindow::buildControls() {
     for (QComboBox* box : {SideBox, CategoryBox, DamageTypeBox})
         connect(box, &QComboBox::currentIndexChanged, this, filtersNow);
     auto chartNow = guarded([this] {
-        if (!filling_) updateChart();
+        if (!filling_ && Pages->currentIndex() == 1) updateChart();
     });
     connect(ChartXBox, &QComboBox::currentIndexChanged, this, chartNow);
     connect(ChartYBox, &QComboBox::currentIndexChanged, this, chartNow);
+    connect(Pages, &QTabWidget::currentChanged, this, chartNow);
     connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         runGuarded([&] { rowActivated(index); });
     });
@@ -395,7 +396,9 @@ void TUnitTableWindow::applyFilters() {
     auto chosen = [](const QComboBox* box) { return box->currentIndex() > 0 ? box->currentText() : QString(); };
     filter_->setFilters(FilterEdit->text().trimmed(), chosen(SideBox), chosen(CategoryBox), chosen(DamageTypeBox));
     CountLabel->setText(QStringLiteral("%1 von %2").arg(filter_->rowCount()).arg(model_->rowCount()));
-    updateChart();
+    // Thousands of points cost more than the filter itself: the chart is
+    // drawn when it is on show.
+    if (Pages->currentIndex() == 1) updateChart();
 }
 
 void TUnitTableWindow::sortBy(const std::string& heading, Qt::SortOrder order) {
