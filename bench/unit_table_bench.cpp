@@ -4,7 +4,8 @@
 // of the first 5,000 units, hordes and heroes built into the window's model
 // (the export's computation and the model reset behind a sorting proxy), a
 // sort by a number and by a name, and a filter by side, by text and by
-// damage type. Prints each step's median and fastest wall-clock time in
+// damage type; before them the copy of the registries the window's worker
+// reads. Prints each step's median and fastest wall-clock time in
 // milliseconds; the load is the measure the other steps are read against.
 
 #include <QCoreApplication>
@@ -12,9 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -74,6 +77,12 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             filter.setFilters({}, {}, {}, {});
             filter.sort(-1);
+            // What the window does on the user-interface thread before it
+            // hands the rows to the worker.
+            timed("0 Kopie der Registries", [&] {
+                const auto copy = std::make_shared<const Registries>(*data);
+                if (copy->ObjectList.size() != data->ObjectList.size()) std::abort();
+            });
             timed("1 Tabelle bauen", [&] {
                 ExportTable table = exportObjects(*data, names, ExportOptions{});
                 std::vector<std::string> categories;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -163,8 +164,14 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
 
 TEST_F(UnitTableWindow, ATargetAddsTheFightColumnsAnUnknownOneIsNamed) {
     auto form = windowOn(dir, kSample);
+    // Computed on a worker, as a large file's rows are.
+    TUnitTableWindow::WorkerFromRows = 0;
     form->Button16->click();
     TUnitTableWindow& t = *form->UnitTable;
+    QSignalSpy ready(&t, &TUnitTableWindow::tableReady);
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_EQ(t.model()->rowCount(), 12);
+    TUnitTableWindow::WorkerFromRows = 1000;
     t.TargetEdit->setText(QStringLiteral("GondorArcherHorde"));
     t.recompute();
     ASSERT_GE(t.model()->columnOf(heading::SekundenGegenZiel), 0);

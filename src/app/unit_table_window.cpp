@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCursor>
+#include <QException>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +22,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QValueAxis>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +135,8 @@ bool UnitTableFilter::lessThan(const QModelIndex& left, const QModelIndex& right
         return a.isValid() != descending;
     }
     if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) return a.toDouble() < b.toDouble();
-    return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    // The same order on every machine, whatever its locale.
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) < 0;
 }
 
 // ---- the window --------------------------------------------------------------------
@@ -299,18 +303,41 @@ void TUnitTableWindow::recompute() {
         chosen.Target.clear();
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ExportTable table;
-    try {
-        table = exportObjects(Data, names, chosen);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
+    const int generation = ++generation_;
+    const StringList& hordes = listOf("Horden");
+    const StringList& heroes = listOf("Helden");
+    if (names.size() < WorkerFromRows) {
+        showTable(generation, exportObjects(Data, names, chosen), names, hordes, heroes);
+        return;
     }
-    QApplication::restoreOverrideCursor();
+    // The worker reads its own copy of the registries: records are shared
+    // and never written after a load, and a load that ends meanwhile
+    // replaces `Data` without touching the copy.
+    auto snapshot = std::make_shared<const Registries>(Data);
+    CountLabel->setText(QStringLiteral("Wird berechnet …"));
+    auto* watcher = new QFutureWatcher<ExportTable>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, names, hordes, heroes] {
+        watcher->deleteLater();
+        runGuarded([&] {
+            ExportTable table;
+            try {
+                table = watcher->result();
+            } catch (const QUnhandledException& e) {
+                if (e.exception()) std::rethrow_exception(e.exception());
+                throw;
+            }
+            showTable(generation, std::move(table), names, hordes, heroes);
+        });
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [snapshot, names, chosen] { return exportObjects(*snapshot, names, chosen); }));
+}
 
-    std::unordered_set<std::string> hordes(listOf("Horden").begin(), listOf("Horden").end());
-    std::unordered_set<std::string> heroes(listOf("Helden").begin(), listOf("Helden").end());
+void TUnitTableWindow::showTable(int generation, ExportTable table, const StringList& names,
+                                 const StringList& hordeNames, const StringList& heroNames) {
+    if (generation != generation_) return;
+    const std::unordered_set<std::string> hordes(hordeNames.begin(), hordeNames.end());
+    const std::unordered_set<std::string> heroes(heroNames.begin(), heroNames.end());
     std::vector<std::string> categories;
     categories.reserve(table.Rows.size());
     for (const auto& row : table.Rows)
@@ -325,13 +352,14 @@ void TUnitTableWindow::recompute() {
     for (const std::string& name : names) targets << qt(name);
     auto* completer = new QCompleter(targets, TargetEdit);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
-    delete TargetEdit->completer();
+    delete TargetEdit->completer();  // the edit keeps only a guarded pointer to it
     TargetEdit->setCompleter(completer);
     const int sortColumn = model_->columnOf(sortHeading_);
     Table->sortByColumn(sortColumn, sortOrder_);
     Table->resizeColumnsToContents();
     filling_ = false;
     applyFilters();
+    emit tableReady();
 }
 
 void TUnitTableWindow::fillFilterChoices() {

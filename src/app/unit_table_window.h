@@ -101,8 +101,13 @@ public:
     void sortBy(const std::string& heading, Qt::SortOrder order);
     // Where the column choice and the sort are kept.
     static const std::string kSettingsFile;
+    // From this many rows on the rows are computed on a worker thread (a
+    // few hundred take less than 50 ms); the window keeps painting.
+    static inline std::size_t WorkerFromRows = 1000;
 
 signals:
+    // New rows are in the table.
+    void tableReady();
     // A double-click on a row: into unit 2 of the main window with Ctrl.
     void objectChosen(const QString& name, const QString& unit, bool horde, bool secondUnit);
 
@@ -117,6 +122,10 @@ private:
     void loadSettings();
     void saveSettings() const;
     ExportOptions options() const;
+    // Puts rows computed for `generation` into the table, unless newer
+    // ones have been asked for since.
+    void showTable(int generation, ExportTable table, const StringList& names, const StringList& hordeNames,
+                   const StringList& heroNames);
 
     UnitTableModel* model_ = nullptr;
     UnitTableFilter* filter_ = nullptr;
@@ -124,4 +133,5 @@ private:
     std::string sortHeading_;
     Qt::SortOrder sortOrder_ = Qt::DescendingOrder;
     bool filling_ = false;
+    int generation_ = 0;
 };
