@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <vector>
@@ -154,6 +155,18 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     EXPECT_FALSE(form->CheckBox11->isChecked());
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("IsengardFighter"));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    // With Ctrl into unit 2, which the main window then shows.
+    t.Pages->setCurrentIndex(0);
+    t.Table->scrollTo(t.filter()->index(2, 0));
+    QApplication::processEvents();
+    const QRect overseer = t.Table->visualRect(t.filter()->index(2, 0));
+    ASSERT_TRUE(t.Table->viewport()->rect().contains(overseer.center()));
+    QTest::mouseClick(t.Table->viewport(), Qt::LeftButton, Qt::ControlModifier, overseer.center());
+    QTest::mouseDClick(t.Table->viewport(), Qt::LeftButton, Qt::ControlModifier, overseer.center());
+    EXPECT_TRUE(form->CheckBox14->isChecked());
+    EXPECT_FALSE(form->CheckBox15->isChecked());
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("IsengardOverseer"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("IsengardFighter"));
 
     // Opened again, the table keeps the hidden column and the sort.
     TUnitTableWindow again;
