@@ -35,6 +35,7 @@
 #include "loader/data_file.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
+#include "model/text.h"
 #include "report/report.h"
 
 namespace {
@@ -125,18 +126,26 @@ bool UnitTableFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const 
 }
 
 bool UnitTableFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const QVariant a = left.data(Qt::UserRole);
-    const QVariant b = right.data(Qt::UserRole);
+    // Straight from the cells: a sort compares each row many times, and a
+    // text made for each comparison would cost more than the sort.
+    const auto& rows = static_cast<const UnitTableModel*>(sourceModel())->table().Rows;
+    const ExportCell& a = rows[static_cast<std::size_t>(left.row())][static_cast<std::size_t>(left.column())];
+    const ExportCell& b = rows[static_cast<std::size_t>(right.row())][static_cast<std::size_t>(right.column())];
     // Empty cells go last whichever way the column is sorted; the view
     // reverses the answer for a descending sort.
     const bool descending = sortOrder() == Qt::DescendingOrder;
-    if (!a.isValid() || !b.isValid()) {
-        if (a.isValid() == b.isValid()) return false;
-        return a.isValid() != descending;
+    if (a.empty() || b.empty()) {
+        if (a.empty() == b.empty()) return false;
+        return !a.empty() != descending;
     }
-    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) return a.toDouble() < b.toDouble();
-    // The same order on every machine, whatever its locale.
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) < 0;
+    if (a.Type == ExportCell::Kind::Number && b.Type == ExportCell::Kind::Number) return a.Number < b.Number;
+    // Names ignore the case of A to Z, as the searches do, and sort the same
+    // on every machine.
+    return std::lexicographical_compare(a.Text.begin(), a.Text.end(), b.Text.begin(), b.Text.end(),
+                                        [](char x, char y) {
+                                            return static_cast<unsigned char>(foldAscii(x)) <
+                                                   static_cast<unsigned char>(foldAscii(y));
+                                        });
 }
 
 // ---- the window --------------------------------------------------------------------
