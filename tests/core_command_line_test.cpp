@@ -95,6 +95,22 @@ TEST_F(CommandLine, ExportsWithoutADisplay) {
     EXPECT_NE(heroes.out.find("\n| GondorCaptain | Feldherr Arandor |"), std::string::npos);
 }
 
+// The export against a target, golden: every column of the table of all
+// units, then the fight against the archers, then what it was computed for.
+TEST_F(CommandLine, ExportAgainstATarget) {
+    const Outcome csv = run("--export daten.ini --ziel GondorArcherHorde");
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(csv.err, "");
+    const std::string expectedPath = std::string(FIXTURE_DIR) + "/export/ziel_gondor_archer_horde.csv";
+    if (std::getenv("BRUMLOK_UPDATE_GOLDEN")) std::ofstream(expectedPath, std::ios::binary) << csv.out;
+    EXPECT_EQ(csv.out, readWholeFile(expectedPath));
+
+    const Outcome unknown = run("--export daten.ini --ziel Nirgendwer");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_NE(unknown.err.find("Das Ziel \"Nirgendwer\" gibt es in der Datei nicht."), std::string::npos) << unknown.err;
+}
+
 TEST_F(CommandLine, JsonNamesTheFileItsChecksumAndTheOptions) {
     // One object without a KindOf line: no unit, horde or hero.
     dir.write("abc.ini", "abc\nObject A");

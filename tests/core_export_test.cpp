@@ -120,7 +120,11 @@ TEST_F(ExportTest, RowsOfTheSampleData) {
                   {"Einheit", "GondorTowerGuard"}, {"Anzahl", "12"}, {"Baukosten", "450"}, {"Bauzeit", "25"},
                   {"CP", "60"}, {"Leben", "260"}, {"Armor", "GondorTowerGuardArmor"}, {"Geschwindigkeit", "50"},
                   {"Schaden PIERCE", "55"}, {"Angriffsdauer", "1300"}, {"Angriffsreichweite", "35"},
-                  {heading::Antiueberreitschaden, "60"}, {"Schaden/s PIERCE", "42,31"}}));
+                  {heading::Antiueberreitschaden, "60"}, {"Schaden/s PIERCE", "42,31"}, {"Seite", "Gondor"},
+                  {"Schaden/s Summe", "42,31"}, {"Horde Leben", "3120"}, {"Horde Schaden/s", "507,72"},
+                  {"Leben/100 Kosten", "57,78"}, {"Schaden/s/100 Kosten", "9,4"}, {"Schaden/s/CP", "0,71"},
+                  {"Horde Leben/100 Kosten", "693,33"}, {"Horde Schaden/s/100 Kosten", "112,83"},
+                  {"Horde Schaden/s/CP", "8,46"}}));
     // Two damage types; per second from milliseconds.
     const auto captain = rowOf(table, "GondorCaptain");
     EXPECT_EQ(captain.at("Schaden SLASH"), "40");
@@ -134,6 +138,77 @@ TEST_F(ExportTest, RowsOfTheSampleData) {
     for (const ExportColumn& c : table.Columns)
         if (c.Heading.rfind("Schaden ", 0) == 0) damage.push_back(c.Heading);
     EXPECT_EQ(damage, (StringList{"Schaden SLASH", "Schaden PIERCE", "Schaden HERO"}));
+}
+
+// The fight against a target on the sample data: GondorArcherArmor takes
+// 90 % of SLASH, 70 % of PIERCE and, by its DEFAULT line, all of HERO; the
+// target horde is 15 archers of 140 health.
+TEST_F(ExportTest, HitsAndSecondsAgainstATarget) {
+    CategoryLists lists;
+    auto data = load(kSample, &lists);
+    ExportOptions options;
+    options.Target = "gondorarcherhorde";  // found as the report finds names
+    const ExportTable table = exportObjects(*data, categoryObjects(lists, kDefaultCategory), options);
+    EXPECT_TRUE(table.Messages.empty());
+    ASSERT_EQ(table.Columns.back().Heading, heading::SekundenGegenZiel);
+    const struct {
+        const char* name;
+        const char* hits;
+        const char* seconds;
+    } cases[] = {
+        // 60 SLASH x 0,9 = 54 a hit: 3 hits for 140; 15 x 140 / (54 / 1,5 s) s.
+        {"GondorFighter", "3", "58,33"},
+        // The same from 15 soldiers at once.
+        {"GondorFighterHorde", "3", "3,89"},
+        // 40 SLASH x 0,9 + 150 HERO x 1 (DEFAULT) = 186 a hit.
+        {"GondorCaptain", "1", "27,1"},
+        // HERO only: 120 a hit, 48 a second.
+        {"IsengardOverseer", "2", "43,75"},
+    };
+    for (const auto& c : cases) {
+        const auto row = rowOf(table, c.name);
+        EXPECT_EQ(row.at(heading::TrefferGegenZiel), c.hits) << c.name;
+        EXPECT_EQ(row.at(heading::SekundenGegenZiel), c.seconds) << c.name;
+    }
+    const auto captain = rowOf(table, "GondorCaptain");
+    EXPECT_EQ(captain.at("Schaden/s Summe"), "79,17");  // 16,67 SLASH + 62,5 HERO
+    EXPECT_EQ(captain.at("Schaden/s/100 Kosten"), "4,4");
+    EXPECT_EQ(captain.at("Schaden/s/CP"), "7,92");
+    EXPECT_EQ(captain.count("Horde Leben"), 0u);  // no horde
+    EXPECT_EQ(rowOf(table, "GondorFighter").count("Schaden/s/CP"), 0u);  // 0 command points
+    EXPECT_EQ(rowOf(table, "IsengardOverseer").at("Seite"), "Isengard");
+
+    options.Target = "Nirgendwer";
+    EXPECT_THROW(checkOptionsFit({data.get()}, options), OptionError);
+}
+
+// Without damage, without a target armor line, without a target: empty
+// cells, never 0 or infinity.
+TEST_F(ExportTest, FiguresThatCannotBeComputedStayEmpty) {
+    dir.write("daten.ini",
+              crlf({"; Kopf", "Armor NackteHaut", "    FlankedPenalty = 50%", "End", "Weapon Stock",
+                    "    DamageNugget", "        Damage = 30", "        DamageType = CRUSH", "    End",
+                    "    FiringDuration = 900", "    DelayBetweenShots = 900", "    PreAttackDelay = 100", "    PreAttackType = PER_SHOT", "End", "Object Schaf", "    KindOf = INFANTRY", "    BuildCost = 0",
+                    "    ArmorSet", "        Conditions = None", "        Armor = NackteHaut", "    End", "    Body = ActiveBody ModuleTag_B",
+                    "        MaxHealth = 100", "    End", "End", "Object Hirte", "    KindOf = INFANTRY",
+                    "    BuildCost = 50", "    WeaponSet", "        Conditions = None", "        Weapon = PRIMARY Stock", "    End",
+                    "    Body = ActiveBody ModuleTag_B", "        MaxHealth = 80", "    End", "End"}));
+    auto data = load("daten.ini");
+    ExportOptions options;
+    options.Target = "Schaf";
+    const ExportTable table = exportObjects(*data, {"Schaf", "Hirte"}, options);
+    const auto sheep = rowOf(table, "Schaf");
+    for (const std::string& h : {heading::SchadenProSekundeSumme, heading::SchadenProSekundePro100Kosten,
+                                 heading::LebenPro100Kosten, heading::TrefferGegenZiel, heading::SekundenGegenZiel})
+        EXPECT_EQ(sheep.count(h), 0u) << h;
+    // No armor line for CRUSH and no DEFAULT: the sheep takes all 30.
+    const auto shepherd = rowOf(table, "Hirte");
+    EXPECT_EQ(shepherd.at(heading::TrefferGegenZiel), "4");
+    EXPECT_EQ(shepherd.at(heading::SekundenGegenZiel), "3,33");
+    EXPECT_EQ(shepherd.at(heading::LebenPro100Kosten), "160");
+    // Without a target there are no fight columns at all.
+    EXPECT_EQ(exportObjects(*data, {"Hirte"}, ExportOptions{}).Columns.back().Heading,
+              heading::HordeSchadenProSekundeProCP);
 }
 
 TEST_F(ExportTest, ANameWithoutObjectAndAHordeWithoutItsUnitKeepTheirRow) {

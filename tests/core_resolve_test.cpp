@@ -111,16 +111,17 @@ TEST(Links, StancesLevelsButtonsAndSlots) {
 
 TEST(Inheritance, ChildTakesWhatItLacks) {
     Registries d = resolved({
-        "Object Parent", "DisplayName = OBJECT:Parent", "BuildCost = 300", "MaxHealth = 100", "CommandSet = ParentCS",
+        "Object Parent", "DisplayName = OBJECT:Parent", "Side = Gondor", "BuildCost = 300", "MaxHealth = 100", "CommandSet = ParentCS",
         "ArmorSet", "Armor = ParentArmor", "End", "TriggeredBy = U_Parent", "CrushWeapon = ParentCrush",
         "ChildObject Child Parent", "BuildCost = 0", "MaxHealth = 150", "WeaponSet", "Weapon = PRIMARY ChildSword", "End",
-        "ChildObject Crusher Parent", "CrushRevengeWeapon = Own",
+        "ChildObject Crusher Parent", "CrushRevengeWeapon = Own", "Side = Mordor",
         "ChildObject Orphan Later",
         "Object Later", "BuildCost = 5",
     });
     const TObjecte& parent = *d.ObjectList[0];
     const TObjecte& child = *d.ObjectList[1];
     EXPECT_EQ(child.DisplayName, "OBJECT:Parent");
+    EXPECT_EQ(child.Side, "Gondor");
     EXPECT_EQ(child.BuildCost, 0);  // a 0 the child sets is its own
     EXPECT_EQ(child.BuildTime, 0);  // neither sets it
     EXPECT_EQ(d.ObjectList[2]->BuildCost, 300);  // not set: the parent's
@@ -135,6 +136,8 @@ TEST(Inheritance, ChildTakesWhatItLacks) {
     const TObjecte& crusher = *d.ObjectList[2];
     EXPECT_EQ(crusher.CrushString, "Anti\xC3\xBC" "berreitschaden");
     EXPECT_EQ(crusher.CrushDamageWeaponName, "Own");
+    EXPECT_EQ(crusher.Side, "Mordor");
+    EXPECT_EQ(d.ObjectList[3]->Side, "");
     EXPECT_EQ(d.ObjectList[3]->BuildCost, 0);  // a parent after the child is not found
     parent.ArmorSet->push_back(TArmorSet{"Added", ""});
     EXPECT_EQ(child.ArmorSet->back().Name, "Added");

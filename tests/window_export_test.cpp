@@ -133,8 +133,13 @@ Cells shownInPanes(Cells row) {
             row[pane] = it->second;
             row.erase(shown);
         }
+    // The side and the figures made from the values (sums, horde totals,
+    // efficiency) are no report lines; core_export_test checks them.
+    row.erase("Seite");
+    row.erase("Leben/100 Kosten");
     for (auto it = row.begin(); it != row.end();)
-        it = it->first.rfind("Schaden/s", 0) == 0 ? row.erase(it) : std::next(it);
+        it = it->first.rfind("Schaden/s", 0) == 0 || it->first.rfind("Horde ", 0) == 0 ? row.erase(it)
+                                                                                        : std::next(it);
     return row;
 }
 

@@ -63,6 +63,8 @@ const char* const kUsage =
     "                    (Vorgabe: Einheiten, Horden und Helden)\n"
     "  --format F        Export: csv, markdown oder json (Vorgabe csv);\n"
     "                    Vergleich: markdown oder csv (Vorgabe markdown)\n"
+    "  --ziel NAME       Export: die Spalten \"Treffer gegen Ziel\" und \"Sekunden gegen Ziel\" gegen diese\n"
+    "                    Einheit oder Horde (ausgewertet mit demselben Level, derselben Haltung, denselben Upgrades)\n"
     "  --dezimalpunkt    CSV mit \",\" zwischen den Werten, \".\" in Zahlen und ohne Byte-Order-Mark (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
     "  --sprache S       bei einem Mod-Ordner die String-Tabellen dieser Sprache (Ordner unter lang/;\n"
@@ -76,6 +78,7 @@ const char* const kUsage =
     "  brumlok-searcher --export mod.ini --level 2 --haltung offensiv > werte.csv\n"
     "  brumlok-searcher --pruefen ~/mods/MeineMod --sprache english\n"
     "  brumlok-searcher --export mod.ini --format markdown --kategorie Helden --ausgabe helden.md\n"
+    "  brumlok-searcher --export mod.ini --ziel GondorArcherHorde > gegen-bogenschuetzen.csv\n"
     "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
     "  brumlok-searcher --herkunft GondorFighter mod.ini --horde GondorFighterHorde --level 2\n"
     "  brumlok-searcher --pruefen mod.ini || echo \"Hinweise oder Fehler\"\n"
@@ -101,6 +104,7 @@ struct Call {
     int stance = 1;
     StringList upgrades;
     std::string category = kDefaultCategory;
+    std::string target;  // --ziel
     std::optional<Format> format;
     CsvStyle csvStyle = CsvStyle::German;
     std::string output;  // empty: standard output
@@ -120,6 +124,8 @@ struct Mode {
     bool objectFirst = false;  // the first name is an object, not a file
 };
 
+}  // namespace
+
 StringList splitUpgrades(const std::string& text) {
     StringList names;
     std::size_t start = 0;
@@ -132,6 +138,8 @@ StringList splitUpgrades(const std::string& text) {
     }
     return names;
 }
+
+namespace {
 
 // The registries of the command's loads. The process ends as soon as the
 // command is done; the system then takes their memory back at once, where
@@ -148,6 +156,7 @@ ExportOptions exportOptions(const Call& c) {
     options.Level = c.levelNumber - 1;
     options.Stance = c.stance;
     options.Upgrades = c.upgrades;
+    options.Target = c.target;
     return options;
 }
 
@@ -242,7 +251,7 @@ const std::vector<Mode>& modes() {
 }
 
 // The options with a value, by name.
-const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde", "sprache"};
+const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde", "sprache", "ziel"};
 
 QCommandLineParser& describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -299,6 +308,10 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
         const std::optional<std::string> category = categoryNamed(*t);
         if (!category) throw UsageError("Unbekannte Kategorie \"" + *t + "\".");
         c.category = *category;
+    }
+    if (auto t = valueOf(parser, "ziel")) {
+        if (t->empty()) throw UsageError("--ziel erwartet den Namen einer Einheit oder Horde.");
+        c.target = *t;
     }
     if (auto t = valueOf(parser, "format")) {
         static const std::pair<const char*, Format> names[] = {

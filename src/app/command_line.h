@@ -17,6 +17,8 @@
 
 #include <QFileDevice>
 
+#include "model/records.h"
+
 class QString;
 
 // Exit codes, the same in every mode.
@@ -44,6 +46,9 @@ std::optional<std::string> missingDisplay();
 // Writes `bytes` to `path` whole or not at all: an existing file of that
 // name stays as it was when writing fails. Throws FileError.
 void saveWholeFile(const QString& path, const std::string& bytes);
+
+// Upgrade names separated by ",", each trimmed, empty ones left out.
+StringList splitUpgrades(const std::string& text);
 
 // The SHA-256 of a file's bytes in lower-case hex. Throws FileError.
 std::string sha256OfFile(const std::string& path);

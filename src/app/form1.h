@@ -27,6 +27,7 @@ class QTabWidget;
 class QTimer;
 class LoadNotes;
 class TNotesWindow;
+class TUnitTableWindow;
 
 namespace search {
 class NameList;
@@ -362,4 +363,17 @@ public:
 
 private:
     void buildExport();
+
+    // ---- the table of all units (form1_unit_table.cpp) ----
+public:
+    QPushButton* Button16 = nullptr;  // "Alle Einheiten"
+    // Made when the table is first opened.
+    TUnitTableWindow* UnitTable = nullptr;
+    void Button16Click();
+    // A row of the table into unit 1 (or 2): a unit into the unit edit, a
+    // horde into the horde edit with its unit; then "Auswerten".
+    void unitChosen(const QString& name, const QString& unit, bool horde, bool secondUnit);
+
+private:
+    void buildUnitTable();
 };

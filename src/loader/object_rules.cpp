@@ -97,6 +97,7 @@ void Scanner::objectKeys() {
         object->DisplayName.assign(w_);
         noteReference(NoteRole::DisplayName, NoteOwner::Object, w_);
     }
+    if (oneValue("Side", NoteOwner::Object)) object->Side.assign(w_);
     if (oneValue("BuildCost", NoteOwner::Object)) {
         object->BuildCost = number(w_, NoteOwner::Object, NoteKey::BuildCost);
         object->BuildCostLine = lineNo();

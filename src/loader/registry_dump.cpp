@@ -36,6 +36,7 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
           << " stances=" << o.StancesName << "->" << o.Stances->Name << " crush=\"" << o.CrushString << "\" "
           << o.CrushDamageWeaponName << "->" << o.CrushWeapon->Name << " upgrades=" << join(*o.Upgrades)
           << (o.Experience.empty() ? "" : " experience=" + o.Experience)
+          << (o.Side.empty() ? "" : " side=" + o.Side)
           << (o.CrushDamageAdd ? "" : " crushnoadd") << "\n";
         for (const auto& a : *o.ArmorSet) s << "  armorset " << a.Name << " if " << a.Conditions << "\n";
         for (const auto& a : *o.ArmorUpgrade) s << "  armorupgrade " << a.Conditions << " by " << join(a.Required) << "\n";

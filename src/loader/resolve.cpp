@@ -161,6 +161,7 @@ void inherit(TObjecte& child, const TObjecte& parent) {
         if (own.empty()) own = from;
     };
     takeText(child.DisplayName, parent.DisplayName);
+    takeText(child.Side, parent.Side);
     if (child.Payloads.empty() && child.Einheit.empty()) {
         child.Einheit = parent.Einheit;
         child.Payloads = parent.Payloads;

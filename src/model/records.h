@@ -200,6 +200,7 @@ struct TObjecte {
 
     std::string Name;
     std::string DisplayName;
+    std::string Side;  // the faction as written, empty where none
     double BuildCost = 0;
     double BuildTime = 0;
     double CP = 0;

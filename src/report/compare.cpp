@@ -229,7 +229,7 @@ Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const L
         const std::string oldUnit = oldIndex.cell(alt, row, heading::Einheit).Text;
         const std::string newUnit = newIndex.cell(neu, now, heading::Einheit).Text;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c].Heading == heading::Objectname) continue;
+            if (columns[c].Heading == heading::Objectname || columns[c].Derived) continue;
             const ExportCell& before = oldColumn[c] == npos ? missing : oldRow[oldColumn[c]];
             const ExportCell& after = newColumn[c] == npos ? missing : newRow[newColumn[c]];
             if (same(before, after)) continue;

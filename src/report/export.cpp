@@ -7,6 +7,7 @@
 
 #include "arith/numbers.h"
 #include "report/report.h"
+#include "report/unit_table.h"
 
 const char* const kCategoryNames[8] = {
     "Alle", "Ohne Eggs", ("Geb\xC3\xA4" "ude"), "Einheiten", "Horden", "Helden", "Eggs", "Sonstige",
@@ -44,6 +45,17 @@ Better directionOf(std::string_view h) {
         {heading::Antiueberreitschaden, Better::More},
         {heading::Schaden, Better::More},
         {heading::SchadenProSekunde, Better::More},
+        {heading::Seite, Better::None},
+        {heading::HordeLeben, Better::More},
+        {heading::HordeSchadenProSekunde, Better::More},
+        {heading::LebenPro100Kosten, Better::More},
+        {heading::SchadenProSekundePro100Kosten, Better::More},
+        {heading::SchadenProSekundeProCP, Better::More},
+        {heading::HordeLebenPro100Kosten, Better::More},
+        {heading::HordeSchadenProSekundePro100Kosten, Better::More},
+        {heading::HordeSchadenProSekundeProCP, Better::More},
+        {heading::TrefferGegenZiel, Better::Less},
+        {heading::SekundenGegenZiel, Better::Less},
     };
     for (const Entry& entry : table)
         if (h == entry.heading) return entry.better;
@@ -108,6 +120,8 @@ struct RowValues {
     std::string displayText;
     std::string unit;
     std::string unitText;  // the unit and, for a horde of several, the others
+    std::string side;
+    bool horde = false;
     bool primaryFound = false;
     bool unitFound = false;
     double anzahl = 0;
@@ -119,7 +133,9 @@ struct RowValues {
     // Where cost, build time, CP, speed and health were read.
     LineNo costLine = 0, timeLine = 0, cpLine = 0, speedLine = 0, healthLine = 0;
     std::string armor;
-    std::vector<std::pair<std::string, double>> damage;  // only the types the window shows
+    Ref<const TArmor> armorRecord;
+    double armorBonus = 0;
+    DamageByType damage;  // only the types the window shows
     double duration = 0;
     double range = 0;
     double crush = 0;
@@ -142,6 +158,7 @@ public:
             return row;
         }
         row.primaryFound = true;
+        row.side = primary->Side;
         if (std::size_t text = textByLabel_.first(data_.LotrList, primary->DisplayName); text != NameIndex::npos)
             row.displayText = data_.LotrList[text].Wert;
         const bool horde = !primary->Einheit.empty();
@@ -149,6 +166,7 @@ public:
         row.unitText = row.unit;
         const std::string others = otherMembersText(*primary, row.unit);
         if (!others.empty()) row.unitText += " (au\xC3\x9F" "erdem " + others + ")";
+        row.horde = horde;
 
         // The report's own calls, without its lines: "Auswerten" after a
         // fresh start, at the first level and the normal stance.
@@ -191,6 +209,8 @@ public:
             row.health = u.Full.Health;
             row.healthLine = fighter.Object->HealthLine;
             row.armor = u.ArmorName;
+            row.armorRecord = fighter.Armor;
+            row.armorBonus = u.Full.ArmorBonus;
             for (std::size_t i = 0; i < u.DamageTypes.size(); ++i)
                 if (u.Full.Damage[i] > 0) row.damage.emplace_back(u.DamageTypes[i], u.Full.Damage[i]);
             row.duration = u.Full.Duration;
@@ -240,7 +260,8 @@ private:
     std::unordered_set<std::string> wanted_;
 };
 
-ExportColumn column(const std::string& h, bool numeric) { return {h, directionOf(h), numeric}; }
+ExportColumn column(const std::string& h, bool numeric) { return {h, directionOf(h), numeric, false}; }
+ExportColumn derived(const std::string& h) { return {h, directionOf(h), true, true}; }
 
 // Damage per second: the attack duration is given in milliseconds.
 std::optional<ExportCell> perSecond(double damage, double duration) {
@@ -249,7 +270,38 @@ std::optional<ExportCell> perSecond(double damage, double duration) {
     return ExportCell::number(Runden(exact), exact);
 }
 
-ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::string>& types) {
+ExportCell numberOrEmpty(std::optional<double> value) {
+    return value ? ExportCell::number(*value) : ExportCell{};
+}
+
+// The columns of the table of all units behind the export's own.
+void addTableCells(const RowValues& row, const std::optional<TargetValues>& target, std::vector<ExportCell>& cells) {
+    cells.push_back(row.side.empty() ? ExportCell{} : ExportCell::text(row.side));
+    if (!row.unitFound) {
+        cells.resize(cells.size() + 9 + (target ? 2 : 0));
+        return;
+    }
+    const bool horde = row.horde;
+    const auto dps = damagePerSecondOf(row.damage, row.duration);
+    cells.push_back(numberOrEmpty(dps));
+    std::optional<HordeTotals> totals;
+    if (horde) totals = hordeTotals(row.anzahl, row.health, dps);
+    cells.push_back(totals ? ExportCell::number(totals->Health) : ExportCell{});
+    cells.push_back(numberOrEmpty(totals ? totals->DamagePerSecond : std::nullopt));
+    cells.push_back(numberOrEmpty(efficiency(row.health, row.cost, 100)));
+    cells.push_back(numberOrEmpty(efficiency(dps, row.cost, 100)));
+    cells.push_back(numberOrEmpty(efficiency(dps, row.cp)));
+    cells.push_back(numberOrEmpty(totals ? efficiency(totals->Health, row.cost, 100) : std::nullopt));
+    cells.push_back(numberOrEmpty(totals ? efficiency(totals->DamagePerSecond, row.cost, 100) : std::nullopt));
+    cells.push_back(numberOrEmpty(totals ? efficiency(totals->DamagePerSecond, row.cp) : std::nullopt));
+    if (!target) return;
+    const double count = horde && row.anzahl > 0 ? row.anzahl : 1;
+    cells.push_back(numberOrEmpty(hitsToKill(row.damage, *target)));
+    cells.push_back(numberOrEmpty(secondsToBeat(row.damage, row.duration, count, *target)));
+}
+
+ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::string>& types,
+                     const std::optional<TargetValues>& target) {
     ExportTable table;
     auto& c = table.Columns;
     c = {column(heading::Objectname, false), column(heading::Anzeigename, false), column(heading::Einheit, false),
@@ -261,6 +313,17 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
                                  &heading::Antiueberreitschaden})
         c.push_back(column(*h, true));
     for (const std::string& type : types) c.push_back(column(damagePerSecondHeading(type), true));
+    c.push_back(column(heading::Seite, false));
+    for (const std::string* h :
+         {&heading::SchadenProSekundeSumme, &heading::HordeLeben, &heading::HordeSchadenProSekunde,
+          &heading::LebenPro100Kosten, &heading::SchadenProSekundePro100Kosten, &heading::SchadenProSekundeProCP,
+          &heading::HordeLebenPro100Kosten, &heading::HordeSchadenProSekundePro100Kosten,
+          &heading::HordeSchadenProSekundeProCP})
+        c.push_back(derived(*h));
+    if (target) {
+        c.push_back(derived(heading::TrefferGegenZiel));
+        c.push_back(derived(heading::SekundenGegenZiel));
+    }
 
     auto text = [](std::string& s) { return s.empty() ? ExportCell{} : ExportCell::text(std::move(s)); };
     table.Rows.reserve(rows.size());
@@ -308,6 +371,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
             const auto dps = damage ? perSecond(*damage, row.duration) : std::nullopt;
             cells.push_back(dps ? *dps : ExportCell{});
         }
+        addTableCells(row, target, cells);
         table.Rows.push_back(std::move(cells));
     }
     return table;
@@ -327,8 +391,19 @@ ExportTable exportObjects(const Registries& data, const StringList& names, const
         const int reached = static_cast<int>((i + 1) * 1000 / names.size());
         if (progress && reached > position) progress(position = reached);
     }
+    std::optional<TargetValues> target;
+    if (!options.Target.empty()) {
+        const RowValues fought = maker.make(options.Target, messages);
+        target.emplace();
+        if (fought.unitFound) {
+            target->Count = fought.horde && fought.anzahl > 0 ? fought.anzahl : 1;
+            target->Health = fought.health;
+            target->Armor = fought.armorRecord;
+            target->ArmorBonus = fought.armorBonus;
+        }
+    }
     const std::vector<std::string> types = maker.orderTypes(rows);
-    ExportTable table = tabulate(std::move(rows), types);
+    ExportTable table = tabulate(std::move(rows), types, target);
     table.Messages = std::move(messages);
     return table;
 }
@@ -347,6 +422,10 @@ void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOp
     for (const std::string& upgrade : options.Upgrades)
         if (!known.count(upgrade))
             throw OptionError("Das Upgrade \"" + upgrade + "\" bietet kein Object der Datei an.");
+    if (options.Target.empty()) return;
+    for (const Registries* data : files)
+        if (findObjectIgnoringCase(*data, options.Target)) return;
+    throw OptionError("Das Ziel \"" + options.Target + "\" gibt es in der Datei nicht.");
 }
 
 // ---- writing ---------------------------------------------------------------------

@@ -30,6 +30,10 @@ struct ExportColumn {
     std::string Heading;
     Better Direction = Better::None;
     bool Numeric = false;
+    // Figured from the other columns (the sum, horde totals, efficiency,
+    // the fight against a target): a comparison names the values they come
+    // from, not each figure again.
+    bool Derived = false;
 };
 
 // A value of a row: a number, a text or nothing (where the window shows no
@@ -85,6 +89,20 @@ inline const std::string Antiueberreitschaden = "Anti\xC3\xBC" "berreitschaden";
 // the bare word.
 inline const std::string Schaden = "Schaden";
 inline const std::string SchadenProSekunde = "Schaden/s";
+// The table of all units: the faction, the sum over every damage type,
+// horde totals, cost efficiency and the fight against a chosen target.
+inline const std::string Seite = "Seite";
+inline const std::string SchadenProSekundeSumme = "Schaden/s Summe";
+inline const std::string HordeLeben = "Horde Leben";
+inline const std::string HordeSchadenProSekunde = "Horde Schaden/s";
+inline const std::string LebenPro100Kosten = "Leben/100 Kosten";
+inline const std::string SchadenProSekundePro100Kosten = "Schaden/s/100 Kosten";
+inline const std::string SchadenProSekundeProCP = "Schaden/s/CP";
+inline const std::string HordeLebenPro100Kosten = "Horde Leben/100 Kosten";
+inline const std::string HordeSchadenProSekundePro100Kosten = "Horde Schaden/s/100 Kosten";
+inline const std::string HordeSchadenProSekundeProCP = "Horde Schaden/s/CP";
+inline const std::string TrefferGegenZiel = "Treffer gegen Ziel";
+inline const std::string SekundenGegenZiel = "Sekunden gegen Ziel";
 }  // namespace heading
 
 // "Schaden SLASH", "Schaden/s SLASH"; the bare word for the empty type.
@@ -126,6 +144,9 @@ struct ExportOptions {
     int Stance = 1;  // 0 offensive, 1 normal, 2 defensive (ComboBox6)
     // The upgrades to check wherever an object's upgrade list offers them.
     StringList Upgrades;
+    // A unit or horde to fight: adds the columns "Treffer gegen Ziel" and
+    // "Sekunden gegen Ziel". Empty for none.
+    std::string Target;
 };
 
 // Called with the new position (1 to 1000) at most 1000 times.
@@ -144,8 +165,8 @@ public:
 };
 
 // Throws OptionError unless the level is between 1 and the highest level of
-// any of `files` (level 1 always fits) and every upgrade is offered by some
-// object of any of them.
+// any of `files` (level 1 always fits), every upgrade is offered by some
+// object of any of them and the target, if any, is an object of one of them.
 void checkOptionsFit(const std::vector<const Registries*>& files, const ExportOptions& options);
 
 // ---- writing ---------------------------------------------------------------------

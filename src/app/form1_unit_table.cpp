@@ -1,0 +1,58 @@
+// "Alle Einheiten": opens the table of all units beside the main window and
+// takes a double-clicked row into unit 1 (with Ctrl into unit 2).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/check_list.h"
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "app/guard.h"
+#include "app/unit_table_window.h"
+
+void TForm1::buildUnitTable() {
+    Button16 = new QPushButton(QStringLiteral("Alle Einheiten"));
+    Button16->setToolTip(QStringLiteral(
+        "Zeigt alle Einheiten, Horden und Helden in einer Tabelle zum Sortieren und Filtern, mit Kosteneffizienz, "
+        "einem Ziel und einem Diagramm."));
+    connect(Button16, &QPushButton::clicked, this, &TForm1::Button16Click);
+    // A new load gives the table new rows.
+    connect(this, &TForm1::workEnded, this, [this] {
+        if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
+    });
+}
+
+void TForm1::Button16Click() {
+    runGuarded([this] {
+        if (Data.ObjectList.empty()) {
+            dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die eine Tabelle füllen könnten."));
+            return;
+        }
+        if (!UnitTable) {
+            UnitTable = new TUnitTableWindow(this);
+            connect(UnitTable, &TUnitTableWindow::objectChosen, this, &TForm1::unitChosen);
+        }
+        StringList upgrades;
+        for (const CheckItem& item : readCheckList(CheckListBox1))
+            if (item.Checked && item.Enabled) upgrades.push_back(item.Text);
+        UnitTable->start(Level, ComboBox6->currentIndex(), upgrades);
+        UnitTable->show();
+        UnitTable->raise();
+        UnitTable->activateWindow();
+    });
+}
+
+void TForm1::unitChosen(const QString& name, const QString& unit, bool horde, bool secondUnit) {
+    runGuarded([&] {
+        if (secondUnit) CheckBox14->setChecked(true);
+        QCheckBox* hordeBox = secondUnit ? CheckBox15 : CheckBox11;
+        QLineEdit* unitEdit = secondUnit ? Edit3 : Edit1;
+        QLineEdit* hordeEdit = secondUnit ? Edit4 : Edit2;
+        hordeBox->setChecked(horde);
+        if (horde) hordeEdit->setText(name);
+        unitEdit->setText(horde ? unit : name);
+        AuswertenButton();
+    });
+}
