@@ -47,7 +47,8 @@ std::string folderOf(const std::string& file) {
 std::string patchPath(const std::string& file, const std::string& baseFolder) {
     namespace fs = std::filesystem;
     const fs::path path = fs::absolute(platform::toPath(file)).lexically_normal();
-    const fs::path base = fs::absolute(platform::toPath(baseFolder)).lexically_normal();
+    fs::path base = fs::absolute(platform::toPath(baseFolder)).lexically_normal();
+    if (!base.has_filename()) base = base.parent_path();  // "folder/" is "folder"
     const fs::path relative = path.lexically_relative(base);
     const std::u8string generic = relative.generic_u8string();
     const std::string name(reinterpret_cast<const char*>(generic.data()), generic.size());
