@@ -266,21 +266,25 @@ TEST(ValueCheck, RefusesWhatTheLoaderCannotRead) {
     }
 }
 
+// Two files on disk, one edit in each.
 class WriteBack : public ::testing::Test {
 protected:
     TempWorkDir dir;
     const std::string other = "; x\nArmor = SLASH 50%\n";
+    EditList list;
+
+    void SetUp() override {
+        dir.write("daten.ini", kCp1252);
+        dir.write("ruestung.ini", other);
+        for (const char* file : {"daten.ini", "ruestung.ini"})
+            list.addFile(file, readAsLoaded(stampOf(file)), stampOf(file));
+        ASSERT_TRUE(list.add(token(4, "WALDLAEUFER_LEBEN", "250")));
+        ASSERT_TRUE(list.add({"ruestung.ini", 2, npos, 0, "50%", "40%"}));
+    }
 };
 
 TEST_F(WriteBack, WritesOnlyTheEditedValues) {
-    dir.write("daten.ini", kCp1252);
-    dir.write("ruestung.ini", other);
-    EditList list;
-    for (const char* file : {"daten.ini", "ruestung.ini"}) list.addFile(file, readAsLoaded(stampOf(file)), stampOf(file));
-    ASSERT_TRUE(list.add(token(4, "WALDLAEUFER_LEBEN", "250")));
-    ASSERT_TRUE(list.add({"ruestung.ini", 2, npos, 0, "50%", "40%"}));
     const std::string edited = list.editedBytes("daten.ini");
-
     EXPECT_EQ(writeEdits(list), (std::vector<std::string>{"daten.ini", "ruestung.ini"}));
     EXPECT_EQ(dir.read("daten.ini"), edited);
     EXPECT_EQ(dir.read("ruestung.ini"), "; x\nArmor = SLASH 40%\n");
@@ -296,13 +300,6 @@ TEST_F(WriteBack, WritesOnlyTheEditedValues) {
 
 TEST_F(WriteBack, NothingIsWrittenWhenAFileChangedSinceTheLoad) {
     namespace fs = std::filesystem;
-    dir.write("daten.ini", kCp1252);
-    dir.write("ruestung.ini", other);
-    EditList list;
-    for (const char* file : {"daten.ini", "ruestung.ini"}) list.addFile(file, readAsLoaded(stampOf(file)), stampOf(file));
-    ASSERT_TRUE(list.add(token(4, "WALDLAEUFER_LEBEN", "250")));
-    ASSERT_TRUE(list.add({"ruestung.ini", 2, npos, 0, "50%", "40%"}));
-
     // Another program changed one byte and set the time back: size and time
     // are those of the load, the bytes are not.
     const auto time = fs::last_write_time("ruestung.ini");
@@ -332,12 +329,6 @@ TEST_F(WriteBack, NothingIsWrittenWhenAFileChangedSinceTheLoad) {
 }
 
 TEST_F(WriteBack, AFailedWriteNamesWhatWasWritten) {
-    dir.write("daten.ini", kCp1252);
-    dir.write("ruestung.ini", other);
-    EditList list;
-    for (const char* file : {"daten.ini", "ruestung.ini"}) list.addFile(file, readAsLoaded(stampOf(file)), stampOf(file));
-    ASSERT_TRUE(list.add(token(4, "WALDLAEUFER_LEBEN", "250")));
-    ASSERT_TRUE(list.add({"ruestung.ini", 2, npos, 0, "50%", "40%"}));
     int renames = 0;
     setWriteFaultHook([&](WriteStep step) { return step == WriteStep::Renaming && ++renames == 2 ? ENOSPC : 0; });
     const std::string reason = refusal([&] { writeEdits(list); });
