@@ -79,6 +79,61 @@ std::size_t commentStart(std::string_view line) {
 
 bool separatesValues(char c) { return c == ' ' || c == '\t' || c == '='; }
 
+// The value's span in the line as it reads now: the one the request
+// names, or the one place where its old text stands as a value.
+void valueSpan(const EditRequest& request, std::string_view current, LineEncoding encoding, const std::string& place,
+               std::size_t& start, std::size_t& length) {
+    const std::string_view code = current.substr(0, commentStart(current));
+    if (request.OldText.empty()) throw EditError("Der bisherige Wert in " + place + " fehlt.");
+    if (request.Start != EditRequest::npos) {
+        start = request.Start;
+        length = request.Length;
+        if (length == 0 || start > current.size() || length > current.size() - start ||
+            decodeLine(current.substr(start, length), encoding) != request.OldText)
+            throw EditError("In " + place + " steht an dieser Stelle nicht \"" + request.OldText + "\". Bitte neu laden.");
+        if (start + length > code.size())
+            throw EditError("\"" + request.OldText + "\" steht in " + place + " im Kommentar, den der Loader nicht liest.");
+        return;
+    }
+    std::string needle;
+    std::string missing;
+    std::size_t found = 0;
+    if (encodeText(request.OldText, encoding, needle, missing)) {
+        for (std::size_t at = code.find(needle); at != std::string_view::npos; at = code.find(needle, at + 1)) {
+            const std::size_t after = at + needle.size();
+            if ((at == 0 || separatesValues(code[at - 1])) && (after == code.size() || separatesValues(code[after])) &&
+                found++ == 0)
+                start = at;
+        }
+    }
+    if (found == 0)
+        throw EditError("\"" + request.OldText + "\" steht nicht als Wert in " + place + ". Bitte neu laden.");
+    if (found > 1)
+        throw EditError("\"" + request.OldText + "\" steht mehrmals in " + place +
+                        "; welcher Wert gemeint ist, muss mit seiner Stelle in der Zeile angegeben werden.");
+    length = needle.size();
+}
+
+// The new text as it will stand in the line: trimmed, in the line's
+// encoding, and nothing in it that would change more than the value.
+std::string newBytes(std::string_view typed, LineEncoding encoding, const std::string& place) {
+    const std::string_view text = trim(typed);
+    if (text.empty()) throw EditError("Der neue Wert ist leer.");
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            throw EditError("Der neue Wert darf keinen Zeilenumbruch und kein anderes Steuerzeichen enthalten.");
+    if (text.find(';') != std::string_view::npos || text.find("//") != std::string_view::npos)
+        throw EditError("Der neue Wert darf weder \";\" noch \"//\" enthalten: dort beginnt in der Datei ein Kommentar.");
+    std::string bytes;
+    std::string missing;
+    if (!encodeText(text, encoding, bytes, missing)) {
+        if (missing.empty()) throw EditError("Der neue Wert ist kein g\xC3\xBCltiger Text (UTF-8).");
+        throw EditError("Das Zeichen \"" + missing + "\" l\xC3\xA4sst sich in " + place +
+                        " nicht schreiben: die Zeile ist in Windows-1252 geschrieben, das dieses Zeichen nicht kennt.");
+    }
+    return bytes;
+}
+
 }  // namespace
 
 void EditList::addFile(const std::string& path, std::string bytes, const SourceStamp& atLoad) {
@@ -133,56 +188,13 @@ bool EditList::add(const EditRequest& request) {
     const LineEncoding encoding = encodingOf(loaded);
     const std::vector<const ValueEdit*> pieces = linePieces(edits_, f.path, line);
     const std::string current = editedLine(loaded, pieces);
-    const std::string_view code = std::string_view(current).substr(0, commentStart(current));
+    const std::string place = where(line, f.path);
 
-    // The value's span in the line as it reads now.
-    std::size_t start = request.Start;
-    std::size_t length = request.Length;
-    if (request.OldText.empty()) throw EditError("Der bisherige Wert in " + where(line, f.path) + " fehlt.");
-    if (start != EditRequest::npos) {
-        if (length == 0 || start > current.size() || length > current.size() - start ||
-            decodeLine(std::string_view(current).substr(start, length), encoding) != request.OldText)
-            throw EditError("In " + where(line, f.path) + " steht an dieser Stelle nicht \"" + request.OldText +
-                            "\". Bitte neu laden.");
-        if (start + length > code.size())
-            throw EditError("\"" + request.OldText + "\" steht in " + where(line, f.path) +
-                            " im Kommentar, den der Loader nicht liest.");
-    } else {
-        std::string needle;
-        std::string missing;
-        std::size_t found = 0;
-        if (encodeText(request.OldText, encoding, needle, missing)) {
-            for (std::size_t at = code.find(needle); at != std::string_view::npos; at = code.find(needle, at + 1)) {
-                const std::size_t after = at + needle.size();
-                if ((at == 0 || separatesValues(code[at - 1])) && (after == code.size() || separatesValues(code[after]))) {
-                    if (found++ == 0) start = at;
-                }
-            }
-        }
-        if (found == 0)
-            throw EditError("\"" + request.OldText + "\" steht nicht als Wert in " + where(line, f.path) +
-                            ". Bitte neu laden.");
-        if (found > 1)
-            throw EditError("\"" + request.OldText + "\" steht mehrmals in " + where(line, f.path) +
-                            "; welcher Wert gemeint ist, muss mit seiner Stelle in der Zeile angegeben werden.");
-        length = needle.size();
-    }
-
-    // The new text, as it will stand in the file.
-    const std::string_view text = trim(request.NewText);
-    if (text.empty()) throw EditError("Der neue Wert ist leer.");
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            throw EditError("Der neue Wert darf keinen Zeilenumbruch und kein anderes Steuerzeichen enthalten.");
-    if (text.find(';') != std::string_view::npos || text.find("//") != std::string_view::npos)
-        throw EditError("Der neue Wert darf weder \";\" noch \"//\" enthalten: dort beginnt in der Datei ein Kommentar.");
+    std::size_t start = 0;
+    std::size_t length = 0;
+    valueSpan(request, current, encoding, place, start, length);
     ValueEdit edit;
-    std::string missing;
-    if (!encodeText(text, encoding, edit.NewBytes, missing)) {
-        if (missing.empty()) throw EditError("Der neue Wert ist kein g\xC3\xBCltiger Text (UTF-8).");
-        throw EditError("Das Zeichen \"" + missing + "\" l\xC3\xA4sst sich in " + where(line, f.path) +
-                        " nicht schreiben: die Zeile ist in Windows-1252 geschrieben, das dieses Zeichen nicht kennt.");
-    }
+    edit.NewBytes = newBytes(request.NewText, encoding, place);
     if (edit.NewBytes == std::string_view(current).substr(start, length)) return false;
 
     // Back to the line as loaded: the span is an edited value again, or
@@ -200,8 +212,7 @@ bool EditList::add(const EditRequest& request) {
         }
         if (start + length <= from) break;
         if (start < to)
-            throw EditError("Die Stelle in " + where(line, f.path) +
-                            " \xC3\xBC" "berschneidet sich mit einem schon ge\xC3\xA4nderten Wert.");
+            throw EditError("Die Stelle in " + place + " \xC3\xBC" "berschneidet sich mit einem schon ge\xC3\xA4nderten Wert.");
         shift += static_cast<std::ptrdiff_t>(p->NewBytes.size()) - static_cast<std::ptrdiff_t>(p->Length);
     }
     if (!again) {
@@ -211,7 +222,7 @@ bool EditList::add(const EditRequest& request) {
     edit.File = f.path;
     edit.Line = line;
     edit.OldText = decodeLine(std::string_view(current).substr(start, length), encoding);
-    edit.NewText.assign(text);
+    edit.NewText.assign(trim(request.NewText));
 
     std::vector<ValueEdit> after = edits_;
     after.push_back(edit);
