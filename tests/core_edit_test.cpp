@@ -211,7 +211,8 @@ TEST(Diff, HunksWithThreeLinesOfContext) {
               "-Ende = 0\n\\ No newline at end of file\n+Ende = 5\n\\ No newline at end of file\n");
     EXPECT_EQ(fileDiff(before, before, "daten.ini"), "");
     // A name with a blank ends at a TAB, as patch tools read it.
-    EXPECT_EQ(fileDiff("a\n", "b\n", "Mein Mod/x.ini"), "--- a/Mein Mod/x.ini\t\n+++ b/Mein Mod/x.ini\t\n@@ -1 +1 @@\n-a\n+b\n");
+    EXPECT_EQ(fileDiff("a\n", "b\n", "Mein Mod/x.ini"),
+              "--- a/Mein Mod/x.ini\t\n+++ b/Mein Mod/x.ini\t\n@@ -1 +1 @@\n-a\n+b\n");
 }
 
 TEST(Diff, PathsStayInsideTheBaseFolder) {

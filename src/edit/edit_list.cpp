@@ -212,7 +212,8 @@ bool EditList::add(const EditRequest& request) {
         }
         if (start + length <= from) break;
         if (start < to)
-            throw EditError("Die Stelle in " + place + " \xC3\xBC" "berschneidet sich mit einem schon ge\xC3\xA4nderten Wert.");
+            throw EditError("Die Stelle in " + place +
+                            " \xC3\xBC" "berschneidet sich mit einem schon ge\xC3\xA4nderten Wert.");
         shift += static_cast<std::ptrdiff_t>(p->NewBytes.size()) - static_cast<std::ptrdiff_t>(p->Length);
     }
     if (!again) {

@@ -11,7 +11,7 @@ namespace {
 const std::array<std::string, 128>& highBytes() {
     static const std::array<std::string, 128> table = [] {
         std::array<std::string, 128> t;
-        for (int b = 0x80; b <= 0xFF; ++b) toUtf8(std::string(1, static_cast<char>(b)), t[static_cast<std::size_t>(b - 0x80)]);
+        for (std::size_t b = 0x80; b <= 0xFF; ++b) toUtf8(std::string(1, static_cast<char>(b)), t[b - 0x80]);
         return t;
     }();
     return table;

@@ -62,14 +62,16 @@ std::string patchPath(const std::string& file, const std::string& baseFolder) {
     // A line break in the name would end the patch's header line early.
     for (char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            throw EditError("Der Name der Datei \"" + file + "\" enth\xC3\xA4lt ein Steuerzeichen: der Patch kann sie nicht nennen.");
+            throw EditError("Der Name der Datei \"" + file +
+                            "\" enth\xC3\xA4lt ein Steuerzeichen: der Patch kann sie nicht nennen.");
     return name;
 }
 
 std::string fileDiff(std::string_view before, std::string_view after, const std::string& relativePath) {
     const std::vector<std::string_view> old = patchLines(before);
     const std::vector<std::string_view> now = patchLines(after);
-    if (old.size() != now.size()) throw EditError("Eine \xC3\x84nderung hat die Zahl der Zeilen von \"" + relativePath + "\" ver\xC3\xA4ndert.");
+    if (old.size() != now.size())
+        throw EditError("Eine \xC3\x84nderung hat die Zahl der Zeilen von \"" + relativePath + "\" ver\xC3\xA4ndert.");
     std::vector<std::size_t> changed;
     for (std::size_t i = 0; i < old.size(); ++i)
         if (old[i] != now[i]) changed.push_back(i);

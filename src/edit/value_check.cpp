@@ -67,7 +67,8 @@ std::string checkValueText(std::string_view oldText, std::string_view newText, c
 
     const bool wasPercent = Prozent(old, data);
     if (Prozent(text, data) != wasPercent)
-        return wasPercent ? "Der bisherige Wert " + quoted(old) + " ist ein Prozentwert; der neue muss auch einer sein (etwa 25%)."
-                          : "Der bisherige Wert " + quoted(old) + " ist kein Prozentwert; der neue darf auch keiner sein.";
+        return "Der bisherige Wert " + quoted(old) +
+               (wasPercent ? " ist ein Prozentwert; der neue muss auch einer sein (etwa 25%)."
+                           : " ist kein Prozentwert; der neue darf auch keiner sein.");
     return {};
 }
