@@ -218,7 +218,7 @@ TEST(Diff, HunksWithThreeLinesOfContext) {
 TEST(Diff, PathsStayInsideTheBaseFolder) {
     EXPECT_EQ(patchPath("/mods/elben/data/ini/einheiten.ini", "/mods/elben"), "data/ini/einheiten.ini");
     EXPECT_EQ(patchPath("/mods/elben/data/../daten.ini", "/mods/elben/"), "daten.ini");
-    EXPECT_EQ(folderOf("/mods/elben/daten.ini"), "/mods/elben");
+    EXPECT_EQ(patchPath("/mods/elben/daten.ini", folderOf("/mods/elben/daten.ini")), "daten.ini");
     for (const char* outside : {"/mods/zwerge/daten.ini", "/mods/elben/../zwerge/x.ini", "/mods/elben"})
         EXPECT_NE(refusal([&] { patchPath(outside, "/mods/elben"); }).find("liegt nicht im Ordner"), std::string::npos)
             << outside;
@@ -279,8 +279,11 @@ protected:
         dir.write("ruestung.ini", other);
         for (const char* file : {"daten.ini", "ruestung.ini"})
             list.addFile(file, readAsLoaded(stampOf(file)), stampOf(file));
-        ASSERT_TRUE(list.add(token(4, "WALDLAEUFER_LEBEN", "250")));
-        ASSERT_TRUE(list.add({"ruestung.ini", 2, npos, 0, "50%", "40%"}));
+        editBoth(list);
+    }
+    static void editBoth(EditList& edits) {
+        ASSERT_TRUE(edits.add(token(4, "WALDLAEUFER_LEBEN", "250")));
+        ASSERT_TRUE(edits.add({"ruestung.ini", 2, npos, 0, "50%", "40%"}));
     }
 };
 
@@ -300,16 +303,17 @@ TEST_F(WriteBack, WritesOnlyTheEditedValues) {
 }
 
 TEST_F(WriteBack, NothingIsWrittenWhenAFileChangedSinceTheLoad) {
-    namespace fs = std::filesystem;
-    // Another program changed one byte and set the time back: size and time
-    // are those of the load, the bytes are not.
-    const auto time = fs::last_write_time("ruestung.ini");
+    // Another program changed one byte, and size and time are those of the
+    // load (a file system with coarse times, a tool that sets the time back):
+    // loaded before the change, stamped after it.
     dir.write("ruestung.ini", "; x\nArmor = SLASH 55%\n");
-    fs::last_write_time("ruestung.ini", time);
-    ASSERT_EQ(stampOf("ruestung.ini"), list.stampAtLoad("ruestung.ini"));
+    EditList stale;
+    stale.addFile("daten.ini", kCp1252, stampOf("daten.ini"));
+    stale.addFile("ruestung.ini", other, stampOf("ruestung.ini"));
+    editBoth(stale);
     const std::string expected =
         "Die Datei \"ruestung.ini\" wurde seit dem Laden ge\xC3\xA4ndert; es wurde nichts geschrieben. Bitte neu laden.";
-    EXPECT_EQ(refusal([&] { writeEdits(list); }), expected);
+    EXPECT_EQ(refusal([&] { writeEdits(stale); }), expected);
     EXPECT_EQ(dir.read("daten.ini"), kCp1252);
     EXPECT_EQ(dir.read("ruestung.ini"), "; x\nArmor = SLASH 55%\n");
 
@@ -317,7 +321,7 @@ TEST_F(WriteBack, NothingIsWrittenWhenAFileChangedSinceTheLoad) {
     dir.write("ruestung.ini", other + "\n");
     EXPECT_NE(refusal([&] { writeEdits(list); }).find("\"ruestung.ini\" wurde seit dem Laden ge\xC3\xA4ndert"),
               std::string::npos);
-    fs::remove("ruestung.ini");
+    std::filesystem::remove("ruestung.ini");
     EXPECT_NE(refusal([&] { writeEdits(list); }).find("\"ruestung.ini\" wurde seit dem Laden ge\xC3\xA4ndert"),
               std::string::npos);
     EXPECT_EQ(dir.read("daten.ini"), kCp1252);
