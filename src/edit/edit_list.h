@@ -33,8 +33,10 @@ struct EditRequest {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::string File;
     std::size_t Line = 0;
-    std::size_t Start = npos;  // bytes from the line's beginning
-    std::size_t Length = 0;    // bytes
+    // Counted in the line's bytes as they stand in the file (a Windows-1252
+    // line's own bytes, not those of its UTF-8 reading).
+    std::size_t Start = npos;
+    std::size_t Length = 0;
     std::string OldText;       // UTF-8: what stands there now
     std::string NewText;       // UTF-8, as the user typed it
 };
