@@ -82,11 +82,9 @@ TEST(LoadNotes, TheRestOfAHeaderLineIsNoted) {
                                 "Upgrade Upgrade_X egal", "End"}));
     const auto load = loadWithNotes("kopf.ini");
     const std::vector<std::string> expected = {
-        "2\tRest der Zeile ignoriert\t(Rocks)\tRest der Zeile ignoriert: \"(Rocks)\" in der Kopfzeile von Object "
-        "DebrisPileA.",
-        "4\tRest der Zeile ignoriert\tnoch was\tRest der Zeile ignoriert: \"noch was\" in der Kopfzeile von Object "
-        "Kind.",
-        "6\tRest der Zeile ignoriert\t.\tRest der Zeile ignoriert: \".\" in der Kopfzeile von Weapon AvalancheCrush.",
+        "2\tRest ignoriert\t(Rocks)\tObject DebrisPileA: Rest der Zeile ignoriert: \"(Rocks)\"",
+        "4\tRest ignoriert\tnoch was\tObject Kind: Rest der Zeile ignoriert: \"noch was\"",
+        "6\tRest ignoriert\t.\tWeapon AvalancheCrush: Rest der Zeile ignoriert: \".\"",
     };
     EXPECT_EQ(noteLines(load.notes), expected);
 }

@@ -172,7 +172,8 @@ TEST(Readings, HordeOfTwoUnits) {
     request.Object = "IsengardFighter";
     request.Horde = "IsengardRamHorde";
     const std::string history = herkunftText(herkunft(*data, request));
-    EXPECT_NE(history.find("Anzahl = 12\r\n      Zeile 9"), std::string::npos) << history;
+    EXPECT_EQ(history.find("Achtung"), std::string::npos) << history;
+    EXPECT_NE(history.find("Anzahl = 12\n      Zeile 9"), std::string::npos) << history;
 
     const ComparisonTable table = comparisonTable(pair, pair, Categories::all());
     const auto total = std::find_if(table.Rows.begin(), table.Rows.end(),

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     auto form = windowOn(dir, kSample);
-    form->Button16->click();
+    form->Button17->click();
     ASSERT_NE(form->UnitTable, nullptr);
     TUnitTableWindow& t = *form->UnitTable;
     t.resize(1366, 740);
@@ -179,7 +179,7 @@ TEST_F(UnitTableWindow, ATargetAddsTheFightColumnsAnUnknownOneIsNamed) {
     auto form = windowOn(dir, kSample);
     // Computed on a worker, as a large file's rows are.
     TUnitTableWindow::WorkerFromRows = 0;
-    form->Button16->click();
+    form->Button17->click();
     TUnitTableWindow& t = *form->UnitTable;
     QSignalSpy ready(&t, &TUnitTableWindow::tableReady);
     ASSERT_TRUE(ready.wait(10000));

@@ -340,7 +340,7 @@ void TForm1::buildWindow() {
     options->addWidget(Button7);
     options->addLayout(categories);
     options->addWidget(Button15);
-    options->addWidget(Button16);
+    options->addWidget(Button17);
     options->addStretch(1);
 
     auto* window = new QGridLayout(central);
@@ -521,7 +521,7 @@ void TForm1::nameControls() {
     BRUMLOK_NAME(Button1); BRUMLOK_NAME(Button2); BRUMLOK_NAME(Button3); BRUMLOK_NAME(Button4); BRUMLOK_NAME(Button16);
     BRUMLOK_NAME(Button5); BRUMLOK_NAME(Button6); BRUMLOK_NAME(Button7); BRUMLOK_NAME(Button8);
     BRUMLOK_NAME(Button9); BRUMLOK_NAME(Button10); BRUMLOK_NAME(Button11); BRUMLOK_NAME(Button12);
-    BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15); BRUMLOK_NAME(Button16);
+    BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15); BRUMLOK_NAME(Button17);
     BRUMLOK_NAME(CheckBox1); BRUMLOK_NAME(CheckBox2); BRUMLOK_NAME(CheckBox3); BRUMLOK_NAME(CheckBox4);
     BRUMLOK_NAME(CheckBox5); BRUMLOK_NAME(CheckBox6); BRUMLOK_NAME(CheckBox7); BRUMLOK_NAME(CheckBox8);
     BRUMLOK_NAME(CheckBox9); BRUMLOK_NAME(CheckBox10); BRUMLOK_NAME(CheckBox11); BRUMLOK_NAME(CheckBox12);

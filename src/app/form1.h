@@ -366,10 +366,10 @@ private:
 
     // ---- the table of all units (form1_unit_table.cpp) ----
 public:
-    QPushButton* Button16 = nullptr;  // "Alle Einheiten"
+    QPushButton* Button17 = nullptr;  // "Alle Einheiten"
     // Made when the table is first opened.
     TUnitTableWindow* UnitTable = nullptr;
-    void Button16Click();
+    void Button17Click();
     // A row of the table into unit 1 (or 2): a unit into the unit edit, a
     // horde into the horde edit with its unit; then "Auswerten".
     void unitChosen(const QString& name, const QString& unit, bool horde, bool secondUnit);

@@ -13,18 +13,18 @@
 #include "app/unit_table_window.h"
 
 void TForm1::buildUnitTable() {
-    Button16 = new QPushButton(QStringLiteral("Alle Einheiten"));
-    Button16->setToolTip(QStringLiteral(
+    Button17 = new QPushButton(QStringLiteral("Alle Einheiten"));
+    Button17->setToolTip(QStringLiteral(
         "Zeigt alle Einheiten, Horden und Helden in einer Tabelle zum Sortieren und Filtern, mit Kosteneffizienz, "
         "einem Ziel und einem Diagramm."));
-    connect(Button16, &QPushButton::clicked, this, &TForm1::Button16Click);
+    connect(Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
     // A new load gives the table new rows.
     connect(this, &TForm1::workEnded, this, [this] {
         if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
     });
 }
 
-void TForm1::Button16Click() {
+void TForm1::Button17Click() {
     runGuarded([this] {
         if (Data.ObjectList.empty()) {
             dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die eine Tabelle füllen könnten."));

@@ -44,8 +44,8 @@ std::string checkValueText(std::string_view oldText, std::string_view newText, c
                quoted(text) + " ist keins von beidem.";
 
     std::string unknown;
-    forEachUnknownPart(text, data, [&](std::string_view part) {
-        if (unknown.empty()) unknown.assign(part);
+    forEachNamePart(text, data, [&](std::string_view part, const TGame* macro) {
+        if (!macro && unknown.empty()) unknown.assign(part);
     });
     if (!unknown.empty()) {
         if (unknown.front() == '#')

@@ -484,6 +484,9 @@ std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& hord
     if (!column.WithHorde || !horde.Found || column.Unit.empty()) return {};
     const std::string& unit = horde.Object->Einheit;
     if (unit.empty() || equalIgnoringCase(unit, column.Unit)) return {};
+    // A horde of several units holds each of them, not only its first.
+    for (const TPayload& member : horde.Object->Payloads)
+        if (equalIgnoringCase(member.Name, column.Unit)) return {};
     return "Achtung: Die Horde " + horde.Object->Name + " enthält " + unit + ", nicht " + column.Unit + ".";
 }
 
