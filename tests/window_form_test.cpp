@@ -342,6 +342,7 @@ TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
     form->HerkunftList1->addItem("Baukosten: 120 (alte.ini:7)");
     form->HerkunftList2->addItem("Leben: 200 (alte.ini:9)");
     form->Vergleichstabelle->setRowCount(3);
+    form->Vergleichstabelle->setHorizontalHeaderLabels({"Wert", "AlteEinheit", "AlteHorde"});
     form->Timer1Timer();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
@@ -350,6 +351,8 @@ TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
     EXPECT_EQ(form->HerkunftList1->count(), 0);
     EXPECT_EQ(form->HerkunftList2->count(), 0);
     EXPECT_EQ(form->Vergleichstabelle->rowCount(), 0);
+    EXPECT_EQ(form->Vergleichstabelle->horizontalHeaderItem(1)->text(), "Einheit 1");
+    EXPECT_EQ(form->Vergleichstabelle->horizontalHeaderItem(2)->text(), "Einheit 2");
     // Nor does the Herkunft page bring the old steps back.
     form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
     EXPECT_EQ(form->HerkunftList1->count(), 0);

@@ -319,7 +319,8 @@ void TForm1::loadEnded() {
             for (QListWidget* list : {ListBox1, ListBox2, ListBox3, ListBox4, HerkunftList1, HerkunftList2})
                 list->clear();
             herkunft_[0] = herkunft_[1] = Herkunft{};
-            Vergleichstabelle->setRowCount(0);
+            // Empty, with the column captions of no unit, not those of the old data.
+            showComparison({ColumnReport{}, ColumnReport{}});
             notesLoaded(outcome->notes);
             ProgressBar1->hide();
             PageControl3->setCurrentIndex(0);
