@@ -184,6 +184,12 @@ TEST(Readings, HordeOfTwoUnits) {
     ExportOptions exportOptions;
     const ExportTable exported = exportObjects(*data, {"IsengardRamHorde"}, exportOptions);
     EXPECT_EQ(exported.Rows.at(0).at(2).Text, "IsengardRam (au\xC3\x9F" "erdem 12 \xC3\x97 IsengardFighter)");
+    // The table of all units adds every member too.
+    const auto& columns = exported.Columns;
+    const auto hordeHealth = std::find_if(columns.begin(), columns.end(),
+                                          [](const ExportColumn& c) { return c.Heading == "Horde Leben"; });
+    ASSERT_NE(hordeHealth, columns.end());
+    EXPECT_EQ(exported.Rows.at(0).at(static_cast<std::size_t>(hordeHealth - columns.begin())).Number, 12 * 100 + 1 * 500);
 }
 
 // The Herkunft shows each step of a reading: both ends of a range with their

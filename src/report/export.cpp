@@ -114,6 +114,15 @@ StringList categoryObjects(const CategoryLists& lists, std::string_view category
 
 namespace {
 
+// The damage of each type the window shows, only those above 0 as the
+// panes print them.
+DamageByType damageByTypeOf(const ObjectValues& values) {
+    DamageByType damage;
+    for (std::size_t i = 0; i < values.DamageTypes.size(); ++i)
+        if (values.Full.Damage[i] > 0) damage.emplace_back(values.DamageTypes[i], values.Full.Damage[i]);
+    return damage;
+}
+
 // What one row holds before the columns are known.
 struct RowValues {
     std::string name;
@@ -122,6 +131,8 @@ struct RowValues {
     std::string unitText;  // the unit and, for a horde of several, the others
     std::string side;
     bool horde = false;
+    Ref<const TObjecte> hordeObject;   // the row's object where it is a horde
+    std::vector<MemberValues> others;  // a horde's members beside its unit
     bool primaryFound = false;
     bool unitFound = false;
     double anzahl = 0;
@@ -211,12 +222,17 @@ public:
             row.armor = u.ArmorName;
             row.armorRecord = fighter.Armor;
             row.armorBonus = u.Full.ArmorBonus;
-            for (std::size_t i = 0; i < u.DamageTypes.size(); ++i)
-                if (u.Full.Damage[i] > 0) row.damage.emplace_back(u.DamageTypes[i], u.Full.Damage[i]);
+            row.damage = damageByTypeOf(u);
             row.duration = u.Full.Duration;
             row.range = u.Full.Range;
             row.crush = u.Full.Crush;
             row.revenge = u.CrushString == heading::Antiueberreitschaden;
+        }
+        if (horde && report.Objects.front().Found) row.hordeObject = report.Objects.front().Object;
+        for (const ObjectReport& member : report.Members) {
+            if (!member.Found) continue;
+            const ObjectValues& m = member.Values;
+            row.others.push_back({m.Name, m.Full.Health, damagePerSecondOf(damageByTypeOf(m), m.Full.Duration)});
         }
         return row;
     }
@@ -285,7 +301,7 @@ void addTableCells(const RowValues& row, const std::optional<TargetValues>& targ
     const auto dps = damagePerSecondOf(row.damage, row.duration);
     cells.push_back(numberOrEmpty(dps));
     std::optional<HordeTotals> totals;
-    if (horde) totals = hordeTotals(row.anzahl, row.health, dps);
+    if (horde && row.hordeObject) totals = hordeTotals(*row.hordeObject, row.unit, row.health, dps, row.others);
     cells.push_back(totals ? ExportCell::number(totals->Health) : ExportCell{});
     cells.push_back(numberOrEmpty(totals ? totals->DamagePerSecond : std::nullopt));
     cells.push_back(numberOrEmpty(efficiency(row.health, row.cost, 100)));

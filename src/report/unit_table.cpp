@@ -3,11 +3,22 @@
 #include <cmath>
 
 #include "arith/numbers.h"
+#include "model/lookups.h"
+#include "model/text.h"
 
-HordeTotals hordeTotals(double anzahl, double health, std::optional<double> damagePerSecond) {
+HordeTotals hordeTotals(const TObjecte& horde, const std::string& unit, double health,
+                        std::optional<double> damagePerSecond, const std::vector<MemberValues>& others) {
+    auto total = [&](auto valueOf) {
+        return hordeTotal(horde, unit, [&](const std::string& member) -> std::optional<double> {
+            if (equalIgnoringCase(member, unit)) return valueOf(health, damagePerSecond);
+            for (const MemberValues& other : others)
+                if (equalIgnoringCase(other.Name, member)) return valueOf(other.Health, other.DamagePerSecond);
+            return std::nullopt;
+        });
+    };
     HordeTotals totals;
-    totals.Health = Runden(anzahl * health);
-    if (damagePerSecond) totals.DamagePerSecond = Runden(anzahl * *damagePerSecond);
+    totals.Health = Runden(total([](double h, std::optional<double>) -> std::optional<double> { return h; }).value_or(0));
+    if (const auto dps = total([](double, std::optional<double> d) { return d; })) totals.DamagePerSecond = Runden(*dps);
     return totals;
 }
 

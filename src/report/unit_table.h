@@ -18,13 +18,20 @@
 // One damage type of a row and its damage per hit.
 using DamageByType = std::vector<std::pair<std::string, double>>;
 
-// What a horde fields in all: its member count times one member's health
-// and damage per second. The one place these totals are computed.
+// What a horde fields in all: every member's count times its health and
+// its damage per second, summed over the members (hordeTotal).
 struct HordeTotals {
     double Health = 0;
-    std::optional<double> DamagePerSecond;  // nothing where the unit does no damage
+    std::optional<double> DamagePerSecond;  // nothing where no member does damage
 };
-HordeTotals hordeTotals(double anzahl, double health, std::optional<double> damagePerSecond);
+// The values of a horde's member other than the unit a row shows.
+struct MemberValues {
+    std::string Name;
+    double Health = 0;
+    std::optional<double> DamagePerSecond;
+};
+HordeTotals hordeTotals(const TObjecte& horde, const std::string& unit, double health,
+                        std::optional<double> damagePerSecond, const std::vector<MemberValues>& others);
 
 // Damage per second over every damage type of a hit; the attack duration
 // is in milliseconds. Nothing without damage or without a duration.
