@@ -234,7 +234,7 @@ void TUnitTableWindow::buildControls() {
     layout->addLayout(filters);
     layout->addWidget(Pages, 1);
 
-    auto guarded = [this](auto body) { return [this, body] { runGuarded([&] { body(); }); }; };
+    auto guarded = [](auto body) { return [body] { runGuarded([&] { body(); }); }; };
     auto recomputeNow = guarded([this] {
         if (!filling_) recompute();
     });
