@@ -3,13 +3,13 @@
 #include "loader/data_source.h"
 #include "loader/text_file.h"
 
-void addSourceLines(Herkunft& h, const Registries& data) {
+void addSourceLines(Herkunft& h, const Registries& data, const FileBytes* edited) {
     if (h.File.empty()) return;
     if (data.Lines) {
         // A folder or a file with #include lines: read the same way again.
         SourceText now;
         try {
-            now = readDataSource(h.File, data.Lines->Language);
+            now = readDataSource(h.File, data.Lines->Language, edited);
         } catch (const FileError&) {
             h.Warning = "\"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
             return;
@@ -34,7 +34,8 @@ void addSourceLines(Herkunft& h, const Registries& data) {
     }
     std::vector<std::string> lines;
     try {
-        lines = readTextLines(h.File);
+        const auto replaced = edited ? edited->find(sourceFileKey(h.File)) : FileBytes::const_iterator();
+        lines = edited && replaced != edited->end() ? splitLines(replaced->second) : readTextLines(h.File);
     } catch (const FileError&) {
         h.Warning = "Die Datei \"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
         return;

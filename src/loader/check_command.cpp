@@ -5,12 +5,14 @@
 
 #include "loader/load.h"
 
-int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err, const std::string& language) {
+int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err, const std::string& language,
+            const FileBytes* edited) {
     LoadNotes notes;
     LoadOptions options;
     options.dataFile = dataFile;
     options.language = language;
     options.notes = &notes;
+    options.editedFiles = edited;
     // A build script checks what it ships: the file itself, never a copy.
     options.useCopy = false;
     try {

@@ -6,7 +6,10 @@
 #include <iosfwd>
 #include <string>
 
+#include "loader/data_source.h"
+
 // Runs the check: the notes go to `out`, a failure to `err`. The result is
 // the exit code: 0 without notes, 1 with notes, 2 when the file cannot be
-// loaded.
-int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err, const std::string& language = {});
+// loaded. `edited`: files read from memory (what-if edits) instead of the disk.
+int Pruefen(const std::string& dataFile, std::ostream& out, std::ostream& err, const std::string& language = {},
+            const FileBytes* edited = nullptr);

@@ -47,9 +47,16 @@ bool includePath(std::string_view line, std::string& path) {
     return true;
 }
 
+// The bytes `replaced` holds for the file, or null.
+const std::string* replacedBytes(const FileBytes* replaced, const std::string& key) {
+    if (!replaced) return nullptr;
+    const auto found = replaced->find(key);
+    return found == replaced->end() ? nullptr : &found->second;
+}
+
 class Reader {
 public:
-    explicit Reader(fs::path root) : root_(std::move(root)) {}
+    Reader(fs::path root, const FileBytes* replaced) : root_(std::move(root)), replaced_(replaced) {}
 
     // Lists the files of a folder with the ending, and with `deep` those of
     // its subfolders, in reading order: its own files, then each subfolder.
@@ -171,7 +178,8 @@ public:
         const std::string key = platform::fromPath(file);
         auto found = contents_.find(key);
         if (found != contents_.end()) return found->second;
-        std::string bytes = readWholeFile(key);  // throws FileError
+        const std::string* edited = replacedBytes(replaced_, key);
+        std::string bytes = edited ? *edited : readWholeFile(key);  // throws FileError
         const SourceStamp stamp = stampOf(key);
         size_ += stamp.Size;
         time_ = std::max(time_, stamp.Time);
@@ -289,6 +297,7 @@ public:
 
 private:
     fs::path root_;
+    const FileBytes* replaced_;
     std::map<std::string, std::vector<platform::FolderEntry>> listings_;
     std::map<std::string, std::string> contents_;
     std::map<std::string, std::size_t> indexes_;
@@ -315,16 +324,25 @@ void SourceText::release() {
 
 bool isDataFolder(const std::string& path) { return platform::isFolder(path); }
 
-SourceText readDataSource(const std::string& path, const std::string& language) {
+std::string sourceFileKey(const std::string& path) {
+    return platform::fromPath(fs::absolute(platform::toPath(path)).lexically_normal());
+}
+
+SourceText readDataSource(const std::string& path, const std::string& language, const FileBytes* replaced) {
     if (!isDataFolder(path)) {
         SourceText source;
-        source.buffer_ = FileBuffer::read(path);
-        source.lineCount = source.buffer_.lineCount();
+        if (const std::string* edited = replacedBytes(replaced, sourceFileKey(path))) {
+            source.joined_ = *edited;
+            source.lineCount = countLines(*edited);
+        } else {
+            source.buffer_ = FileBuffer::read(path);
+            source.lineCount = source.buffer_.lineCount();
+        }
         source.stamp = stampOf(path);
-        if (!hasIncludeLine(source.buffer_.view())) return source;
+        if (!hasIncludeLine(source.view())) return source;
         // The file's own lines keep their numbers; included ones name their file.
         const fs::path file = fs::absolute(platform::toPath(path)).lexically_normal();
-        Reader reader(file.parent_path());
+        Reader reader(file.parent_path(), replaced);
         std::vector<std::string> chain;
         reader.expand(file, chain);
         reader.map_->Files[0] = path;
@@ -334,7 +352,7 @@ SourceText readDataSource(const std::string& path, const std::string& language) 
         return expanded;
     }
     const fs::path root = fs::absolute(platform::toPath(path)).lexically_normal();
-    Reader reader(root);
+    Reader reader(root, replaced);
     fs::path iniFolder = root;
     if (const std::string data = reader.entryNamed(root, "data", true); !data.empty())
         if (const std::string ini = reader.entryNamed(root / platform::toPath(data), "ini", true); !ini.empty())

@@ -6,6 +6,7 @@
 // writes nothing else; the load turns it into registries and notes.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,14 @@ struct SourceText {
     std::string joined_;
 };
 
+// Files whose bytes a load takes from memory instead of the disk, by the
+// absolute path of sourceFileKey (as LineMap::Absolute names them): the
+// load of edited lines is then exactly the load of files with those bytes.
+using FileBytes = std::map<std::string, std::string>;
+
+// The absolute path by which FileBytes and LineMap::Absolute name a file.
+std::string sourceFileKey(const std::string& path);
+
 // A folder stands for a mod: its "data/ini" folder, or the folder itself
 // when it has none.
 bool isDataFolder(const std::string& path);
@@ -57,5 +66,7 @@ bool hasIncludeLine(std::string_view text);
 // Throws FileError when the file or folder cannot be read, or a folder
 // holds no INI file. `path` as given names the data in texts. `language`
 // picks the folder under "data/lang" whose string tables are read; empty:
-// german, else english, else the first.
-SourceText readDataSource(const std::string& path, const std::string& language = {});
+// german, else english, else the first. A file named in `replaced` is read
+// from there; the stamps stay those of the files on disk.
+SourceText readDataSource(const std::string& path, const std::string& language = {},
+                          const FileBytes* replaced = nullptr);

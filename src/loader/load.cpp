@@ -163,7 +163,8 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     LoadResult result;
     LoadSource source = fileSource(options.dataFile);
     // A folder has no copy: its files are read as they are.
-    if (options.useCopy && !options.dataFile.empty() && !isDataFolder(options.dataFile)) {
+    const bool edited = options.editedFiles && !options.editedFiles->empty();
+    if (options.useCopy && !edited && !options.dataFile.empty() && !isDataFolder(options.dataFile)) {
         const FoundCopy copy = findCopy(options.variablen, options.dataFile);
         if (copy.state == FoundCopy::State::Current) source.copy = copy.path;
         if (copy.state == FoundCopy::State::Outdated)
@@ -178,7 +179,7 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     try {
         if (result.fileRead.empty()) throw FileError("Es ist keine Datei ausgew\xC3\xA4hlt.");
         if (source.copy.empty()) {
-            file = readDataSource(result.fileRead, options.language);
+            file = readDataSource(result.fileRead, options.language, options.editedFiles);
             source.map = file.map;
             source.fileStarts = std::move(file.fileStarts);
             source.problems = std::move(file.problems);

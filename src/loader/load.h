@@ -60,6 +60,9 @@ struct LoadOptions {
     // When set, receives the category lists of this load (the content of
     // the list files), whether or not they are written.
     CategoryLists* categoryLists = nullptr;
+    // Files read from memory instead of the disk (edited lines); with any,
+    // no optimized copy stands in for the data.
+    const FileBytes* editedFiles = nullptr;
 };
 
 struct LoadResult {
