@@ -1,0 +1,252 @@
+#include "edit/find_place.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "arith/numbers.h"
+#include "edit/line_encoding.h"
+#include "loader/block_headers.h"
+#include "loader/line_breaks.h"
+#include "loader/line_text.h"
+#include "model/text.h"
+
+namespace {
+
+struct Block {
+    std::size_t line = 0;  // the header, 1-based scanned line
+    std::size_t end = 0;   // the first line after the block
+    BlockKind kind = BlockKind::None;
+    std::string keyword;
+    std::string name;
+    std::string base;
+};
+
+bool isObjectKind(BlockKind kind) {
+    return kind == BlockKind::Object || kind == BlockKind::ChildObject || kind == BlockKind::ObjectReskin;
+}
+
+// Objects of every header form are one kind: one registry holds them.
+std::string kindGroup(const Block& b) { return isObjectKind(b.kind) ? "Object" : b.keyword; }
+
+std::string quoted(std::string_view text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
+class Lines {
+public:
+    explicit Lines(const SourceText& source) : source_(source) {
+        line_breaks::forEachLine(source.view(), [&](std::string_view line) { lines_.push_back(line); });
+    }
+    std::string_view raw(std::size_t line) const { return line >= 1 && line <= lines_.size() ? lines_[line - 1] : ""; }
+
+    // Every top-level header with the line its block ends before: the next
+    // header, or the start of the next file of a folder.
+    const std::vector<Block>& blocks() {
+        if (!blocks_.empty() || lines_.empty()) return blocks_;
+        std::vector<std::size_t> ends;  // 1-based lines that end a block
+        for (std::size_t start : source_.fileStarts) ends.push_back(start + 1);
+        std::string store;
+        for (std::size_t i = 1; i <= lines_.size(); ++i) {
+            const std::string_view raw = lines_[i - 1];
+            if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
+            const BlockHeader h = blockHeaderOf(cleanedLine(raw, store));
+            if (h.kind == BlockKind::None) continue;
+            ends.push_back(i);
+            if (h.kind == BlockKind::Skipped) continue;
+            blocks_.push_back({i, 0, h.kind, std::string(h.keyword), std::string(h.name), std::string(h.base)});
+        }
+        std::sort(ends.begin(), ends.end());
+        for (Block& b : blocks_) {
+            const auto next = std::upper_bound(ends.begin(), ends.end(), b.line);
+            b.end = next == ends.end() ? lines_.size() + 1 : *next;
+        }
+        return blocks_;
+    }
+
+    std::string shown(std::size_t line) const { return lineText(source_.map.get(), line); }
+
+    // The file's absolute path and the line in it.
+    void place(std::size_t line, EditRequest& request) const {
+        if (!source_.map) {
+            request.File = sourceFileKey(source_.stamp.Path);
+            request.Line = line;
+            return;
+        }
+        const LinePlace at = source_.map->at(line);
+        request.File = source_.map->Absolute.at(at.file);
+        request.Line = at.line;
+    }
+
+private:
+    const SourceText& source_;
+    std::vector<std::string_view> lines_;
+    std::vector<Block> blocks_;
+};
+
+// The code of a line without its comment, TABs as blanks: the offsets are
+// those of the raw line.
+std::string codeOf(std::string_view raw) {
+    std::string code(raw.substr(0, std::min(std::min(raw.find("//"), raw.find(';')), raw.size())));
+    std::replace(code.begin(), code.end(), '\t', ' ');
+    return code;
+}
+
+// The value's span in a key line "KEY = VALUE", as the loader reads one
+// value; false when the line is no line of that key or has no value.
+bool keyValueSpan(std::string_view raw, std::string_view key, std::size_t& start, std::size_t& length) {
+    const std::string code = codeOf(raw);
+    const std::string_view text = code;
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos || text.substr(at, key.size()) != key) return false;
+    at += key.size();
+    if (at < text.size() && text[at] != ' ' && text[at] != '=') return false;
+    at = std::min(text.find_first_not_of(' ', at), text.size());
+    if (at == text.size() || text[at] != '=') return false;
+    const std::string_view value = firstValue(text.substr(at));
+    if (value.empty()) return false;
+    start = static_cast<std::size_t>(value.data() - text.data());
+    length = value.size();
+    return true;
+}
+
+// The value of a "#define NAME VALUE" line: all that stands after the name.
+bool defineValueSpan(std::string_view raw, std::size_t& start, std::size_t& length) {
+    const std::string code = codeOf(raw);
+    const std::string_view text = code;
+    std::size_t at = text.find("#define");
+    if (at == std::string_view::npos) return false;
+    at = text.find_first_not_of(' ', at + 7);                     // the name
+    if (at != std::string_view::npos) at = text.find(' ', at);   // after it
+    if (at != std::string_view::npos) at = text.find_first_not_of(' ', at);
+    if (at == std::string_view::npos) return false;
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    start = at;
+    length = end - at;
+    return true;
+}
+
+ValuePlaceFound found(const Lines& lines, std::size_t line, std::size_t start, std::size_t length, ValuePlace place) {
+    ValuePlaceFound result;
+    lines.place(line, result.Request);
+    const std::string_view raw = lines.raw(line);
+    result.Request.Start = start;
+    result.Request.Length = length;
+    result.Request.OldText = decodeLine(raw.substr(start, length), encodingOf(raw));
+    result.Place = place;
+    result.ScannedLine = line;
+    result.Shown = lines.shown(line);
+    return result;
+}
+
+ValuePlaceFound macroPlace(std::string_view name, const Registries& data, const Lines& lines) {
+    const TGame* macro = data.findMacro(name);
+    if (!macro)
+        throw EditError("Ein Makro " + quoted(name) + " mit Zahlenwert (#define) gibt es in den Daten nicht.");
+    std::size_t start = 0, length = 0;
+    if (!defineValueSpan(lines.raw(macro->Line), start, length))
+        throw EditError("Die Zeile des Makros " + quoted(name) + " (" + lines.shown(macro->Line) +
+                        ") ist nicht mehr die geladene. Bitte neu laden.");
+    return found(lines, macro->Line, start, length, ValuePlace::Define);
+}
+
+// The first line of `key` in the block; 0 when it has none.
+std::size_t keyLine(const Block& b, std::string_view key, const Lines& lines, std::size_t& start,
+                    std::size_t& length) {
+    for (std::size_t i = b.line + 1; i < b.end; ++i)
+        if (keyValueSpan(lines.raw(i), key, start, length)) return i;
+    return 0;
+}
+
+// The blocks named `name`: exactly so, else with A-Z case ignored.
+std::vector<const Block*> blocksNamed(const std::vector<Block>& blocks, std::string_view name,
+                                      std::string_view kind) {
+    std::vector<const Block*> exact, folded;
+    for (const Block& b : blocks) {
+        if (!kind.empty() && !equalIgnoringCase(kind, b.keyword) &&
+            !(isObjectKind(b.kind) && equalIgnoringCase(kind, "Object")))
+            continue;
+        if (b.name == name) exact.push_back(&b);
+        else if (equalIgnoringCase(b.name, name)) folded.push_back(&b);
+    }
+    return exact.empty() ? folded : exact;
+}
+
+ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName, std::string_view key,
+                              Lines& lines) {
+    const std::vector<Block>& blocks = lines.blocks();
+    if (!kind.empty()) {
+        static const char* const kKinds[] = {"Object", "ChildObject", "ObjectReskin", "Weapon", "Armor",
+                                             "ModifierList", "ExperienceLevel", "CommandSet", "CommandButton",
+                                             "StanceTemplate"};
+        if (std::none_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return equalIgnoringCase(kind, k); }))
+            throw EditError("Die Art " + quoted(kind) +
+                            " kennt das Programm nicht; es liest Object, ChildObject, ObjectReskin, Weapon, Armor, "
+                            "ModifierList, ExperienceLevel, CommandSet, CommandButton und StanceTemplate.");
+    }
+    const std::vector<const Block*> named = blocksNamed(blocks, blockName, kind);
+    if (named.empty())
+        throw EditError("Einen Block " + (kind.empty() ? std::string() : std::string(kind) + " ") + quoted(blockName) +
+                        " gibt es in den Daten nicht.");
+    std::vector<std::string> groups;
+    for (const Block* b : named)
+        if (std::find(groups.begin(), groups.end(), kindGroup(*b)) == groups.end()) groups.push_back(kindGroup(*b));
+    if (groups.size() > 1) {
+        std::string list;
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == groups.size() ? " und " : ", ") + groups[i];
+        throw EditError("Den Namen " + quoted(blockName) + " tragen Bl\xC3\xB6" "cke der Arten " + list +
+                        "; bitte die Art voranstellen, etwa " + groups.back() + ":" + std::string(blockName) + "." +
+                        std::string(key) + ".");
+    }
+    // The first of that name, as the loader's lookups find it.
+    const Block& block = *named.front();
+    std::size_t start = 0, length = 0;
+    if (const std::size_t line = keyLine(block, key, lines, start, length))
+        return found(lines, line, start, length, ValuePlace::Key);
+    // A child that does not set the key takes its parent's value: the line
+    // to change is the parent's.
+    const Block* holder = &block;
+    for (int depth = 0; depth < 64 && (holder->kind == BlockKind::ChildObject || holder->kind == BlockKind::ObjectReskin);
+         ++depth) {
+        const std::vector<const Block*> parents = blocksNamed(blocks, holder->base, "Object");
+        if (parents.empty()) break;
+        holder = parents.front();
+        if (const std::size_t line = keyLine(*holder, key, lines, start, length))
+            throw EditError(quoted(block.name) + " setzt " + std::string(key) + " nicht selbst, sondern erbt den Wert von " +
+                            quoted(holder->name) + " (" + lines.shown(line) + "). Bitte --setze " + holder->name + "." +
+                            std::string(key) + "=WERT angeben; das \xC3\xA4ndert alle, die ihn erben.");
+    }
+    throw EditError("Der Block " + block.keyword + " " + quoted(block.name) + " (" + lines.shown(block.line) +
+                    ") hat keine Zeile " + quoted(std::string(key) + " = ...") + ".");
+}
+
+}  // namespace
+
+ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, const SourceText& source) {
+    Lines lines(source);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        if (name.empty()) throw EditError("Es fehlt der Name des Makros oder BLOCK.SCHL\xC3\x9C" "SSEL.");
+        return macroPlace(name, data, lines);
+    }
+    std::string_view block = name.substr(0, dot);
+    const std::string_view key = name.substr(dot + 1);
+    std::string_view kind;
+    if (const std::size_t colon = block.find(':'); colon != std::string_view::npos) {
+        kind = block.substr(0, colon);
+        block = block.substr(colon + 1);
+    }
+    if (block.empty() || key.empty() || (kind.empty() && name.find(':') != std::string_view::npos))
+        throw EditError(quoted(name) + " ist weder ein Makro noch BLOCK.SCHL\xC3\x9C" "SSEL (etwa GondorFighter.MaxHealth "
+                        "oder Weapon:GondorSword.Damage).");
+    ValuePlaceFound place = blockKeyPlace(kind, block, key, lines);
+    // Only numbers follow the change through every report value.
+    if (const std::string why = checkValueText(place.Request.OldText, place.Request.OldText, data); !why.empty())
+        throw EditError("Der Wert von " + std::string(name) + " (" + place.Shown + ") ist " +
+                        quoted(place.Request.OldText) +
+                        ", keine Zahl: --setze \xC3\xA4ndert nur Zahlen, Prozentwerte und Makros mit Zahlenwert.");
+    return place;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The place of a value named the way the command line names it: a macro
+// ("GONDOR_FIGHTER_HEALTH", its #define as the loader uses it) or a key of a
+// block ("GondorFighter.MaxHealth", "Weapon:GondorSword.Damage", the first
+// line of that key in the block, nested modules included). Reads the lines
+// of the data as loaded; changes nothing.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "edit/edit_list.h"
+#include "edit/value_check.h"
+#include "loader/data_source.h"
+#include "model/registries.h"
+
+struct ValuePlaceFound {
+    EditRequest Request;      // File (absolute path), Line, Start, Length and OldText; NewText empty
+    ValuePlace Place = ValuePlace::Key;
+    std::size_t ScannedLine = 0;  // the line as the load counts it
+    std::string Shown;            // the file and line as texts name them
+};
+
+// Throws EditError with a German text that names what is unknown: a macro
+// without a numeric #define, a block or a key the data do not have, a key
+// that the block only inherits (naming the block that holds its line), a
+// name that blocks of several kinds share without a kind given, or a value
+// there that is no number. `data` and `source` come from the same lines.
+ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, const SourceText& source);
