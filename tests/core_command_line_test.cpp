@@ -206,7 +206,7 @@ TEST_F(CommandLine, WrongCallsFailedLoadsAndUnwritableOutputExit2) {
         {"--export", "Fehler: --export erwartet genau eine Datendatei." + help},
         {"--pruefen", "Fehler: --pruefen erwartet genau eine Datendatei." + help},
         {"--pruefen daten.ini mehr.ini", "Fehler: --pruefen erwartet genau eine Datendatei." + help},
-        {"--vergleich daten.ini", "Fehler: --vergleich erwartet genau zwei Datendateien: ALT und NEU." + help},
+        {"--vergleich daten.ini", "Fehler: --vergleich erwartet genau zwei Datendateien: ALT und NEU (mit --setze auch eine)." + help},
         {"--export daten.ini --level", "Fehler: Bei --level fehlt der Wert." + help},
         {"--export daten.ini --level 0", "Fehler: --level erwartet eine ganze Zahl ab 1, nicht \"0\"." + help},
         {"--export daten.ini --level 99", "Fehler: --level 99 gibt es nicht: erlaubt ist 1 bis 4." + help},
@@ -248,7 +248,8 @@ TEST_F(CommandLine, HelpVersionAndTheCheckSucceed) {
         EXPECT_EQ(help.code, 0) << args;
         EXPECT_EQ(help.err, "") << args;
         for (const char* word : {"--export DATEI", "--vergleich ALT NEU", "--pruefen DATEI", "--level N", "--haltung",
-                                 "--upgrades", "--kategorie", "--format", "--dezimalpunkt", "--ausgabe", "Beispiele:",
+                                 "--upgrades", "--kategorie", "--format", "--dezimalpunkt", "--ausgabe", "--setze NAME=WERT",
+                                 "--patch DATEI", "Beispiele:",
                                  "  2  falscher Aufruf"})
             EXPECT_NE(help.out.find(word), std::string::npos) << args << ": " << word;
     }
@@ -284,6 +285,146 @@ TEST_F(CommandLine, EveryModeTakesAModFolder) {
     EXPECT_NE(history.out.find("data/ini/einheiten/zz_fehler.ini:3 (Kaputt): BuildCost = GIBTS_NICHT"),
               std::string::npos)
         << history.out;
+}
+
+// ---- what if: --setze and --patch ---------------------------------------------
+
+// The field `column` (0-based) of the row of `object` in a CSV written with
+// --dezimalpunkt; empty when there is no such row.
+std::string field(const std::string& csv, const std::string& object, std::size_t column) {
+    const std::size_t row = csv.find("\n" + object + ",");
+    if (row == std::string::npos) return {};
+    std::stringstream line(csv.substr(row + 1, csv.find('\r', row) - row - 1));
+    std::string cell;
+    for (std::size_t i = 0; i <= column && std::getline(line, cell, ','); ++i) {
+    }
+    return cell;
+}
+constexpr std::size_t kBuildTime = 5, kHealth = 7;
+
+TEST_F(CommandLine, SetzeChangesEveryUserOfTheValueAndNotTheFile) {
+    const std::string before = readWholeFile("daten.ini");
+    // STRUCTURE_HEALTH gives three buildings their health; GondorTowerGuard
+    // is a ChildObject of GondorFighter that sets no BuildTime of its own.
+    const Outcome r = run("--export daten.ini --kategorie Alle --dezimalpunkt --setze STRUCTURE_HEALTH=3500 "
+                          "--setze GondorFighter.BuildTime=5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* building : {"GondorBarracks", "IsengardFurnace", "GondorForge"})
+        EXPECT_EQ(field(r.out, building, kHealth), "3500") << building;
+    EXPECT_EQ(field(r.out, "GondorFighter", kBuildTime), "5");
+    EXPECT_EQ(field(r.out, "GondorTowerGuard", kBuildTime), "5");
+    EXPECT_EQ(field(r.out, "GondorArcher", kBuildTime), "2");  // untouched
+    EXPECT_EQ(readWholeFile("daten.ini"), before);
+
+    // One data source: the data as they are against the data with the change.
+    const Outcome compared = run("--vergleich daten.ini --setze GONDOR_FIGHTER_HEALTH=250");
+    ASSERT_EQ(compared.code, 0) << compared.err;
+    EXPECT_NE(compared.out.find("- Neu: daten.ini mit --setze\n"), std::string::npos) << compared.out;
+    EXPECT_NE(compared.out.find("### GondorFighter (Gondor-Soldaten)\n\n- Leben: 200 \xE2\x86\x92 250 (+50; +25 %)"),
+              std::string::npos)
+        << compared.out;
+    // Two: the change applies to NEU.
+    const Outcome second = run("--vergleich daten.ini daten.ini --setze GONDOR_FIGHTER_HEALTH=250 --format csv");
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_NE(second.out.find(";GondorFighter;Gondor-Soldaten;Leben;200;250;"), std::string::npos) << second.out;
+    // The Herkunft shows the edited line, the check loads the edited data.
+    const Outcome history = run("--herkunft GondorFighter daten.ini --setze GONDOR_FIGHTER_HEALTH=250");
+    ASSERT_EQ(history.code, 0) << history.err;
+    EXPECT_NE(history.out.find("Makro GONDOR_FIGHTER_HEALTH (#define in Zeile 47) = 250"), std::string::npos)
+        << history.out;
+    EXPECT_EQ(run("--pruefen daten.ini --setze GONDOR_FIGHTER_HEALTH=250").code, 0);
+}
+
+TEST_F(CommandLine, PatchOfTheSettingsAppliesToACopy) {
+    const Outcome r = run("--pruefen daten.ini --setze GONDOR_FIGHTER_HEALTH=250 --setze GondorArcher.BuildTime=3 "
+                          "--patch aenderung.patch");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string patch = readWholeFile("aenderung.patch");
+    EXPECT_EQ(patch.rfind("--- a/daten.ini\n+++ b/daten.ini\n", 0), 0u) << patch;
+    EXPECT_NE(patch.find("\n-#define GONDOR_FIGHTER_HEALTH 200\n+#define GONDOR_FIGHTER_HEALTH 250\n"),
+              std::string::npos)
+        << patch;
+
+    std::filesystem::create_directories("kopie");
+    std::filesystem::copy_file("daten.ini", "kopie/daten.ini");
+    ASSERT_EQ(std::system("cd kopie && patch -s -p1 < ../aenderung.patch"), 0);
+    const Outcome patched = run("--export kopie/daten.ini --dezimalpunkt");
+    ASSERT_EQ(patched.code, 0) << patched.err;
+    EXPECT_EQ(field(patched.out, "GondorFighter", kHealth), "250");
+    EXPECT_EQ(field(patched.out, "GondorArcher", kBuildTime), "3");
+}
+
+TEST_F(CommandLine, SetzeWrongCallsExit2) {
+    const std::string help = "\nMehr dazu: brumlok-searcher --help\n";
+    struct Case {
+        const char* args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--export daten.ini --setze GONDOR_FIGHTER_HEALTH",
+         "Fehler: --setze erwartet NAME=WERT (etwa GONDOR_FIGHTER_HEALTH=250), nicht \"GONDOR_FIGHTER_HEALTH\"."},
+        {"--export daten.ini --patch p.diff",
+         "Fehler: --patch schreibt die \xC3\x84nderungen aus --setze; ohne --setze gibt es keine."},
+        {"--export daten.ini --setze GIBTS_NICHT=1",
+         "Fehler: Ein Makro \"GIBTS_NICHT\" mit Zahlenwert (#define) gibt es in den Daten nicht."},
+        {"--export daten.ini --setze Niemand.MaxHealth=1", "Fehler: Einen Block \"Niemand\" gibt es in den Daten nicht."},
+        {"--export daten.ini --setze GondorFighter.Ruestung=1",
+         "Fehler: Der Block Object \"GondorFighter\" (Zeile 674) hat keine Zeile \"Ruestung = ...\"."},
+        {"--export daten.ini --setze GondorTowerGuard.BuildTime=9",
+         "Fehler: \"GondorTowerGuard\" setzt BuildTime nicht selbst, sondern erbt den Wert von \"GondorFighter\" "
+         "(Zeile 680). Bitte --setze GondorFighter.BuildTime=WERT angeben; das \xC3\xA4ndert alle, die ihn erben."},
+        {"--vergleich daten.ini --setze GONDOR_FIGHTER_HEALTH=viel",
+         "Fehler: GONDOR_FIGHTER_HEALTH (Zeile 47): Ein #define beh\xC3\xA4lt seinen Zahlenwert nur mit einer Zahl oder "
+         "einem Prozentwert (etwa 250 oder 25%); \"viel\" ist keins von beidem."},
+        {"--herkunft GondorFighter daten.ini --setze GondorFighter.MaxHealth=25%",
+         "Fehler: GondorFighter.MaxHealth (Zeile 709): Der bisherige Wert \"GONDOR_FIGHTER_HEALTH\" ist kein Prozentwert; "
+         "der neue darf auch keiner sein."},
+        {"--export daten.ini --setze GondorFighter.DisplayName=5",
+         "Fehler: Der Wert von GondorFighter.DisplayName (Zeile 675) ist \"OBJECT:GondorFighter\", keine Zahl: --setze "
+         "\xC3\xA4ndert nur Zahlen, Prozentwerte und Makros mit Zahlenwert."},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.err, c.err + help) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists("p.diff"));
+}
+
+// In a mod folder the line may stand in any file: one of a subfolder, one
+// an #include brings in. Blocks of two kinds may share a name.
+TEST_F(CommandLine, SetzeInAModFolder) {
+    dir.write("mod/data/ini/gamedata.ini", crlf({"; Werte", "#include \"werte/makros.inc\""}));
+    dir.write("mod/data/ini/werte/makros.inc", crlf({"; Makros", "#define KLINGE_LEBEN 100"}));
+    dir.write("mod/data/ini/einheiten/klinge.ini",
+              crlf({"; Einheiten", "Object Klinge", "  KindOf = INFANTRY SELECTABLE", "  BuildCost = 50",
+                    "  Body = ActiveBody ModuleTag_Body", "    MaxHealth = KLINGE_LEBEN", "  End", "End",
+                    "Weapon Klinge", "  AttackRange = 30", "End"}));
+    const Outcome ambiguous = run("--export mod --setze Klinge.BuildCost=60");
+    EXPECT_EQ(ambiguous.code, 2);
+    EXPECT_EQ(ambiguous.err.rfind("Fehler: Den Namen \"Klinge\" tragen Bl\xC3\xB6" "cke der Arten Object und Weapon; "
+                                  "bitte die Art voranstellen, etwa Weapon:Klinge.BuildCost.", 0),
+              0u)
+        << ambiguous.err;
+
+    const Outcome r = run("--export mod --kategorie Alle --dezimalpunkt --setze KLINGE_LEBEN=150 "
+                          "--setze Object:Klinge.BuildCost=60 --setze Weapon:Klinge.AttackRange=40 --patch mod.patch");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(field(r.out, "Klinge", 4), "60");
+    EXPECT_EQ(field(r.out, "Klinge", kHealth), "150");
+    const std::string patch = readWholeFile("mod.patch");
+    EXPECT_NE(patch.find("--- a/data/ini/werte/makros.inc\n+++ b/data/ini/werte/makros.inc\n"), std::string::npos)
+        << patch;
+    EXPECT_NE(patch.find("-  AttackRange = 30\r\n+  AttackRange = 40\r\n"), std::string::npos) << patch;
+    EXPECT_EQ(readWholeFile("mod/data/ini/werte/makros.inc"), crlf({"; Makros", "#define KLINGE_LEBEN 100"}));
+
+    std::filesystem::copy("mod", "kopie", std::filesystem::copy_options::recursive);
+    ASSERT_EQ(std::system("cd kopie && patch -s -p1 < ../mod.patch"), 0);
+    const Outcome patched = run("--export kopie --kategorie Alle --dezimalpunkt");
+    EXPECT_EQ(field(patched.out, "Klinge", kHealth), "150");
+    EXPECT_EQ(readWholeFile("kopie/data/ini/einheiten/klinge.ini").find("AttackRange = 40\r\n") != std::string::npos,
+              true);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "commands/compare_files.h"
 #include "commands/export_file.h"
 #include "commands/herkunft_file.h"
+#include "commands/setze.h"
+#include "edit/edit_files.h"
 #include "loader/check_command.h"
 #include "loader/data_file.h"
 #include "loader/data_source.h"
@@ -48,6 +50,8 @@ const char* const kUsage =
     "                    die Werte aller Objects einer Kategorie als Tabelle\n"
     "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
     "                    was sich zwischen zwei Versionen einer Datei ge\xC3\xA4ndert hat\n"
+    "  brumlok-searcher --vergleich DATEI --setze NAME=WERT [Optionen]\n"
+    "                    was die \xC3\x84nderungen aus --setze an den Werten \xC3\xA4ndern\n"
     "  brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]\n"
     "                    woher jeder Wert des Berichts eines Objects kommt, Zeile f\xC3\xBCr Zeile\n"
     "  brumlok-searcher --pruefen DATEI\n"
@@ -70,6 +74,16 @@ const char* const kUsage =
     "  --sprache S       bei einem Mod-Ordner die String-Tabellen dieser Sprache (Ordner unter lang/;\n"
     "                    Vorgabe german, sonst english, sonst die erste); in jedem Modus\n"
     "\n"
+    "Was w\xC3\xA4re wenn, in jedem Modus (die Dateien selbst bleiben, wie sie sind):\n"
+    "  --setze NAME=WERT ein Makro (GONDOR_FIGHTER_HEALTH=250) oder einen Schl\xC3\xBCssel eines Blocks\n"
+    "                    (GondorFighter.MaxHealth=250: die erste Zeile des Schl\xC3\xBCssels im Block, Module\n"
+    "                    eingeschlossen; Weapon:GondorSword.Damage=80, wo Bl\xC3\xB6" "cke zweier Arten so hei\xC3\x9F" "en)\n"
+    "                    vor dem Laden \xC3\xA4ndern; mehrmals m\xC3\xB6glich. Bei --vergleich mit zwei Dateien gilt\n"
+    "                    es f\xC3\xBCr NEU, mit einer vergleicht es die Datei mit und ohne die \xC3\x84nderungen.\n"
+    "  --patch DATEI     die \xC3\x84nderungen aus --setze zus\xC3\xA4tzlich als Patch (unified diff) in diese\n"
+    "                    Datei schreiben; die Pfade sind relativ zum Mod-Ordner (bei einer Datei: ihrem\n"
+    "                    Ordner), \"patch -p1\" oder \"git apply\" dort \xC3\xBC" "bernimmt sie\n"
+    "\n"
     "Optionen f\xC3\xBCr --herkunft: --level, --haltung, --upgrades, --ausgabe wie oben, und\n"
     "  --horde HORDE     OBJECT als Einheit dieser Horde auswerten (mit den Haltungen der Horde)\n"
     "  --format F        text oder json (Vorgabe text)\n"
@@ -82,6 +96,8 @@ const char* const kUsage =
     "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
     "  brumlok-searcher --herkunft GondorFighter mod.ini --horde GondorFighterHorde --level 2\n"
     "  brumlok-searcher --pruefen mod.ini || echo \"Hinweise oder Fehler\"\n"
+    "  brumlok-searcher --vergleich mod.ini --setze GONDOR_FIGHTER_HEALTH=250 --setze GondorSword.Damage=80 \\\n"
+    "                    --patch staerker.patch\n"
     "\n"
     "Der Ordner \"Variablen\" (mit \"NuggetList.txt\") wird im Arbeitsverzeichnis erwartet; fehlt er dort,\n"
     "arbeitet das Programm im Datenordner des Benutzers.\n"
@@ -109,6 +125,10 @@ struct Call {
     CsvStyle csvStyle = CsvStyle::German;
     std::string output;  // empty: standard output
     std::string language;  // the string tables of a mod folder; empty: the default
+    std::vector<std::string> settings;  // --setze, NAME=WERT each
+    std::string patch;                  // --patch: where the diff of the settings goes
+    // The edited files of the settings, for the loads of the edited data.
+    const FileBytes* edited = nullptr;
 };
 
 // A mode: the option that chooses it, the files it takes and what it does.
@@ -122,6 +142,7 @@ struct Mode {
     std::function<std::string(const Call&, std::ostream& err)> text;
     std::function<int(const Call&, std::ostream& out, std::ostream& err)> own;
     bool objectFirst = false;  // the first name is an object, not a file
+    bool oneWithSettings = false;  // takes one file less when --setze gives the changes
 };
 
 }  // namespace
@@ -160,10 +181,12 @@ ExportOptions exportOptions(const Call& c) {
     return options;
 }
 
-LoadOptions loadOptions(const Call& c, const std::string& file) {
+// `edited`: the load of the data with the changes of --setze.
+LoadOptions loadOptions(const Call& c, const std::string& file, bool edited = true) {
     LoadOptions load;
     load.dataFile = file;
     load.language = c.language;
+    if (edited) load.editedFiles = c.edited;
     return load;
 }
 
@@ -196,14 +219,15 @@ std::string runExport(const Call& c, std::ostream& err) {
 }
 
 std::string runComparison(const Call& c, std::ostream& err) {
-    const Comparison comparison =
-        compareDataFiles(loadOptions(c, c.files[0]), loadOptions(c, c.files[1]), c.category, exportOptions(c),
-                         &keptUntilExit());
+    // One file: the data as they are against the data with the changes.
+    const std::string& neu = c.files.back();
+    const Comparison comparison = compareDataFiles(loadOptions(c, c.files[0], false), loadOptions(c, neu),
+                                                   c.category, exportOptions(c), &keptUntilExit());
     reportMessages(comparison.Messages, err);
     if (c.format.value_or(Format::Markdown) == Format::Csv) return writeComparisonCsv(comparison, c.csvStyle);
     ComparisonHeader header;
     header.Alt = c.files[0];
-    header.Neu = c.files[1];
+    header.Neu = c.files.size() == 1 ? neu + " mit --setze" : neu;
     header.Category = c.category;
     header.LevelNumber = c.levelNumber;
     header.StanceWord = stanceWord(c.stance);
@@ -225,7 +249,7 @@ std::string runHerkunft(const Call& c, std::ostream&) {
     Herkunft h = herkunft(registries, request);
     // An unknown object: the report's own message, and exit 2.
     if (!h.Message.empty()) throw std::runtime_error(h.Message);
-    addSourceLines(h, registries);
+    addSourceLines(h, registries, c.edited);
     if (c.format.value_or(Format::Text) == Format::Text) return herkunftText(h);
     HerkunftHeader header;
     header.ProgramVersion = kProgramVersion;
@@ -241,9 +265,12 @@ std::string runHerkunft(const Call& c, std::ostream&) {
 const std::vector<Mode>& modes() {
     static const std::vector<Mode> table = {
         {"export", 1, "genau eine Datendatei", {Format::Csv, Format::Markdown, Format::Json}, runExport, {}},
-        {"vergleich", 2, "genau zwei Datendateien: ALT und NEU", {Format::Markdown, Format::Csv}, runComparison, {}},
+        {"vergleich", 2, "genau zwei Datendateien: ALT und NEU (mit --setze auch eine)", {Format::Markdown, Format::Csv},
+         runComparison, {}, false, true},
         {"pruefen", 1, "genau eine Datendatei", {}, {},
-         [](const Call& c, std::ostream& out, std::ostream& err) { return Pruefen(c.files[0], out, err, c.language); }},
+         [](const Call& c, std::ostream& out, std::ostream& err) {
+             return Pruefen(c.files[0], out, err, c.language, c.edited);
+         }},
         {"herkunft", 1, "zuerst den Namen eines Objects, dann genau eine Datendatei", {Format::Text, Format::Json},
          runHerkunft, {}, true},
     };
@@ -251,7 +278,8 @@ const std::vector<Mode>& modes() {
 }
 
 // The options with a value, by name.
-const char* const kValueOptions[] = {"level", "haltung", "upgrades", "kategorie", "format", "ausgabe", "horde", "sprache", "ziel"};
+const char* const kValueOptions[] = {"level",   "haltung", "upgrades", "kategorie", "format", "ausgabe",
+                                     "horde",   "sprache", "ziel",     "setze",     "patch"};
 
 QCommandLineParser& describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -283,7 +311,20 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
         c.files.erase(c.files.begin());
     }
     if (auto t = valueOf(parser, "horde")) c.horde = *t;
-    if (c.files.size() != mode.fileCount)
+    for (const QString& value : parser.values(QStringLiteral("setze"))) {
+        const std::string setting = text(value);
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos || trim(std::string_view(setting).substr(0, equals)).empty())
+            throw UsageError("--setze erwartet NAME=WERT (etwa GONDOR_FIGHTER_HEALTH=250), nicht \"" + setting + "\".");
+        c.settings.push_back(setting);
+    }
+    if (auto t = valueOf(parser, "patch")) {
+        if (t->empty()) throw UsageError("--patch erwartet einen Dateinamen.");
+        if (c.settings.empty()) throw UsageError("--patch schreibt die \xC3\x84nderungen aus --setze; ohne --setze gibt es keine.");
+        c.patch = *t;
+    }
+    const bool oneLess = mode.oneWithSettings && !c.settings.empty() && c.files.size() + 1 == mode.fileCount;
+    if (c.files.size() != mode.fileCount && !oneLess)
         throw UsageError("--" + std::string(mode.option) + " erwartet " + mode.filesText + ".");
     for (const std::string& file : c.files)
         if (file.empty()) throw UsageError("Ein leerer Dateiname ist keine Datendatei.");
@@ -364,6 +405,7 @@ void makeAbsolute(Call& c) {
     };
     for (std::string& file : c.files) absolute(file);
     absolute(c.output);
+    absolute(c.patch);
 }
 
 }  // namespace
@@ -411,7 +453,35 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
             return kExitLoadFailed;
         }
     }
-    if (mode->own) return mode->own(call, out, err);
+    // The changes of --setze, made on the data as they are (for --vergleich
+    // of two files: on NEU).
+    std::optional<SettingEdits> edits;
+    if (!call.settings.empty()) {
+        try {
+            LoadOptions load;
+            load.dataFile = call.files.back();
+            load.language = call.language;
+            edits = applySettings(load, call.settings, &keptUntilExit());
+        } catch (const EditError& e) {
+            return usageError(e.what(), err);
+        } catch (const LoadFailure& e) {
+            err << e.what() << '\n';
+            return kExitLoadFailed;
+        }
+        call.edited = &edits->Bytes;
+    }
+    // The patch goes besides the mode's output, once that is done.
+    auto writePatch = [&](int code) {
+        if (call.patch.empty() || code == kExitLoadFailed) return code;
+        try {
+            savePatch(edits->List, edits->BaseFolder, call.patch);
+        } catch (const std::exception& e) {
+            err << "Fehler: " << germanText(e) << '\n';
+            return kExitOutputFailed;
+        }
+        return code;
+    };
+    if (mode->own) return writePatch(mode->own(call, out, err));
 
     std::string result;
     try {
@@ -437,7 +507,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         err << "Fehler: " << germanText(e) << '\n';
         return kExitOutputFailed;
     }
-    return kExitOk;
+    return writePatch(kExitOk);
 }
 
 std::optional<std::string> missingDisplay() {

@@ -3,6 +3,7 @@
 //
 //   brumlok-searcher --export DATEI [Optionen]
 //   brumlok-searcher --vergleich ALT NEU [Optionen]
+//   brumlok-searcher --vergleich DATEI --setze NAME=WERT [--patch DATEI]
 //   brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]
 //   brumlok-searcher --pruefen DATEI
 //   brumlok-searcher --help | -h | --version

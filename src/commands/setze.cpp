@@ -1,0 +1,44 @@
+#include "commands/setze.h"
+
+#include "edit/find_place.h"
+#include "edit/unified_diff.h"
+#include "edit/value_check.h"
+#include "loader/text_file.h"
+#include "model/text.h"
+
+SettingEdits applySettings(const LoadOptions& load, const std::vector<std::string>& settings, KeptRegistries* keep) {
+    CategoryLists lists;
+    std::unique_ptr<Registries> data = loadForExport(load, lists);
+    SourceText source;
+    try {
+        source = readDataSource(load.dataFile, load.language);
+    } catch (const std::exception& e) {
+        throw LoadFailure("Fehler beim Laden von \"" + load.dataFile + "\": " + germanText(e));
+    }
+    SettingEdits edits;
+    edits.BaseFolder = isDataFolder(load.dataFile) ? sourceFileKey(load.dataFile) : folderOf(load.dataFile);
+    for (const std::string& setting : settings) {
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos)
+            throw EditError("--setze erwartet NAME=WERT, nicht \"" + setting + "\".");
+        const std::string name(trim(std::string_view(setting).substr(0, equals)));
+        ValuePlaceFound place = findValuePlace(name, *data, source);
+        EditRequest& request = place.Request;
+        request.NewText = setting.substr(equals + 1);
+        if (const std::string why =
+                checkValueText(request.OldText, request.NewText, *data, place.Place, static_cast<LineNo>(place.ScannedLine));
+            !why.empty())
+            throw EditError(name + " (" + place.Shown + "): " + why);
+        if (!edits.List.hasFile(request.File)) {
+            try {
+                edits.List.addFile(request.File, readWholeFile(request.File), stampOf(request.File));
+            } catch (const FileError& e) {
+                throw LoadFailure(e.what());
+            }
+        }
+        edits.List.add(request);
+    }
+    for (const std::string& file : edits.List.changedFiles()) edits.Bytes[file] = edits.List.editedBytes(file);
+    if (keep) keep->push_back(std::move(data));
+    return edits;
+}
