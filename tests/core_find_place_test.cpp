@@ -1,0 +1,86 @@
+// The place of a value that the command line names (a macro, BLOCK.KEY) in
+// the lines as loaded, and the load of edited bytes from memory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "edit/find_place.h"
+#include "loader/load.h"
+#include "loader/text_file.h"
+#include "test_support.h"
+
+namespace {
+
+// Windows-1252 with CR LF, TABs and comments; Waldläufer's block ends at
+// the next header, so Schaf's BuildCost is not its own.
+const std::string kData = crlf({
+    "; Testdaten",
+    "#define\tLEBEN\t 200 ; Leben f\xFCr Gr\xF6\xDF" "e",
+    "Object Waldl\xE4" "ufer",
+    "  BuildCostBonus = 7",
+    "  Body = ActiveBody ModuleTag_Body",
+    "    MaxHealth=LEBEN ; Kommentar",
+    "  End",
+    "End",
+    "Object Schaf",
+    "  BuildCost\t=\t150\t// Kosten",
+    "End",
+});
+
+class FindPlace : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    std::unique_ptr<Registries> load(const FileBytes* edited = nullptr) {
+        LoadOptions options;
+        options.dataFile = "daten.ini";
+        options.useCopy = false;
+        options.editedFiles = edited;
+        return std::move(loadDataWithReport(options).data);
+    }
+    void SetUp() override { dir.write("daten.ini", kData); }
+};
+
+TEST_F(FindPlace, TheValueAsTheLoaderReadsIt) {
+    const std::unique_ptr<Registries> data = load();
+    const SourceText source = readDataSource("daten.ini");
+    struct Case {
+        const char* name;
+        std::size_t line, start, length;
+        std::string old;
+    };
+    const Case cases[] = {
+        {"LEBEN", 2, 15, 3, "200"},
+        {"Waldl\xC3\xA4ufer.MaxHealth", 6, 14, 5, "LEBEN"},  // in a module, without blanks round "="
+        {"Object:Schaf.BuildCost", 10, 14, 3, "150"},
+    };
+    for (const Case& c : cases) {
+        const ValuePlaceFound place = findValuePlace(c.name, *data, source);
+        EXPECT_EQ(place.Request.File, sourceFileKey("daten.ini")) << c.name;
+        EXPECT_EQ(place.Request.Line, c.line) << c.name;
+        EXPECT_EQ(place.Request.Start, c.start) << c.name;
+        EXPECT_EQ(place.Request.Length, c.length) << c.name;
+        EXPECT_EQ(place.Request.OldText, c.old) << c.name;
+    }
+    // A key that only begins like the one named, or stands in the next block.
+    for (const char* name : {"Waldl\xC3\xA4ufer.BuildCost", "Schaf.MaxHealth"})
+        EXPECT_THROW(findValuePlace(name, *data, source), EditError) << name;
+}
+
+TEST_F(FindPlace, AnEditedLoadReadsTheBytesFromMemory) {
+    const std::unique_ptr<Registries> data = load();
+    const ValuePlaceFound place = findValuePlace("LEBEN", *data, readDataSource("daten.ini"));
+    EditList edits;
+    edits.addFile(place.Request.File, kData, stampOf("daten.ini"));
+    EditRequest request = place.Request;
+    request.NewText = "260";
+    ASSERT_TRUE(edits.add(request));
+    const FileBytes bytes{{place.Request.File, edits.editedBytes(place.Request.File)}};
+    const std::unique_ptr<Registries> edited = load(&bytes);
+    EXPECT_EQ(edited->ObjectList.at(0)->Health, 260);
+    EXPECT_EQ(data->ObjectList.at(0)->Health, 200);
+    EXPECT_EQ(readWholeFile("daten.ini"), kData);  // nothing written
+    EXPECT_EQ(edited->Source, data->Source);      // the lines keep counting in the file as loaded
+}
+
+}  // namespace
