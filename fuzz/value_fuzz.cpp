@@ -43,12 +43,34 @@ double reference(std::string_view a, const Registries& data) {
     int e = a.starts_with("#ADD") ? 1 : a.starts_with("#SUBTRACT") ? 2 : a.starts_with("#MULTIPLY") ? 3
           : a.starts_with("#DIVIDE") ? 4 : 0;
     if (e == 0 || a.find('(') == std::string_view::npos) return 0;
+    // The operands: up to the bracket that closes the expression's own,
+    // split at the first blank outside an inner expression; one operand
+    // stands for both.
     std::string s(a.substr(a.find('(') + 1));
-    if (std::size_t close = s.find(')'); close != std::string::npos) s.erase(close, 1);
-    std::string_view t = trim(s);
-    std::size_t blank = t.find(' ');
-    std::string_view first = blank == std::string_view::npos ? t : trim(t.substr(0, blank));
-    std::string_view second = blank == std::string_view::npos ? t : trim(t.substr(blank + 1));
+    std::size_t start = s.find_first_not_of(' ');
+    if (start == std::string::npos) start = s.size();
+    int depth = 0;
+    std::size_t blank = std::string::npos;
+    for (std::size_t i = start; i < s.size(); ++i) {
+        if (s[i] == '(') {
+            ++depth;
+        } else if (s[i] == ')') {
+            if (depth == 0) {
+                s.resize(i);
+                break;
+            }
+            --depth;
+        } else if (s[i] == ' ' && depth == 0 && blank == std::string::npos) {
+            blank = i;
+        }
+    }
+    std::string_view t = s;
+    std::string_view first = trim(t);
+    std::string_view second = first;
+    if (blank != std::string::npos && !trim(t.substr(blank + 1)).empty()) {
+        first = trim(t.substr(0, blank));
+        second = trim(t.substr(blank + 1));
+    }
     double x = reference(first, data);
     double y = reference(second, data);
     switch (e) {
