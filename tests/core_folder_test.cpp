@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands/export_file.h"
 #include "commands/herkunft_file.h"
 #include "loader/data_source.h"
@@ -171,10 +173,14 @@ TEST(ModFolder, HerkunftNamesTheFileOfEachLine) {
     // The double-click copies the absolute path of the line's own file.
     const std::string fighter = "/mod/data/ini/object/gondor/fighter.ini";
     bool copied = false;
-    for (const HerkunftLine& line : herkunftLines(h))
-        if (line.Line == 6 && line.File.size() > fighter.size() &&
-            line.File.compare(line.File.size() - fighter.size(), fighter.size(), fighter) == 0)
+    for (const HerkunftLine& line : herkunftLines(h)) {
+        // Windows names the path with its own separator.
+        std::string file = line.File;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        if (line.Line == 6 && file.size() > fighter.size() &&
+            file.compare(file.size() - fighter.size(), fighter.size(), fighter) == 0)
             copied = true;
+    }
     EXPECT_TRUE(copied);
     // A changed file is noticed.
     dir.write("mod/data/ini/weapon/weapons.ini", crlf({"#define LATE_HP 260"}));
