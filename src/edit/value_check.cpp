@@ -2,6 +2,7 @@
 
 #include "arith/numbers.h"
 #include "arith/trace.h"
+#include "model/line_map.h"
 #include "model/text.h"
 
 namespace {
@@ -62,7 +63,7 @@ std::string checkValueText(std::string_view oldText, std::string_view newText, c
     // The loader knows a macro from its #define on.
     for (const TraceStep& step : trace.Steps)
         if (line != 0 && step.Kind == StepKind::Macro && step.Line >= line)
-            return "Das Makro " + quoted(step.Label) + " steht erst in Zeile " + std::to_string(step.Line) +
+            return "Das Makro " + quoted(step.Label) + " steht erst in " + lineText(data.Lines.get(), step.Line) +
                    "; hier ist es noch unbekannt.";
 
     const bool wasPercent = Prozent(old, data);

@@ -290,11 +290,13 @@ ExportCell numberOrEmpty(std::optional<double> value) {
     return value ? ExportCell::number(*value) : ExportCell{};
 }
 
-// The columns of the table of all units behind the export's own.
-void addTableCells(const RowValues& row, const std::optional<TargetValues>& target, std::vector<ExportCell>& cells) {
+// The columns of the table of all units behind the export's own; a row
+// without its unit leaves the figures empty up to `columnCount`.
+void addTableCells(const RowValues& row, const std::optional<TargetValues>& target, std::size_t columnCount,
+                   std::vector<ExportCell>& cells) {
     cells.push_back(row.side.empty() ? ExportCell{} : ExportCell::text(row.side));
     if (!row.unitFound) {
-        cells.resize(cells.size() + 9 + (target ? 2 : 0));
+        cells.resize(columnCount);
         return;
     }
     const bool horde = row.horde;
@@ -387,7 +389,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
             const auto dps = damage ? perSecond(*damage, row.duration) : std::nullopt;
             cells.push_back(dps ? *dps : ExportCell{});
         }
-        addTableCells(row, target, cells);
+        addTableCells(row, target, c.size(), cells);
         table.Rows.push_back(std::move(cells));
     }
     return table;

@@ -277,7 +277,13 @@ std::string herkunftJson(const Herkunft& h, const HerkunftHeader& header) {
                 out += ", \"art\": " + jsonString(kindWord(s.Kind));
                 out += ", \"name\": " + jsonString(s.Label);
                 if (!s.Why.empty()) out += ", \"grund\": " + jsonString(s.Why);
-                if (!s.List.empty()) out += ", \"liste\": " + jsonString(s.List) + ", \"listenZeile\": " + std::to_string(s.ListLine);
+                if (!s.List.empty()) {
+                    // The list's line in its own file, as the step's line.
+                    const LinePlace list = h.Lines ? h.Lines->at(s.ListLine) : LinePlace{0, s.ListLine};
+                    out += ", \"liste\": " + jsonString(s.List) + ", \"listenZeile\": " + std::to_string(list.line);
+                    if (s.ListLine && h.Lines && !h.Lines->fileOf(list).empty())
+                        out += ", \"listenDatei\": " + jsonString(h.Lines->fileOf(list));
+                }
                 out += ", \"operation\": " + jsonString(std::string(1, s.Operation));
                 out += ", \"operand\": " + jsonNumber(s.Amount);
                 if (s.Kind == StepKind::Operation || s.Kind == StepKind::Range)
