@@ -46,7 +46,6 @@ const char* const kUsage =
     "Aufruf:\n"
     "  brumlok-searcher                          \xC3\xB6" "ffnet das Fenster\n"
     "  brumlok-searcher --export DATEI [Optionen]\n"
-    "                    DATEI darf auch ein Mod-Ordner sein (mit data/ini oder INI-Dateien), in jedem Modus\n"
     "                    die Werte aller Objects einer Kategorie als Tabelle\n"
     "  brumlok-searcher --vergleich ALT NEU [Optionen]\n"
     "                    was sich zwischen zwei Versionen einer Datei ge\xC3\xA4ndert hat\n"
@@ -57,6 +56,7 @@ const char* const kUsage =
     "  brumlok-searcher --pruefen DATEI\n"
     "                    l\xC3\xA4" "dt die Datei und nennt die Hinweise (f\xC3\xBCr Build-Skripte)\n"
     "  brumlok-searcher --help | -h | --version\n"
+    "  DATEI darf in jedem Modus auch ein Mod-Ordner sein (mit data/ini oder mit INI-Dateien).\n"
     "\n"
     "Optionen f\xC3\xBCr --export und --vergleich:\n"
     "  --level N         Level der Auswertung, 1 bis zum h\xC3\xB6" "chsten Level der Datei (Vorgabe 1)\n"
@@ -458,10 +458,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     std::optional<SettingEdits> edits;
     if (!call.settings.empty()) {
         try {
-            LoadOptions load;
-            load.dataFile = call.files.back();
-            load.language = call.language;
-            edits = applySettings(load, call.settings, &keptUntilExit());
+            edits = applySettings(loadOptions(call, call.files.back(), false), call.settings, &keptUntilExit());
         } catch (const EditError& e) {
             return usageError(e.what(), err);
         } catch (const LoadFailure& e) {

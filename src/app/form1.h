@@ -370,6 +370,8 @@ public:
     // Made when the table is first opened.
     TUnitTableWindow* UnitTable = nullptr;
     void Button17Click();
+    // A load replaced `Data`: an open table computes its rows again.
+    void unitTableDataReplaced();
     // A row of the table into unit 1 (or 2): a unit into the unit edit, a
     // horde into the horde edit with its unit; then "Auswerten".
     void unitChosen(const QString& name, const QString& unit, bool horde, bool secondUnit);

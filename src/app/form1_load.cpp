@@ -322,6 +322,7 @@ void TForm1::loadEnded() {
             // Empty, with the column captions of no unit, not those of the old data.
             showComparison({ColumnReport{}, ColumnReport{}});
             notesLoaded(outcome->notes);
+            unitTableDataReplaced();
             ProgressBar1->hide();
             PageControl3->setCurrentIndex(0);
             Edit1->setFocus();

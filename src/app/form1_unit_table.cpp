@@ -18,10 +18,12 @@ void TForm1::buildUnitTable() {
         "Zeigt alle Einheiten, Horden und Helden in einer Tabelle zum Sortieren und Filtern, mit Kosteneffizienz, "
         "einem Ziel und einem Diagramm."));
     connect(Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
-    // A new load gives the table new rows.
-    connect(this, &TForm1::workEnded, this, [this] {
-        if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
-    });
+}
+
+void TForm1::unitTableDataReplaced() {
+    // Only a load that replaced the data gives the table new rows; a copy,
+    // a failed load or a close leave them as they are.
+    if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
 }
 
 void TForm1::Button17Click() {

@@ -256,8 +256,11 @@ public:
             }
             if (std::find(chain.begin(), chain.end(), targetKey) != chain.end() || chain.size() > kDeepest) {
                 problems_.push_back({lines_, written,
-                                     "#include \"" + written + "\": Die Datei schlie\xC3\x9Ft sich damit selbst ein; "
-                                     "sie wird hier nicht noch einmal gelesen."});
+                                     chain.size() > kDeepest
+                                         ? "#include \"" + written + "\": Die #include-Zeilen sind zu tief "
+                                           "verschachtelt; die Datei wird hier nicht mehr gelesen."
+                                         : "#include \"" + written + "\": Die Datei schlie\xC3\x9Ft sich damit "
+                                           "selbst ein; sie wird hier nicht noch einmal gelesen."});
                 return;
             }
             try {
@@ -272,14 +275,13 @@ public:
         chain.pop_back();
     }
 
-    SourceText finish(const std::string& shown, bool folder) {
+    SourceText finish(const std::string& shown) {
         SourceText source;
         source.joined_ = std::move(out_);
         source.lineCount = lines_;
         source.map = std::move(map_);
         source.problems = std::move(problems_);
         source.strings = std::move(strings_);
-        source.folder = folder;
         source.stamp.Path = shown;
         source.stamp.Size = size_;
         source.stamp.Time = time_;
@@ -347,9 +349,9 @@ SourceText readDataSource(const std::string& path, const std::string& language, 
         reader.expand(file, chain);
         reader.map_->Files[0] = path;
         reader.map_->FirstIsOwnFile = true;
-        SourceText expanded = reader.finish(path, false);
-        expanded.stamp = source.stamp;
-        return expanded;
+        // Its stamp covers the included files too: a change in one of them is
+        // a change of the data.
+        return reader.finish(path);
     }
     const fs::path root = fs::absolute(platform::toPath(path)).lexically_normal();
     Reader reader(root, replaced);
@@ -376,7 +378,7 @@ SourceText readDataSource(const std::string& path, const std::string& language, 
         reader.expand(file, chain);
     }
     reader.readStringTables(language);
-    SourceText source = reader.finish(path, true);
+    SourceText source = reader.finish(path);
     source.fileStarts = std::move(starts);
     return source;
 }

@@ -37,10 +37,9 @@ struct SourceText {
     std::vector<SourceProblem> problems;
     // The entries of the folder's string tables (".str", then ".csf").
     std::vector<TLotr> strings;
-    // The data file, or the folder with the sum of the sizes and the latest
-    // modification of the files read.
+    // The data file; for a folder or a file with #include lines, the sum of
+    // the sizes and the latest modification of every file read.
     SourceStamp stamp;
-    bool folder = false;
     // Frees the lines; view() is empty afterwards.
     void release();
 

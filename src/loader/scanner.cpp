@@ -147,7 +147,7 @@ void Scanner::closeBlocks() {
 }
 
 void Scanner::noteHeaderRest(NoteOwner owner) {
-    if (notes_ && !header_.rest.empty()) notes_->restIgnored(line_, owner, lastIndex(owner), header_.rest);
+    if (!header_.rest.empty()) noteRest(header_.rest, owner);
 }
 
 // ---- key rules -----------------------------------------------------------------

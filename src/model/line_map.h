@@ -56,12 +56,6 @@ struct LineMap {
 
 // "Zeile 12" for a line of the data file itself, "data/ini/a.ini:12" for
 // any other file; the line of a load without a map stands for itself.
-inline std::string lineColumn(const LineMap* map, std::size_t line) {
-    if (!map) return std::to_string(line);
-    const LinePlace place = map->at(line);
-    const std::string& file = map->fileOf(place);
-    return file.empty() ? std::to_string(place.line) : file + ":" + std::to_string(place.line);
-}
 inline std::string lineText(const LineMap* map, std::size_t line) {
     if (!map) return "Zeile " + std::to_string(line);
     const LinePlace place = map->at(line);
