@@ -606,11 +606,11 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
         // Keys without a character of their own (Delete, Tab, arrows) are
         // not key presses of the name edits.
         const bool typed = !text.isEmpty() && text != QStringLiteral("\x7f") && text != QStringLiteral("\t");
-        // Delete removes a completed tail as Backspace does; the text left
-        // is not completed again.
+        // Delete removes a completed tail as Backspace does, and like it, it
+        // leaves the text uncompleted: the name edit takes it as a backspace.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             for (int number = 1; number <= 4; ++number)
-                if (watched == nameEdit(number).edit) nameEditDeletion(nameEdit(number));
+                if (watched == nameEdit(number).edit) nameEditKeyPress(nameEdit(number), QChar(8));
         }
         if (typed) {
             void (TForm1::*handler)(QChar) = nullptr;

@@ -326,7 +326,6 @@ private:
     NameEdit nameEdit(int number) const;
     void nameEditChange(const NameEdit& n);
     void nameEditKeyPress(const NameEdit& n, QChar Key);
-    void nameEditDeletion(const NameEdit& n);
     void nameListClick(const NameEdit& n);
     // A search that found nothing says so at the foot of the window.
     void searchStatus(const QString& text, bool found);

@@ -152,13 +152,6 @@ void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
     if (Key == QChar(13) && !loadRunning()) AuswertenButton();
 }
 
-void TForm1::nameEditDeletion(const NameEdit& n) {
-    // The Delete key produces no character and so no key press: it needs
-    // the same flags as a backspace.
-    Anzeigen = true;
-    *n.completion = false;
-}
-
 void TForm1::nameListClick(const NameEdit& n) {
     const QList<QListWidgetItem*> selected = n.list->selectedItems();
     if (selected.isEmpty()) return;
