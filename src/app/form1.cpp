@@ -307,6 +307,9 @@ void TForm1::buildWindow() {
     Timer1->setInterval(1);
     Timer1->setSingleShot(true);
 
+    QLayout* reports = buildReports();
+    buildEdits();
+
     // ---- the arrangement ----
     auto* actions = new QHBoxLayout;
     actions->addWidget(Button1, 1);
@@ -341,6 +344,7 @@ void TForm1::buildWindow() {
     options->addLayout(categories);
     options->addWidget(Button15);
     options->addWidget(Button17);
+    options->addWidget(Button18);
     options->addStretch(1);
 
     auto* window = new QGridLayout(central);
@@ -351,7 +355,7 @@ void TForm1::buildWindow() {
     window->addLayout(file, 2, 0, 1, 2);
     window->addWidget(PageControl3, 3, 0);
     window->addLayout(options, 3, 1);
-    window->addLayout(buildReports(), 0, 2, 4, 1);
+    window->addLayout(reports, 0, 2, 4, 1);
     window->setRowStretch(3, 1);
     // Only the reports grow with the window.
     window->setColumnStretch(2, 1);
@@ -521,7 +525,7 @@ void TForm1::nameControls() {
     BRUMLOK_NAME(Button1); BRUMLOK_NAME(Button2); BRUMLOK_NAME(Button3); BRUMLOK_NAME(Button4); BRUMLOK_NAME(Button16);
     BRUMLOK_NAME(Button5); BRUMLOK_NAME(Button6); BRUMLOK_NAME(Button7); BRUMLOK_NAME(Button8);
     BRUMLOK_NAME(Button9); BRUMLOK_NAME(Button10); BRUMLOK_NAME(Button11); BRUMLOK_NAME(Button12);
-    BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15); BRUMLOK_NAME(Button17);
+    BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15); BRUMLOK_NAME(Button17); BRUMLOK_NAME(Button18);
     BRUMLOK_NAME(CheckBox1); BRUMLOK_NAME(CheckBox2); BRUMLOK_NAME(CheckBox3); BRUMLOK_NAME(CheckBox4);
     BRUMLOK_NAME(CheckBox5); BRUMLOK_NAME(CheckBox6); BRUMLOK_NAME(CheckBox7); BRUMLOK_NAME(CheckBox8);
     BRUMLOK_NAME(CheckBox9); BRUMLOK_NAME(CheckBox10); BRUMLOK_NAME(CheckBox11); BRUMLOK_NAME(CheckBox12);

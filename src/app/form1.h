@@ -10,6 +10,8 @@
 #include "report/export.h"
 #include "report/herkunft.h"
 #include "report/report.h"
+#include "loader/data_source.h"
+#include "loader/load.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -28,6 +30,8 @@ class QTimer;
 class LoadNotes;
 class TNotesWindow;
 class TUnitTableWindow;
+class TChangesWindow;
+class EditList;
 
 namespace search {
 class NameList;
@@ -258,6 +262,7 @@ private:
     std::shared_ptr<Work> work_;
     void buildWorker();
     bool loadRunning() const;
+    bool editLoadRunning() const;
     // Disables what must not run beside the work, and restores it.
     void workStarted(bool load);
     void workFinished();
@@ -377,4 +382,70 @@ public:
 
 private:
     void buildUnitTable();
+
+    // ---- what-if edits (form1_edits.cpp) ----
+public:
+    // What a step's line of a Herkunft page keeps for its edit: the file's
+    // absolute path, the line in it, and whether it is a #define.
+    static constexpr int kStepFileRole = Qt::UserRole + 1;
+    static constexpr int kStepLineRole = Qt::UserRole + 2;
+    static constexpr int kStepDefineRole = Qt::UserRole + 3;
+    // "Änderungen (n)": the list of the edits; disabled while there are none.
+    QPushButton* Button18 = nullptr;
+    // Made when the list is first opened.
+    TChangesWindow* ChangesWindow = nullptr;
+    void Button18Click();
+    // The value that line `row` of a Herkunft page (column 0 or 1) can
+    // change, as it reads now; empty, with the reason in `why`, when the
+    // line names no such value or its file cannot be edited.
+    QString herkunftValue(int column, int row, QString* why = nullptr);
+    // Puts `newText` in place of that value and loads the data again with
+    // the edited lines, on the worker; every view follows once that load
+    // has ended. A text the loader cannot read as that value is refused:
+    // the user is told why and nothing changes. True when an edit was made.
+    bool herkunftEdit(int column, int row, const QString& newText);
+    // Takes back one edit (in the order made), or the last one (Ctrl+Z).
+    void undoEdit(int index);
+    void undoLastEdit();
+    // "Als Patch speichern" and "In die Dateien schreiben".
+    void savePatchClick();
+    void writeEditsClick();
+    const EditList& editList() const;
+    // Edits neither saved as a patch nor written since their last change.
+    bool hasUnsavedEdits() const;
+
+signals:
+    // The data with the latest edits (or without any, after the last one
+    // was undone) are in place and every view of the main window shows
+    // them; the table of all units follows on its own worker.
+    void editsShown();
+
+private:
+    friend class HerkunftValueDelegate;
+    struct Edits;
+    std::shared_ptr<Edits> edits_;
+    void buildEdits();
+    // Starts the load of the edited lines, or queues it behind the running work.
+    void startEditLoad();
+    void editLoadEnded();
+    // Puts `data` (edited, or as loaded) in place and lets every view follow.
+    void editedDataShown(const QString& status);
+    void editsChanged();
+    void refreshChangesWindow();
+    // Asks before edits that are neither saved nor written are dropped;
+    // true when they may go (or there are none).
+    bool mayDropEdits(const QString& question);
+    // A load of the data from disk has replaced the edited data.
+    void editsDropped();
+    // The edited bytes the data in place came from; null without edits.
+    const FileBytes* shownEditedFiles() const;
+    // On the worker (form1_load.cpp): the data file with these files'
+    // bytes in place of theirs on disk.
+    void loadEditedLines(std::shared_ptr<const FileBytes> edited);
+    // The result of that load once it has ended; rethrows its error.
+    void takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<const LoadNotes>& notes,
+                      CategoryLists& lists);
+    // Puts new registries in place of `Data`; the old ones go to the worker
+    // to be destroyed.
+    void replaceData(Registries&& data);
 };

@@ -89,6 +89,8 @@ struct TForm1::Work {
     std::shared_ptr<WorkOutcome> outcome;
     bool running = false;
     bool load = false;
+    // A load of the edited lines: the views follow, nothing is cleared.
+    bool editLoad = false;
     bool closing = false;
     bool button1Before = false;
     QElapsedTimer clock;
@@ -150,6 +152,8 @@ void TForm1::buildWorker() {
                 // Nothing of it is kept.
                 work_->running = false;
                 work_->dispose(std::move(work_->outcome));
+            } else if (work_->editLoad) {
+                editLoadEnded();
             } else if (work_->load) {
                 loadEnded();
             } else {
@@ -256,6 +260,12 @@ void TForm1::showDataFile() {
 
 void TForm1::Analysieren() {
     if (work_->running) return;
+    // A load from disk replaces the edited data.
+    if (!mayDropEdits(QStringLiteral("Neu laden und die Änderungen verwerfen?"))) {
+        ProgressBar1->hide();
+        chosenFile_.clear();
+        return;
+    }
     LoadOptions options;
     options.dataFile = chosenFile_.empty() ? Datei : chosenFile_;
     if (options.dataFile.empty()) {
@@ -313,6 +323,7 @@ void TForm1::loadEnded() {
 
             // The reports, their Herkunft, the comparison and the lists
             // belonged to the data just replaced.
+            editsDropped();
             for (QPlainTextEdit* memo :
                  {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
                 memo->clear();
@@ -344,6 +355,52 @@ void TForm1::loadEnded() {
                 dialogs().message(QString::fromStdString(outcome->loaded.listFilesProblem));
         },
         [this] { hideProgressAfterError(); });
+}
+
+// ---------------------------------------------------------------------------
+// The edited lines
+
+void TForm1::loadEditedLines(std::shared_ptr<const FileBytes> edited) {
+    LoadOptions options;
+    options.dataFile = Datei;
+    // The string tables of the language the data in place were read with.
+    if (Data.Lines) options.language = Data.Lines->Language;
+    // Without edited files (after they were written) the files on disk
+    // are read again; never the optimized copy, which they outdate.
+    options.useCopy = false;
+    work_->load = false;
+    work_->editLoad = true;
+    statusBar()->clearMessage();
+    // Another load or a copy waits for this one; the data in use stay in
+    // use meanwhile, so the rest of the window goes on working.
+    for (QPushButton* button : {Button4, Button16, Button12}) button->setEnabled(false);
+    work_->start([options, edited](const ProgressFn& progress, const std::function<void()>&,
+                                   WorkOutcome& outcome) mutable {
+        outcome.notes = std::make_shared<LoadNotes>();
+        options.notes = outcome.notes.get();
+        options.editedFiles = edited.get();
+        outcome.loaded = loadDataWithReport(options, progress);
+    });
+}
+
+void TForm1::takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<const LoadNotes>& notes,
+                          CategoryLists& lists) {
+    std::shared_ptr<WorkOutcome> outcome = std::move(work_->outcome);
+    work_->running = false;
+    work_->editLoad = false;
+    for (QPushButton* button : {Button4, Button16}) button->setEnabled(true);
+    Button12->setEnabled(!Data.ObjectList.empty());
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    data = std::move(outcome->loaded.data);
+    notes = outcome->notes;
+    lists = std::move(outcome->loaded.lists);
+}
+
+void TForm1::replaceData(Registries&& data) {
+    // As after a load, the data replaced are destroyed on the worker.
+    auto replaced = std::make_shared<Registries>(std::move(Data));
+    Data = std::move(data);
+    work_->dispose(std::move(replaced));
 }
 
 // ---------------------------------------------------------------------------
@@ -389,6 +446,10 @@ bool TForm1::workRunning() const {
     return work_->running;
 }
 
+bool TForm1::editLoadRunning() const {
+    return work_->running && work_->editLoad;
+}
+
 bool TForm1::loadRunning() const {
     return work_->running && work_->load;
 }
@@ -404,6 +465,7 @@ bool TForm1::waitForWork(int timeoutMs) {
 
 void TForm1::workStarted(bool load) {
     work_->load = load;
+    work_->editLoad = false;
     statusBar()->clearMessage();
     // Another load or copy must wait for this one; the export shares the bar.
     for (QPushButton* button : {Button4, Button12, Button15}) button->setEnabled(false);
@@ -427,6 +489,10 @@ void TForm1::workFinished() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!mayDropEdits(QStringLiteral("Trotzdem schließen und die Änderungen verwerfen?"))) {
+        event->ignore();
+        return;
+    }
     // The worker stops at its next step; nothing it made is put in place.
     work_->closing = true;
     work_->watcher.cancel();

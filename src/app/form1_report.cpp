@@ -215,9 +215,11 @@ void TForm1::fillHerkunft(int column) {
     // for a page the user looks at, not on every change of an option.
     if (herkunft_[column].Objects.empty() || pages->currentIndex() != pages->count() - 1) return;
     Herkunft h = herkunft_[column];
-    addSourceLines(h, Data);
+    // With edits, the lines as the edits left them.
+    addSourceLines(h, Data, shownEditedFiles());
     // Each step keeps "file:line" for the double-click that copies it.
     const QString file = QString::fromStdString(h.File);
+    const bool linesShown = h.Warning.empty();
     for (const HerkunftLine& line : herkunftLines(h)) {
         auto* item = new QListWidgetItem(QString::fromStdString(line.Text), list);
         // The whole step at once, also where the page is narrow.
@@ -225,7 +227,17 @@ void TForm1::fillHerkunft(int column) {
         // A line of another file than the data file (a folder's, an
         // #include's) names its own.
         const QString lineFile = line.File.empty() ? file : QString::fromStdString(line.File);
-        if (line.Line != 0 && !lineFile.isEmpty())
-            item->setData(Qt::UserRole, lineFile + QLatin1Char(':') + QString::number(line.Line));
+        if (line.Line == 0 || lineFile.isEmpty()) continue;
+        item->setData(Qt::UserRole, lineFile + QLatin1Char(':') + QString::number(line.Line));
+        // A value read from a line can be changed there (F2, context menu);
+        // not while the file on disk is no longer the one loaded.
+        const bool valueStep = line.Kind == StepKind::Base || line.Kind == StepKind::Macro ||
+                               line.Kind == StepKind::Modifier || line.Kind == StepKind::Portion;
+        if (!line.Step || !valueStep || !linesShown) continue;
+        item->setData(kStepFileRole, QString::fromStdString(sourceFileKey(lineFile.toStdString())));
+        item->setData(kStepLineRole, QVariant::fromValue<qulonglong>(line.Line));
+        item->setData(kStepDefineRole, line.Kind == StepKind::Macro);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setToolTip(item->toolTip() + QStringLiteral("\n(F2 oder Kontextmenü: Wert ändern; Doppelklick: Ort kopieren)"));
     }
 }

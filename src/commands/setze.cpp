@@ -1,5 +1,6 @@
 #include "commands/setze.h"
 
+#include "edit/edit_files.h"
 #include "edit/find_place.h"
 #include "edit/unified_diff.h"
 #include "edit/value_check.h"
@@ -16,7 +17,7 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
         throw LoadFailure("Fehler beim Laden von \"" + load.dataFile + "\": " + germanText(e));
     }
     SettingEdits edits;
-    edits.BaseFolder = isDataFolder(load.dataFile) ? sourceFileKey(load.dataFile) : folderOf(load.dataFile);
+    edits.BaseFolder = patchBaseFolder(load.dataFile);
     for (const std::string& setting : settings) {
         const std::size_t equals = setting.find('=');
         if (equals == std::string::npos)
@@ -38,7 +39,7 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
         }
         edits.List.add(request);
     }
-    for (const std::string& file : edits.List.changedFiles()) edits.Bytes[file] = edits.List.editedBytes(file);
+    edits.Bytes = editedFileBytes(edits.List);
     if (keep) keep->push_back(std::move(data));
     return edits;
 }

@@ -30,6 +30,35 @@ std::string readAsLoaded(const SourceStamp& atLoad) {
     return bytes;
 }
 
+std::string readForEdit(const Registries& data, const std::string& file, SourceStamp& stamp) {
+    if (!data.Lines) {
+        SourceStamp atLoad = data.Source;
+        atLoad.Copy = false;
+        std::string bytes = readAsLoaded(atLoad);
+        stamp = atLoad;
+        return bytes;
+    }
+    // A folder's load keeps one stamp for all its files: the sum of their
+    // sizes and the latest modification among them.
+    const char* consequence = ": die ge\xC3\xA4nderten Werte h\xC3\xA4tten andere Zeilen.";
+    stamp = stampOf(file);
+    if (stamp.Time == 0 || stamp.Time > data.Source.Time) throw changedSinceLoad(file, consequence);
+    std::string bytes;
+    try {
+        bytes = readWholeFile(file);
+    } catch (const FileError& e) {
+        throw EditError(e.what());
+    }
+    if (!(stampOf(file) == stamp) || bytes.size() != stamp.Size) throw changedSinceLoad(file, consequence);
+    return bytes;
+}
+
+FileBytes editedFileBytes(const EditList& edits) {
+    FileBytes bytes;
+    for (const std::string& file : edits.changedFiles()) bytes[file] = edits.editedBytes(file);
+    return bytes;
+}
+
 void savePatch(const EditList& edits, const std::string& baseFolder, const std::string& patchFile) {
     writeFile(patchFile, unifiedDiff(edits, baseFolder));
 }

@@ -8,12 +8,24 @@
 #include <vector>
 
 #include "edit/edit_list.h"
+#include "loader/data_source.h"
 
 // The bytes of the data file that was loaded with `atLoad`, read now (a
 // load from the optimized copy did not read them). Throws EditError when
 // the file changed since the load or cannot be read: edits must start from
 // the lines the data came from.
 std::string readAsLoaded(const SourceStamp& atLoad);
+
+// The bytes of `file`, one of the files `data` were loaded from, read now
+// for its first edit, and its stamp. A single data file must be the one
+// loaded (readAsLoaded); a file of a folder or an #include must not have
+// been modified after the latest modification the load saw. Throws
+// EditError otherwise or when the file cannot be read.
+std::string readForEdit(const Registries& data, const std::string& file, SourceStamp& stamp);
+
+// The edited bytes of every file the list changes, by absolute path: what a
+// load of the edited data reads in place of those files.
+FileBytes editedFileBytes(const EditList& edits);
 
 // Writes the unified diff of the list (edit/unified_diff.h) to `patchFile`;
 // an empty file when no file differs. Throws EditError or FileError.

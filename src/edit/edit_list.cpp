@@ -276,6 +276,14 @@ std::string EditList::editedBytes(const std::string& path) const {
     return out;
 }
 
+std::string EditList::currentLine(const std::string& path, std::size_t line) const {
+    const File& f = file(path);
+    std::string_view loaded;
+    if (line == 0 || !lineOf(f.loaded, line, loaded))
+        throw EditError("Die Datei \"" + f.path + "\" hat keine Zeile " + std::to_string(line) + ".");
+    return editedLine(loaded, linePieces(edits_, f.path, line));
+}
+
 std::vector<std::string> EditList::changedFiles() const {
     std::vector<std::string> changed;
     for (const File& f : files_) {

@@ -80,6 +80,9 @@ public:
     const std::string& loadedBytes(const std::string& path) const;
     std::string editedBytes(const std::string& path) const;
     const SourceStamp& stampAtLoad(const std::string& path) const;
+    // The bytes of one line of the file as it reads with every edit, without
+    // its line end. Throws EditError when the file has no such line.
+    std::string currentLine(const std::string& path, std::size_t line) const;
     // Files whose edited bytes differ from those loaded, in the order given.
     std::vector<std::string> changedFiles() const;
 

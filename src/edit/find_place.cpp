@@ -225,6 +225,26 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
 
 }  // namespace
 
+bool lineValueSpan(std::string_view raw, ValuePlace place, const Registries& data, std::size_t& start,
+                   std::size_t& length) {
+    if (place == ValuePlace::Define) return defineValueSpan(raw, start, length);
+    const std::string code = codeOf(raw);
+    const std::string_view text = code;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return false;
+    std::size_t at = equals;
+    // The word that names what a number is for, then the number.
+    for (int value = 0; value < 2; ++value) {
+        const std::string_view found = firstValue(text.substr(at));
+        if (found.empty()) return false;
+        start = static_cast<std::size_t>(found.data() - text.data());
+        length = found.size();
+        if (checkValueText(found, found, data).empty()) return true;
+        at = start + length;
+    }
+    return false;
+}
+
 ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, const SourceText& source) {
     Lines lines(source);
     const std::size_t dot = name.rfind('.');

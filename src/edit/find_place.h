@@ -27,3 +27,11 @@ struct ValuePlaceFound {
 // name that blocks of several kinds share without a kind given, or a value
 // there that is no number. `data` and `source` come from the same lines.
 ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, const SourceText& source);
+
+// The byte span of the value an edit of a data line changes, as the line's
+// raw bytes count it: a #define's value, or a key's value as the loader
+// reads it; where that is a word the loader reads as no number (SLASH in
+// "Armor = SLASH 50%", HEALTH in "Modifier = HEALTH 25"), the value after
+// the word. False when the line holds no such value.
+bool lineValueSpan(std::string_view raw, ValuePlace place, const Registries& data, std::size_t& start,
+                   std::size_t& length);

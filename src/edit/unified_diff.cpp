@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "loader/data_source.h"
 #include "loader/platform.h"
 
 namespace {
@@ -42,6 +43,10 @@ std::string folderOf(const std::string& file) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::absolute(platform::toPath(file)).lexically_normal().parent_path();
     return platform::fromPath(folder);
+}
+
+std::string patchBaseFolder(const std::string& dataSource) {
+    return isDataFolder(dataSource) ? sourceFileKey(dataSource) : folderOf(dataSource);
 }
 
 std::string patchPath(const std::string& file, const std::string& baseFolder) {

@@ -13,6 +13,10 @@
 // The folder that holds a single data file: the base of its patch.
 std::string folderOf(const std::string& file);
 
+// The base of a patch of the data source: a mod's folder itself, or the
+// folder that holds a single data file.
+std::string patchBaseFolder(const std::string& dataSource);
+
 // `file` relative to `baseFolder` with "/" between folders, as the patch
 // names it. Throws EditError when the file lies outside the folder or its
 // name cannot stand in a patch (a line break or another control character).

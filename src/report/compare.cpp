@@ -323,3 +323,8 @@ std::string writeComparisonCsv(const Comparison& comparison, CsvStyle style) {
         }
     return writeCsv(table, style);
 }
+
+Comparison compareData(const Registries& alt, const LoadNotes* altNotes, const Registries& neu,
+                       const LoadNotes* neuNotes, const StringList& names, const ExportOptions& options) {
+    return compareTables(exportObjects(alt, names, options), exportObjects(neu, names, options), altNotes, neuNotes);
+}

@@ -95,6 +95,12 @@ struct Comparison {
 Comparison compareTables(const ExportTable& alt, const ExportTable& neu, const LoadNotes* altNotes = nullptr,
                          const LoadNotes* neuNotes = nullptr);
 
+// Two sets of registries with the same objects (the data as loaded and
+// with what-if edits), exported with the same options for the objects
+// `names` and compared.
+Comparison compareData(const Registries& alt, const LoadNotes* altNotes, const Registries& neu,
+                       const LoadNotes* neuNotes, const StringList& names, const ExportOptions& options);
+
 struct ComparisonHeader {
     std::string Alt;  // the files as given
     std::string Neu;

@@ -202,7 +202,8 @@ std::vector<HerkunftLine> herkunftLines(const Herkunft& h) {
                 if (invisibleRounding(step)) continue;
                 const bool detail = step.Kind == StepKind::Macro || step.Kind == StepKind::Operation ||
                                     step.Kind == StepKind::Range || step.Kind == StepKind::Rest;
-                HerkunftLine line{(detail ? "        " : "      ") + describeStep(step, h.Lines.get()), step.Line, {}};
+                HerkunftLine line{(detail ? "        " : "      ") + describeStep(step, h.Lines.get()), step.Line, {},
+                                  true, step.Kind};
                 if (h.Lines && step.Line) {
                     const LinePlace place = h.Lines->at(step.Line);
                     line.Line = static_cast<LineNo>(place.line);

@@ -64,6 +64,9 @@ struct HerkunftLine {
     std::string Text;
     LineNo Line = 0;   // the line in its file
     std::string File;  // the absolute path of its file when it is not the data file
+    // The step the line shows; Step false for a heading.
+    bool Step = false;
+    StepKind Kind = StepKind::Base;
 };
 std::vector<HerkunftLine> herkunftLines(const Herkunft& herkunft);
 
