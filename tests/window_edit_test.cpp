@@ -1,0 +1,275 @@
+// What-if edits through the real window: a value changed on the Herkunft
+// page reaches the panes, the comparison table and the list of changes;
+// undo, the patch and the write-back; nothing is written or lost unasked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/changes_window.h"
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "edit/edit_list.h"
+#include "test_support.h"
+#include "window_support.h"
+
+namespace {
+
+const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini";
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Keeps the boxes and gives the answers the test has set.
+class Boxes : public Dialogs {
+public:
+    std::vector<std::string> shown;
+    bool answer = true;
+    QString savePath;
+    void message(const QString& text) override { shown.push_back("Meldung: " + text.toStdString()); }
+    void error(const QString& text) override { shown.push_back("Fehler: " + text.toStdString()); }
+    bool question(const QString& text) override {
+        shown.push_back("Frage: " + text.toStdString());
+        return answer;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return savePath; }
+};
+
+class EditWindow : public ::testing::Test {
+protected:
+    TempWorkDir dir;
+    Boxes boxes;
+    std::unique_ptr<TForm1> form;
+    std::string data;  // a copy of the sample: the tests write into it
+
+    void SetUp() override {
+        setDialogs(&boxes);
+        freshStart();
+        data = dir.path() + "/daten.ini";
+        std::filesystem::copy_file(kSample, data);
+        form = windowOn(dir, data);
+        boxes.shown.clear();
+        // Two units side by side, the first one's Herkunft page open.
+        form->CheckBox14->setChecked(true);
+        form->Edit1->setText(QStringLiteral("GondorFighter"));
+        form->Edit3->setText(QStringLiteral("IsengardFighter"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+    }
+    void TearDown() override {
+        form.reset();
+        setDialogs(nullptr);
+    }
+
+    int herkunftRow(const QString& text) const {
+        const auto found = form->HerkunftList1->findItems(text, Qt::MatchContains);
+        EXPECT_EQ(found.size(), 1) << text.toStdString();
+        return found.empty() ? -1 : form->HerkunftList1->row(found.front());
+    }
+    // The macro behind GondorFighter's health, as its Herkunft shows it.
+    int healthMacroRow() const { return herkunftRow(QStringLiteral("Makro GONDOR_FIGHTER_HEALTH")); }
+
+    QString comparisonCell(const char* label, int column) const {
+        QTableWidget* table = form->Vergleichstabelle;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->text() == QString::fromUtf8(label)) return table->item(r, column)->text();
+        ADD_FAILURE() << "keine Zeile " << label;
+        return {};
+    }
+    // Waits for the load of the edited lines and every view after it.
+    void waitUntilShown() {
+        ASSERT_TRUE(form->waitForWork(60000));
+        QApplication::processEvents();
+    }
+    bool editTo(const char* value) {
+        const bool made = form->herkunftEdit(0, healthMacroRow(), QString::fromUtf8(value));
+        if (made) waitUntilShown();
+        return made;
+    }
+};
+
+TEST_F(EditWindow, AnEditOnTheHerkunftPageReachesThePaneAndTheComparisonTable) {
+    const std::string before = fileBytes(data);
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t200")));
+    EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("200"));
+
+    ASSERT_TRUE(editTo("250"));
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t250"))) << form->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(comparisonCell("Leben", 1).startsWith(QStringLiteral("250"))) << comparisonCell("Leben", 1).toStdString();
+    // The Herkunft shows the edited line, and the value can be edited again there.
+    EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("250"));
+    EXPECT_TRUE(form->HerkunftList1->item(healthMacroRow())->text().contains(QStringLiteral("= 250")));
+    EXPECT_EQ(form->Button18->text(), QStringLiteral("Änderungen (1)"));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    // Nothing is written without being asked for.
+    EXPECT_EQ(fileBytes(data), before);
+}
+
+TEST_F(EditWindow, ATextTheLoaderCannotReadIsRefusedAndChangesNothing) {
+    for (const char* wrong : {"zweihundert", "20%", ""}) {
+        boxes.shown.clear();
+        EXPECT_FALSE(form->herkunftEdit(0, healthMacroRow(), QString::fromUtf8(wrong))) << wrong;
+        ASSERT_EQ(boxes.shown.size(), 1u) << wrong;
+        EXPECT_NE(boxes.shown.front().find("wird nicht \xC3\xBC" "bernommen"), std::string::npos) << boxes.shown.front();
+    }
+    EXPECT_FALSE(form->workRunning());
+    EXPECT_TRUE(form->editList().empty());
+    EXPECT_FALSE(form->Button18->isEnabled());
+    // A heading names no line of the data.
+    EXPECT_TRUE(form->herkunftValue(0, 0).isEmpty());
+}
+
+TEST_F(EditWindow, F2OpensTheEditorOnTheStepAndEnterTakesTheValue) {
+    QListWidget* list = form->HerkunftList1;
+    list->setFocus();
+    list->setCurrentRow(healthMacroRow());
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("200"));
+    editor->setText(QStringLiteral("260"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The edit is made once the editor has closed.
+    QTRY_VERIFY(form->workRunning() || !form->editList().empty());
+    waitUntilShown();
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t260")));
+}
+
+TEST_F(EditWindow, UndoPutsTheDataAsLoadedBackAndCtrlZUndoesTheLast) {
+    ASSERT_TRUE(editTo("250"));
+    ASSERT_TRUE(editTo("300"));
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t300")));
+    // The first one taken back alone: the second now changes 200 to 300.
+    form->undoEdit(0);
+    waitUntilShown();
+    ASSERT_EQ(form->editList().edits().size(), 1u);
+    EXPECT_EQ(form->editList().edits().front().OldText, "200");
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t300")));
+
+    form->HerkunftList1->setFocus();
+    QTest::keyClick(form->HerkunftList1, Qt::Key_Z, Qt::ControlModifier);
+    waitUntilShown();
+    EXPECT_TRUE(form->editList().empty());
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t200")));
+    EXPECT_FALSE(form->Button18->isEnabled());
+    EXPECT_FALSE(form->hasUnsavedEdits());
+}
+
+TEST_F(EditWindow, TheListOfChangesShowsEachEditAndWhatItDoesToTheUnits) {
+    ASSERT_TRUE(editTo("250"));
+    form->Button18Click();
+    TChangesWindow* changes = form->ChangesWindow;
+    ASSERT_TRUE(changes);
+    ASSERT_EQ(changes->EditTable->rowCount(), 1);
+    EXPECT_EQ(changes->EditTable->item(0, 0)->text(), QStringLiteral("daten.ini"));
+    EXPECT_EQ(changes->EditTable->item(0, 1)->text(), QStringLiteral("47"));
+    EXPECT_EQ(changes->EditTable->item(0, 2)->text(), QStringLiteral("200"));
+    EXPECT_EQ(changes->EditTable->item(0, 3)->text(), QStringLiteral("250"));
+    // Computed beside the window: the unit and its horde, with their verdicts.
+    QTRY_VERIFY_WITH_TIMEOUT(!changes->ObjectChanges->toPlainText().isEmpty(), 20000);
+    const QString objects = changes->ObjectChanges->toPlainText();
+    EXPECT_TRUE(objects.contains(QStringLiteral("GondorFighter"))) << objects.toStdString();
+    EXPECT_TRUE(objects.contains(QStringLiteral("200 → 250"))) << objects.toStdString();
+    EXPECT_TRUE(objects.contains(QStringLiteral("Verbesserung"))) << objects.toStdString();
+    EXPECT_FALSE(objects.contains(QStringLiteral("IsengardFighter"))) << objects.toStdString();
+
+    changes->EditTable->selectRow(0);
+    QTest::mouseClick(changes->UndoButton, Qt::LeftButton);
+    waitUntilShown();
+    EXPECT_EQ(changes->EditTable->rowCount(), 0);
+    EXPECT_FALSE(changes->PatchButton->isEnabled());
+}
+
+TEST_F(EditWindow, ThePatchHoldsTheEditAndTheFilesStayAsTheyAre) {
+    const std::string before = fileBytes(data);
+    ASSERT_TRUE(editTo("250"));
+    boxes.savePath = QString::fromStdString(dir.path() + "/balance.patch");
+    form->savePatchClick();
+    const std::string patch = fileBytes(boxes.savePath.toStdString());
+    EXPECT_NE(patch.find("--- a/daten.ini"), std::string::npos) << patch;
+    EXPECT_NE(patch.find("+++ b/daten.ini"), std::string::npos) << patch;
+    EXPECT_NE(patch.find("-#define GONDOR_FIGHTER_HEALTH 200"), std::string::npos) << patch;
+    EXPECT_NE(patch.find("+#define GONDOR_FIGHTER_HEALTH 250"), std::string::npos) << patch;
+    EXPECT_EQ(fileBytes(data), before);
+    // Saved: a new load drops the edits without asking.
+    EXPECT_FALSE(form->hasUnsavedEdits());
+}
+
+TEST_F(EditWindow, WritingPutsTheEditIntoTheFileAndLoadsItAgain) {
+    const std::string before = fileBytes(data);
+    ASSERT_TRUE(editTo("250"));
+    boxes.answer = true;
+    form->writeEditsClick();
+    waitUntilShown();
+    std::string expected = before;
+    const std::string line = "#define GONDOR_FIGHTER_HEALTH 200";
+    expected.replace(expected.find(line), line.size(), "#define GONDOR_FIGHTER_HEALTH 250");
+    EXPECT_EQ(fileBytes(data), expected);
+    EXPECT_TRUE(form->editList().empty());
+    EXPECT_FALSE(form->Button18->isEnabled());
+    // The data are those of the file now: the Herkunft reads its lines.
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t250")));
+    EXPECT_TRUE(form->HerkunftList1->item(healthMacroRow())->text().contains(QStringLiteral("= 250")));
+    EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("250"));
+}
+
+TEST_F(EditWindow, AFileChangedOnDiskIsNotWrittenAndTheUserIsToldWhich) {
+    ASSERT_TRUE(editTo("250"));
+    std::string changed = fileBytes(data) + "\r\n; von Hand angehängt\r\n";
+    std::ofstream(data, std::ios::binary) << changed;
+    boxes.shown.clear();
+    form->writeEditsClick();
+    EXPECT_EQ(fileBytes(data), changed);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_NE(boxes.shown.back().find("daten.ini"), std::string::npos) << boxes.shown.back();
+    EXPECT_NE(boxes.shown.back().find("seit dem Laden ge\xC3\xA4ndert"), std::string::npos) << boxes.shown.back();
+    EXPECT_EQ(form->editList().edits().size(), 1u);
+}
+
+TEST_F(EditWindow, UnsavedEditsAreNotDroppedUnasked) {
+    ASSERT_TRUE(editTo("250"));
+    boxes.answer = false;
+    form->Analysieren();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown.front().rfind("Frage: Eine \xC3\x84nderung ist weder als Patch gespeichert", 0), 0u)
+        << boxes.shown.front();
+    EXPECT_FALSE(form->workRunning());
+    EXPECT_EQ(form->editList().edits().size(), 1u);
+    // Nor by closing the window.
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+
+    boxes.answer = true;
+    form->Analysieren();
+    ASSERT_TRUE(form->waitForWork(60000));
+    EXPECT_TRUE(form->editList().empty());
+    EXPECT_FALSE(form->Button18->isEnabled());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
