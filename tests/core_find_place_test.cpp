@@ -83,4 +83,35 @@ TEST_F(FindPlace, AnEditedLoadReadsTheBytesFromMemory) {
     EXPECT_EQ(edited->Source, data->Source);      // the lines keep counting in the file as loaded
 }
 
+// The value a Herkunft step's line offers for an edit: a #define's value, a
+// key's value, or the number after a word that names what it is for.
+TEST_F(FindPlace, TheValueOfALineForAnEdit) {
+    const std::unique_ptr<Registries> data = load();
+    struct Case {
+        const char* line;
+        ValuePlace place;
+        const char* value;  // nullptr: the line offers none
+    };
+    const Case cases[] = {
+        {"#define\tLEBEN\t 200 ; Kommentar", ValuePlace::Define, "200"},
+        {"    MaxHealth=LEBEN ; Kommentar", ValuePlace::Key, "LEBEN"},
+        {"  BuildCost\t=\t150\t// Kosten", ValuePlace::Key, "150"},
+        {"    Armor = SLASH 50%", ValuePlace::Key, "50%"},
+        {"    Modifier = HEALTH LEBEN", ValuePlace::Key, "LEBEN"},
+        {"    Damage = #MULTIPLY( LEBEN 2 ) alt", ValuePlace::Key, "#MULTIPLY( LEBEN 2 )"},
+        {"    DelayBetweenShots = Min:100 Max:200", ValuePlace::Key, "Min:100"},
+        {"    DamageType = SLASH", ValuePlace::Key, nullptr},
+        {"    Damage = ; 50", ValuePlace::Key, nullptr},
+        {"Object Schaf", ValuePlace::Key, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::size_t start = 0, length = 0;
+        const bool found = lineValueSpan(c.line, c.place, *data, start, length);
+        EXPECT_EQ(found, c.value != nullptr) << c.line;
+        if (found && c.value) {
+            EXPECT_EQ(std::string(c.line).substr(start, length), c.value) << c.line;
+        }
+    }
+}
+
 }  // namespace

@@ -265,6 +265,49 @@ TEST_F(EditWindow, UnsavedEditsAreNotDroppedUnasked) {
     EXPECT_FALSE(form->Button18->isEnabled());
 }
 
+// In a mod folder the value may stand in a file an #include brings in: the
+// edit, the patch and the write-back name that file.
+TEST(EditWindowFolder, AnIncludedFileIsEditedPatchedAndWritten) {
+    TempWorkDir dir;
+    Boxes boxes;
+    setDialogs(&boxes);
+    freshStart();
+    dir.write("mod/data/ini/gamedata.ini", crlf({"; Werte", "#include \"..\\INI\\werte\\makros.inc\""}));
+    dir.write("mod/data/ini/werte/makros.inc", crlf({"; Makros", "#define KLINGE_LEBEN 100"}));
+    dir.write("mod/data/ini/einheiten/klinge.ini",
+              crlf({"; Einheiten", "Object Klinge", "  KindOf = INFANTRY SELECTABLE", "  BuildCost = 50",
+                    "  Body = ActiveBody ModuleTag_Body", "    MaxHealth = KLINGE_LEBEN", "  End", "End"}));
+    const std::string macros = dir.path() + "/mod/data/ini/werte/makros.inc";
+    {
+        std::unique_ptr<TForm1> form = windowOn(dir, dir.path() + "/mod");
+        form->Edit1->setText(QStringLiteral("Klinge"));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+        const auto found = form->HerkunftList1->findItems(QStringLiteral("Makro KLINGE_LEBEN"), Qt::MatchContains);
+        ASSERT_EQ(found.size(), 1);
+        const int row = form->HerkunftList1->row(found.front());
+        ASSERT_TRUE(form->herkunftEdit(0, row, QStringLiteral("150")));
+        ASSERT_TRUE(form->waitForWork(60000));
+        EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t150")));
+        EXPECT_TRUE(form->HerkunftList1->item(row)->text().contains(QStringLiteral("werte/makros.inc:2")));
+
+        boxes.savePath = QString::fromStdString(dir.path() + "/mod.patch");
+        form->savePatchClick();
+        const std::string patch = fileBytes(dir.path() + "/mod.patch");
+        EXPECT_NE(patch.find("--- a/data/ini/werte/makros.inc\n+++ b/data/ini/werte/makros.inc\n"), std::string::npos)
+            << patch;
+        EXPECT_NE(patch.find("-#define KLINGE_LEBEN 100\r\n+#define KLINGE_LEBEN 150\r\n"), std::string::npos) << patch;
+
+        form->writeEditsClick();
+        ASSERT_TRUE(form->waitForWork(60000));
+        EXPECT_EQ(fileBytes(macros), crlf({"; Makros", "#define KLINGE_LEBEN 150"}));
+        EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t150")));
+        EXPECT_TRUE(form->editList().empty());
+        for (const std::string& box : boxes.shown) EXPECT_EQ(box.rfind("Frage: ", 0), 0u) << box;
+    }
+    setDialogs(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
