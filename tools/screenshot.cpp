@@ -9,6 +9,9 @@
 //   zwei-einheiten.png          beside them IsengardFighter with IsengardFighterHorde
 //   zwei-einheiten-upgrades.png the same with the upgrade list shown
 //   zwei-einheiten-herkunft.png the two Herkunft pages
+//   was-waere-bearbeiten.png    GondorFighter's health macro being edited on its Herkunft page
+//   was-waere-danach.png        the panes, the table and the Herkunft with the new value
+//   was-waere-aenderungen.png   the list of changes over the main window
 //   hinweise.png                the notes window over the main window, after
 //                               a load of the file with notes, if one is given
 // For each picture it names every report pane and upgrade list whose
@@ -20,6 +23,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -35,6 +40,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/german_texts.h"
+#include "app/changes_window.h"
 #include "app/notes_window.h"
 
 namespace {
@@ -167,6 +173,58 @@ int main(int argc, char** argv) {
     form.Button7->click();
     for (QTabWidget* pages : {form.PageControl1, form.PageControl2}) pages->setCurrentIndex(pages->count() - 1);
     shoot("zwei-einheiten-herkunft.png");
+
+    // A what-if edit: the health macro of the first unit from 200 to 240.
+    {
+        QListWidget* steps = form.HerkunftList1;
+        const auto found = steps->findItems(QStringLiteral("Makro GONDOR_FIGHTER_HEALTH"), Qt::MatchContains);
+        if (found.isEmpty()) {
+            std::printf("  Keine Herkunft-Zeile \"Makro GONDOR_FIGHTER_HEALTH\".\n");
+            ++problems;
+        } else {
+            steps->setFocus();
+            steps->setCurrentItem(found.front());
+            steps->scrollToItem(found.front(), QAbstractItemView::PositionAtCenter);
+            steps->editItem(found.front());
+            settle();
+            QLineEdit* editor = steps->findChild<QLineEdit*>();
+            if (editor) editor->setText(QStringLiteral("240"));
+            settle();
+            // Without the check of the pages, which would visit them and end the edit.
+            const QString editing = folder + QStringLiteral("/was-waere-bearbeiten.png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(editing);
+            std::printf("%s\n", qPrintable(editing));
+            if (editor) {
+                editor->setFocus();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(editor, &enter);
+            }
+            settle();
+            waited.restart();
+            while (form.workRunning() && waited.elapsed() < 60000) QApplication::processEvents();
+            settle();
+            shoot("was-waere-danach.png");
+            form.Button18->click();
+            settle();
+            if (form.ChangesWindow) {
+                waited.restart();
+                while (form.ChangesWindow->ObjectChanges->toPlainText().isEmpty() && waited.elapsed() < 60000)
+                    QApplication::processEvents();
+                settle();
+                const QString file = folder + QStringLiteral("/was-waere-aenderungen.png");
+                QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+                std::printf("%s\n", qPrintable(file));
+                form.ChangesWindow->hide();
+            } else {
+                std::printf("  Die Liste der Änderungen ist nicht zu sehen.\n");
+                ++problems;
+            }
+            // The sample stays as loaded for the pictures after this one.
+            form.undoLastEdit();
+            while (form.workRunning()) QApplication::processEvents();
+            settle();
+        }
+    }
 
     if (argc == 5) {
         dialogs.next = QString::fromLocal8Bit(argv[4]);

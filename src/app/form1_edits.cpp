@@ -86,8 +86,9 @@ public:
     void setEditorData(QWidget*, const QModelIndex&) const override {}
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         const QString text = static_cast<QLineEdit*>(editor)->text();
-        QTimer::singleShot(0, form_, [form = form_, column = column_, row = index.row(), text] {
-            runGuarded([&] { form->herkunftEdit(column, row, text); });
+        // A page filled anew meanwhile has other lines: the edit is dropped.
+        QTimer::singleShot(0, form_, [form = form_, column = column_, line = QPersistentModelIndex(index), text] {
+            if (line.isValid()) runGuarded([&] { form->herkunftEdit(column, line.row(), text); });
         });
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
@@ -391,6 +392,8 @@ void TForm1::Button18Click() {
                     [this] { runGuarded([&] { undoLastEdit(); }); });
             connect(ChangesWindow, &TChangesWindow::patchRequested, this, &TForm1::savePatchClick);
             connect(ChangesWindow, &TChangesWindow::writeRequested, this, &TForm1::writeEditsClick);
+            // Over the middle of the main window, on its screen.
+            ChangesWindow->move(geometry().center() - ChangesWindow->rect().center());
         }
         ChangesWindow->show();
         ChangesWindow->raise();
