@@ -265,6 +265,29 @@ TEST_F(EditWindow, UnsavedEditsAreNotDroppedUnasked) {
     EXPECT_FALSE(form->Button18->isEnabled());
 }
 
+// Loaded from the optimized copy, the edit still works on the data file's
+// own lines, read at the first edit.
+TEST_F(EditWindow, AnEditOfDataLoadedFromTheOptimizedCopyChangesTheDataFilesLine) {
+    form->Optimieren();
+    ASSERT_TRUE(form->waitForWork(60000));
+    form->Analysieren();
+    ASSERT_TRUE(form->waitForWork(60000));
+    ASSERT_TRUE(Data.Source.Copy);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+    boxes.shown.clear();
+    ASSERT_TRUE(editTo("250"));
+    EXPECT_FALSE(Data.Source.Copy);
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t250")));
+    boxes.savePath = QString::fromStdString(dir.path() + "/kopie.patch");
+    form->savePatchClick();
+    const std::string patch = fileBytes(boxes.savePath.toStdString());
+    EXPECT_NE(patch.find("-#define GONDOR_FIGHTER_HEALTH 200\n+#define GONDOR_FIGHTER_HEALTH 250\n"),
+              std::string::npos)
+        << patch;
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+}
+
 // In a mod folder the value may stand in a file an #include brings in: the
 // edit, the patch and the write-back name that file.
 TEST(EditWindowFolder, AnIncludedFileIsEditedPatchedAndWritten) {
