@@ -74,17 +74,18 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttons->addWidget(PatchButton);
     buttons->addWidget(WriteButton);
 
-    auto* top = new QWidget;
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(Heading);
-    topLayout->addWidget(EditTable);
-    topLayout->addLayout(buttons);
-    auto* bottom = new QWidget;
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->addWidget(ObjectHeading);
-    bottomLayout->addWidget(ObjectChanges);
+    // The edits above, what they change below; the user moves the border.
+    auto pane = [](QWidget* heading, QWidget* body, QLayout* foot) {
+        auto* widget = new QWidget;
+        auto* layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(heading);
+        layout->addWidget(body);
+        if (foot) layout->addLayout(foot);
+        return widget;
+    };
+    QWidget* top = pane(Heading, EditTable, buttons);
+    QWidget* bottom = pane(ObjectHeading, ObjectChanges, nullptr);
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(top);
     split->addWidget(bottom);
