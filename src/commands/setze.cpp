@@ -31,11 +31,10 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
             !why.empty())
             throw EditError(name + " (" + place.Shown + "): " + why);
         if (!edits.List.hasFile(request.File)) {
-            try {
-                edits.List.addFile(request.File, readWholeFile(request.File), stampOf(request.File));
-            } catch (const FileError& e) {
-                throw LoadFailure(e.what());
-            }
+            // The file as the load read it; one changed since then is refused.
+            SourceStamp stamp;
+            std::string bytes = readForEdit(*data, request.File, stamp);
+            edits.List.addFile(request.File, std::move(bytes), stamp);
         }
         edits.List.add(request);
     }
