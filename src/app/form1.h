@@ -429,7 +429,7 @@ private:
     void startEditLoad();
     void editLoadEnded();
     // Puts `data` (edited, or as loaded) in place and lets every view follow.
-    void editedDataShown(const QString& status);
+    void editedDataShown(const QString& status, bool timed);
     void editsChanged();
     void refreshChangesWindow();
     // Asks before edits that are neither saved nor written are dropped;

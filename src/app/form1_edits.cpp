@@ -291,7 +291,7 @@ void TForm1::startEditLoad() {
             e.unedited.reset();
             e.uneditedNotes.reset();
         }
-        editedDataShown(QStringLiteral("Die Daten sind wieder wie geladen"));
+        editedDataShown(QStringLiteral("Die Daten sind wieder wie geladen"), false);
         return;
     }
     e.loading = bytes->empty() ? nullptr : bytes;
@@ -338,19 +338,22 @@ void TForm1::editLoadEnded() {
             startEditLoad();
             return;
         }
-        editedDataShown(QStringLiteral("Änderung übernommen"));
+        editedDataShown(e.shown ? QStringLiteral("Änderung übernommen")
+                                : QStringLiteral("Die geschriebenen Dateien sind neu geladen"),
+                        true);
     });
 }
 
-void TForm1::editedDataShown(const QString& status) {
+void TForm1::editedDataShown(const QString& status, bool timed) {
     Edits& e = *edits_;
     // Both columns, their Herkunft and the comparison, with the options as
     // they stand; the table of all units on its own worker.
     refreshReport();
     unitTableDataReplaced();
     refreshChangesWindow();
+    // How long the user waited for the views, from the edit on.
     QString text = status;
-    if (e.clock.isValid()) text += QStringLiteral(" in ") + elapsedText(e.clock.elapsed());
+    if (timed && e.clock.isValid()) text += QStringLiteral(" in ") + elapsedText(e.clock.elapsed());
     e.clock.invalidate();
     showStatus(text + QLatin1Char('.'));
     emit editsShown();
