@@ -240,6 +240,19 @@ TEST(HerkunftArmor, EachEntryFromItsLineToThePanesNumber) {
         EXPECT_EQ(flank.Steps.front().Kind, StepKind::Macro);
         EXPECT_EQ(flank.Steps.front().Label, "FLANK_PENALTY");
     }
+    // An expression after the damage type is explained too.
+    HerkunftRequest guard;
+    guard.Object = "GondorTowerGuard";
+    Herkunft h = herkunft(*data, guard);
+    addSourceLines(h, *data);
+    ASSERT_EQ(h.Objects.size(), 1u);
+    const auto& values = h.Objects.front().Values;
+    const auto pierce = std::find_if(values.begin(), values.end(),
+                                     [](const ValueTrace& v) { return v.Name == "R\xC3\xBCstung PIERCE"; });
+    ASSERT_NE(pierce, values.end());
+    EXPECT_EQ(pierce->Steps.front().Kind, StepKind::Operation);
+    EXPECT_EQ(pierce->Steps.front().Label, "#MULTIPLY");
+    EXPECT_EQ(pierce->Value, 40);
 }
 
 // The copy keeps the file's line numbers: its history names the same lines,
