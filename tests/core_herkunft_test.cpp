@@ -181,6 +181,80 @@ TEST(HerkunftNames, TheBonusPaneListsTheSpeedBonusesOfTheSpeedShown) {
     EXPECT_TRUE(listedOnce);  // the horde's own level bonus is listed
 }
 
+// Each row of the Armor pane has a history: it starts at the entry's line
+// with the value as stored and ends at the number the row shows, with and
+// without an armor bonus (GondorFighter: ARMOR 10 % from level 3 on).
+TEST(HerkunftArmor, EachEntryFromItsLineToThePanesNumber) {
+    useInstalledNuggetList();
+    const std::unique_ptr<Registries> data = loadData({std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini"});
+    for (int level : {0, 2}) {
+        ColumnRequest request;
+        request.Column = {"GondorFighter", "", false};
+        request.Options = ReportOptions{level, 1};
+        request.Trace = true;
+        const ColumnReport report = evaluateColumn(*data, request);
+        Herkunft h = herkunftOf(*data, report);
+        addSourceLines(h, *data);
+        ASSERT_TRUE(h.Warning.empty()) << h.Warning;
+        ASSERT_EQ(h.Objects.size(), 1u);
+        std::vector<const ValueTrace*> armor;
+        for (const ValueTrace& value : h.Objects.front().Values)
+            if (value.Name.rfind("R\xC3\xBCstung ", 0) == 0 || value.Name == "FlankedPenalty") armor.push_back(&value);
+        // The pane: the armor's name, its rows, "End".
+        const StringList& pane = report.Panes.Armor;
+        ASSERT_EQ(pane.size(), armor.size() + 2) << "Level " << level + 1;
+        for (std::size_t i = 0; i < armor.size(); ++i) {
+            const std::string& row = pane[i + 1];
+            EXPECT_EQ(row.substr(row.rfind('\t') + 1), FloatToStr(armor[i]->Value) + "%") << armor[i]->Name;
+            expectReplays(*armor[i], "Level " + std::to_string(level + 1));
+        }
+
+        struct Case {
+            const char* name;
+            const char* text;  // the base step's line as written
+            double stored;
+            double shown;
+        };
+        const double bonus = level == 2 ? 1.1 : 1;
+        const Case cases[] = {
+            {"R\xC3\xBCstung SLASH", "Armor = SLASH 60%", 0.6, Runden(0.6 / bonus * 100)},
+            // A macro's value, explained by its #define.
+            {"FlankedPenalty", "FlankedPenalty = FLANK_PENALTY", 0.25, Runden(0.25 / bonus * 100)},
+        };
+        for (const Case& c : cases) {
+            const auto value = std::find_if(armor.begin(), armor.end(), [&](const ValueTrace* v) { return v->Name == c.name; });
+            ASSERT_NE(value, armor.end()) << c.name;
+            const auto base = std::find_if((*value)->Steps.begin(), (*value)->Steps.end(),
+                                           [](const TraceStep& s) { return s.Kind == StepKind::Base; });
+            ASSERT_NE(base, (*value)->Steps.end());
+            EXPECT_EQ(base->Text, c.text);
+            EXPECT_GT(base->Line, 200u);
+            EXPECT_EQ(base->Why, "GondorFighterArmor");
+            EXPECT_EQ(base->Amount, c.stored);
+            EXPECT_EQ(describeStep(*base), "Zeile " + std::to_string(base->Line) + " (GondorFighterArmor): " + c.text +
+                                               "  \xE2\x86\x92 " + FloatToStr(c.stored));
+            EXPECT_EQ((*value)->Value, c.shown) << c.name;
+        }
+        const ValueTrace& flank = **std::find_if(armor.begin(), armor.end(),
+                                                 [](const ValueTrace* v) { return v->Name == "FlankedPenalty"; });
+        EXPECT_EQ(flank.Steps.front().Kind, StepKind::Macro);
+        EXPECT_EQ(flank.Steps.front().Label, "FLANK_PENALTY");
+    }
+    // An expression after the damage type is explained too.
+    HerkunftRequest guard;
+    guard.Object = "GondorTowerGuard";
+    Herkunft h = herkunft(*data, guard);
+    addSourceLines(h, *data);
+    ASSERT_EQ(h.Objects.size(), 1u);
+    const auto& values = h.Objects.front().Values;
+    const auto pierce = std::find_if(values.begin(), values.end(),
+                                     [](const ValueTrace& v) { return v.Name == "R\xC3\xBCstung PIERCE"; });
+    ASSERT_NE(pierce, values.end());
+    EXPECT_EQ(pierce->Steps.front().Kind, StepKind::Operation);
+    EXPECT_EQ(pierce->Steps.front().Label, "#MULTIPLY");
+    EXPECT_EQ(pierce->Value, 40);
+}
+
 // The copy keeps the file's line numbers: its history names the same lines,
 // with the text as written read from the data file (comments and all).
 TEST(HerkunftGolden, FromTheOptimizedCopyTheSameLinesOfTheDataFile) {

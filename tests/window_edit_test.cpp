@@ -138,6 +138,25 @@ TEST_F(EditWindow, ATextTheLoaderCannotReadIsRefusedAndChangesNothing) {
     EXPECT_TRUE(form->herkunftValue(0, 0).isEmpty());
 }
 
+// An armor entry's step offers its percentage; the edit reaches the Armor
+// page, and a plain number where a percentage stood is refused.
+TEST_F(EditWindow, AnArmorEntryIsEditedOnItsStep) {
+    const QString slash = QStringLiteral("(GondorFighterArmor): Armor = SLASH 60%");
+    EXPECT_TRUE(form->Memo3->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t60%")));
+    EXPECT_EQ(form->herkunftValue(0, herkunftRow(slash)), QStringLiteral("60%"));
+
+    EXPECT_FALSE(form->herkunftEdit(0, herkunftRow(slash), QStringLiteral("70")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown.front().find("wird nicht \xC3\xBC" "bernommen"), std::string::npos) << boxes.shown.front();
+    EXPECT_TRUE(form->editList().empty());
+
+    ASSERT_TRUE(form->herkunftEdit(0, herkunftRow(slash), QStringLiteral("70%")));
+    waitUntilShown();
+    EXPECT_TRUE(form->Memo3->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t70%"))) << form->Memo3->toPlainText().toStdString();
+    EXPECT_EQ(form->herkunftValue(0, herkunftRow(QStringLiteral("(GondorFighterArmor): Armor = SLASH 70%"))),
+              QStringLiteral("70%"));
+}
+
 TEST_F(EditWindow, F2OpensTheEditorOnTheStepAndEnterTakesTheValue) {
     QListWidget* list = form->HerkunftList1;
     list->setFocus();

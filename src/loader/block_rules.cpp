@@ -60,6 +60,7 @@ void Scanner::armorAndModifierLists() {
             if (!after.empty()) noteRest(after, NoteOwner::Armor);
             if (line.Anfang == kArmorLineDefault) line.DamageType.assign(damageType);
             line.Wert = number(amount, NoteOwner::Armor);
+            line.Line = lineNo();
             data_.ArmorList.back()->ArmorZeilenList.push_back(std::move(line));
         }
     }

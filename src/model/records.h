@@ -68,6 +68,7 @@ struct TArmorZeile {
     std::string DamageType;
     std::string Anfang = kArmorLineDefault;
     double Wert = 0;
+    LineNo Line = 0;
 };
 
 struct TArmor {

@@ -19,7 +19,8 @@ HerkunftObject tracesOf(const ObjectReport& object) {
 bool explainable(const std::string& label) {
     static const std::set<std::string> keys = {"BuildCost",      "BuildTime",         "CommandPoints",
                                                "MaxHealth",      "Speed",             "DelayBetweenShots",
-                                               "ClipReloadTime", "AttackRange",       "FiringDuration"};
+                                               "ClipReloadTime", "AttackRange",       "FiringDuration",
+                                               "Armor",          "FlankedPenalty"};
     return keys.count(label) > 0;
 }
 
@@ -32,6 +33,14 @@ std::string valueText(const std::string& line) {
     for (const char* comment : {"//", ";"}) value = value.substr(0, value.find(comment));
     std::replace(value.begin(), value.end(), '\t', ' ');
     return value;
+}
+
+// "Armor = SLASH 45%": the value follows the damage type, as the load
+// reads the line.
+std::string armorValueText(const std::string& value) {
+    const std::string_view rest = trim(value);
+    const std::size_t blank = rest.find(' ');
+    return std::string(blank == std::string_view::npos ? rest : trim(rest.substr(blank + 1)));
 }
 
 // The steps that explain a value text as the load read it, when they give
@@ -126,7 +135,9 @@ void addSourceLines(Herkunft& h, const Registries& data, const std::vector<std::
                     // The value text read again explains the value, as long
                     // as it still gives the number the load stored.
                     try {
-                        for (TraceStep& detail : explanation(valueText(lineText(step.Line)), step.Amount, data)) {
+                        std::string text = valueText(lineText(step.Line));
+                        if (step.Label == "Armor") text = armorValueText(text);
+                        for (TraceStep& detail : explanation(text, step.Amount, data)) {
                             detail.Text = trimmed(lineText(detail.Line));
                             steps.push_back(std::move(detail));
                         }
@@ -157,7 +168,8 @@ std::string describeStep(const TraceStep& s, const LineMap* lines) {
     case StepKind::Operation:
         return s.Label + "( " + num(s.Amount) + " " + num(s.Amount2) + " ) = " + num(s.Value);
     case StepKind::Modifier: {
-        std::string out = where + text;
+        // A step of the report's own arithmetic has no line; its name tells it.
+        std::string out = s.Line ? where + text : s.Label;
         if (!s.Why.empty() || !s.List.empty()) {
             out += "  [" + s.Why;
             if (!s.List.empty())
@@ -165,7 +177,8 @@ std::string describeStep(const TraceStep& s, const LineMap* lines) {
                        (s.ListLine ? " in " + lineText(lines, s.ListLine) : "");
             out += "]";
         }
-        return out + "  " + (s.Operation == '*' ? "\xC3\x97 " : "+ ") + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
+        const char* sign = s.Operation == '*' ? "\xC3\x97 " : s.Operation == '/' ? "\xC3\xB7 " : "+ ";
+        return out + "  " + sign + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
     }
     case StepKind::Rounding: return "gerundet: " + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
     case StepKind::Portion:

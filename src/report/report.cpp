@@ -189,6 +189,8 @@ ModifierSets gatherModifiers(const Registries& data, const TObjecte& object, con
 struct ValueTracing {
     std::vector<ValueTrace>* out = nullptr;
     const std::vector<ModifierOrigin>* origins = nullptr;
+    // The armor whose rows the Armor pane shows, for their histories.
+    const TArmor* armor = nullptr;
     Trace trace;
 
     // The trace of the next value when `wanted`, else null.
@@ -226,6 +228,45 @@ void traceDurationParts(Trace& t, const TWeapon& weapon) {
     sum.Value = weapon.Duration;
 }
 
+// A step of the pane's own arithmetic: no line, its name says what it does.
+void arithmeticStep(Trace& t, const char* label, char operation, double amount, double value) {
+    TraceStep& s = t.Steps.emplace_back();
+    s.Kind = StepKind::Modifier;
+    s.Label = label;
+    s.Operation = operation;
+    s.Amount = amount;
+    s.Value = value;
+}
+
+// The number an armor row shows: the share of damage it lets through under
+// the armor bonus, in per cent, rounded.
+double armorPercent(const TArmorZeile& row, double armorBonus, Trace* t = nullptr) {
+    const double divisor = armorBonus + 1;
+    if (divisor == 0) throw ConversionError(row.Wert == 0 ? kInvalidOperationText : kDivisionByZeroText);
+    const double share = row.Wert / divisor;
+    // Without a bonus the division changes nothing and would only be noise.
+    if (t && divisor != 1) arithmeticStep(*t, "1 + Rüstungsbonus", '/', divisor, share);
+    const double percent = share * 100;
+    if (t) arithmeticStep(*t, "in Prozent", '*', 100, percent);
+    return Runden(percent, t);
+}
+
+// One history per row of the Armor pane, from the row's line to the number
+// the pane shows for it.
+void traceArmorRows(ValueTracing& tr, const TArmor& armor, double armorBonus) {
+    // A bonus of -100 % leaves the pane with an error, not with numbers.
+    if (armorBonus + 1 == 0) return;
+    for (const TArmorZeile& row : armor.ArmorZeilenList) {
+        Trace* t = tr.begin(true);
+        if (!t) return;
+        const bool armorLine = row.Anfang == kArmorLineDefault;
+        const std::string key(trim(row.Anfang.substr(0, row.Anfang.find('='))));
+        t->base(key, armor.Name, row.Line, row.Wert);
+        const double shown = armorPercent(row, armorBonus, t);
+        tr.end(t, armorLine ? "Rüstung " + row.DamageType : key, shown);
+    }
+}
+
 // One value set. `weapon` is the weapon in effect under the column's list:
 // its duration and range count in every set. The damage comes from
 // `damageWeapon`, the weapon chosen with `list`.
@@ -246,6 +287,7 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
     if (t) t->base("Rüstungsbonus", "", 0, 0);
     v.ArmorBonus = Runden(ZahlModifier("ARMOR", modifiers, 0, 0, 3, t), t);
     tr.end(t, "Rüstungsbonus", v.ArmorBonus);
+    if (tr.armor && E.E4) traceArmorRows(tr, *tr.armor, v.ArmorBonus);
 
     t = tr.begin(E.E5);
     if (t) t->base("Speed", "", object.SpeedLine, object.Speed);
@@ -313,9 +355,7 @@ void damageDifferenceLines(StringList& out, const ObjectValues& v, const ValueSe
 std::string armorRow(const TArmorZeile& row, double armorBonus) {
     std::string line = row.Anfang + row.DamageType;
     if (line.find("RANGED") == std::string::npos && line.find("STRUCTURAL") == std::string::npos) line += "\t";
-    const double divisor = armorBonus + 1;
-    if (divisor == 0) throw ConversionError(row.Wert == 0 ? kInvalidOperationText : kDivisionByZeroText);
-    return line + "\t" + num(Runden(row.Wert / divisor * 100)) + "%";
+    return line + "\t" + num(armorPercent(row, armorBonus)) + "%";
 }
 
 // `speedShown`: the values whose speed the column prints, when another
@@ -437,6 +477,7 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     if (request.Trace) {
         tracing.out = &report.Traces;
         tracing.origins = &modifiers.fullOrigins;
+        tracing.armor = report.Armor.get();
     }
     auto plain = [&tracing](bool wanted, const char* key, const char* name, double value, LineNo line) {
         Trace* t = tracing.begin(wanted);
