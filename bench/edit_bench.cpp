@@ -21,17 +21,13 @@
 // the bench stops with an error: it measures only what reached the views.
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QLabel>
 #include <QFutureWatcher>
-#include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,41 +38,14 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/unit_table_window.h"
 #include "loader/heap.h"
-#include "model/lookups.h"
 #include "model/registries.h"
+#include "window_bench.h"
 #include "working_folder.h"
 
 namespace {
-
-// Any box during the runs would mean a refused edit or a failed load.
-class NoBoxes : public Dialogs {
-public:
-    void message(const QString& text) override { throw std::runtime_error("Meldung: " + text.toStdString()); }
-    void error(const QString& text) override { throw std::runtime_error("Fehler: " + text.toStdString()); }
-};
-
-bool reportWorthy(const TObjecte& object) {
-    return !object.ExperienceLevel.empty() && !object.Upgrades->empty();
-}
-
-struct Pair {
-    std::string horde, unit;
-};
-
-std::vector<Pair> candidatePairs(const Registries& data) {
-    std::vector<Pair> pairs;
-    for (const auto& horde : data.ObjectList) {
-        if (horde->Einheit.empty() || !reportWorthy(*horde)) continue;
-        const Ref<const TObjecte> unit = findObjectIgnoringCase(data, horde->Einheit);
-        if (!unit || unit->Name != horde->Einheit || !reportWorthy(*unit) || unit->WeaponSet->empty()) continue;
-        pairs.push_back({horde->Name, unit->Name});
-    }
-    return pairs;
-}
 
 // The moment the last result of a future reached the user-interface thread:
 // for the window's worker, the end of the load of the edited lines.
@@ -151,17 +120,8 @@ int main(int argc, char** argv) {
         form.Analysieren();
         if (!form.waitForWork(600000)) throw std::runtime_error("Die Ladung endet nicht.");
 
-        const std::vector<Pair> pairs = candidatePairs(Data);
-        if (pairs.size() < 2) throw std::runtime_error("Die Datei hat keine zwei Horden mit Einheit, Leveln und Upgrades.");
-        const Pair& first = pairs.front();
-        const Pair& second = pairs.back();
-        form.CheckBox11->setChecked(true);
-        form.CheckBox14->setChecked(true);
-        form.CheckBox15->setChecked(true);
-        form.Edit1->setText(QString::fromStdString(first.unit));
-        form.Edit2->setText(QString::fromStdString(first.horde));
-        form.Edit3->setText(QString::fromStdString(second.unit));
-        form.Edit4->setText(QString::fromStdString(second.horde));
+        const auto [first, second] = firstAndLastPair(Data);
+        putInColumns(form, first, second);
         form.AuswertenButton();
         form.PageControl1->setCurrentIndex(form.PageControl1->count() - 1);
         QCoreApplication::processEvents();
