@@ -28,36 +28,7 @@
 #include "loader/load.h"
 #include "model/lookups.h"
 #include "model/registries.h"
-
-namespace {
-
-// Any box during the runs would mean a name the data do not hold.
-class NoBoxes : public Dialogs {
-public:
-    void message(const QString& text) override { throw std::runtime_error("Meldung: " + text.toStdString()); }
-    void error(const QString& text) override { throw std::runtime_error("Fehler: " + text.toStdString()); }
-};
-
-bool reportWorthy(const TObjecte& object) {
-    return !object.ExperienceLevel.empty() && !object.Upgrades->empty();
-}
-
-struct Pair {
-    std::string horde, unit;
-};
-
-std::vector<Pair> candidatePairs(const Registries& data) {
-    std::vector<Pair> pairs;
-    for (const auto& horde : data.ObjectList) {
-        if (horde->Einheit.empty() || !reportWorthy(*horde)) continue;
-        const Ref<const TObjecte> unit = findObjectIgnoringCase(data, horde->Einheit);
-        if (!unit || unit->Name != horde->Einheit || !reportWorthy(*unit) || unit->WeaponSet->empty()) continue;
-        pairs.push_back({horde->Name, unit->Name});
-    }
-    return pairs;
-}
-
-}  // namespace
+#include "window_bench.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -84,22 +55,13 @@ int main(int argc, char** argv) {
         options.dataFile = file;
         // Typing the names reads the name lists, as in the window after a load.
         Data = std::move(*loadData(options));
-        const std::vector<Pair> pairs = candidatePairs(Data);
-        if (pairs.size() < 2) throw std::runtime_error("Die Datei hat keine zwei Horden mit Einheit, Leveln und Upgrades.");
-        const Pair& first = pairs.front();
-        const Pair& second = pairs.back();
+        const auto [first, second] = firstAndLastPair(Data);
 
         TForm1 form;
         form.Timer1->stop();
         form.show();
         QCoreApplication::processEvents();
-        form.CheckBox11->setChecked(true);
-        form.CheckBox14->setChecked(true);
-        form.CheckBox15->setChecked(true);
-        form.Edit1->setText(QString::fromStdString(first.unit));
-        form.Edit2->setText(QString::fromStdString(first.horde));
-        form.Edit3->setText(QString::fromStdString(second.unit));
-        form.Edit4->setText(QString::fromStdString(second.horde));
+        putInColumns(form, first, second);
 
         form.AuswertenButton();  // the first run builds the name indexes
         std::vector<double> times;

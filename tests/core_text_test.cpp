@@ -38,8 +38,12 @@ TEST(SplitLines, AllThreeLineEnds) {
     EXPECT_EQ(splitLines("\r\n"), (Lines{""}));
     EXPECT_EQ(splitLines(std::string("x\0y\nz", 5)), (Lines{std::string("x\0y", 3), "z"}));
     // The scanner counts lines for its progress bar the same way.
-    for (const char* text : {"a\r\nb\nc\rd", "a\r\n", "a\n\nb\r\r\n", "", "\r\n", "\r\r\n\n"})
+    // The views of a large file's lines are the same lines.
+    for (const char* text : {"a\r\nb\nc\rd", "a\r\n", "a\n\nb\r\r\n", "", "\r\n", "\r\r\n\n"}) {
         EXPECT_EQ(countLines(text), splitLines(text).size()) << text;
+        const std::vector<std::string_view> views = splitLineViews(text);
+        EXPECT_EQ(Lines(views.begin(), views.end()), splitLines(text)) << text;
+    }
     // Fed in pieces, also with a CR LF pair split between two of them.
     const std::string text = "eins\r\nzwei\rdrei\n\r\nvier f\xC3\xBCnf sechs sieben\r";
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {

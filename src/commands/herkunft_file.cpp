@@ -21,7 +21,7 @@ void addSourceLines(Herkunft& h, const Registries& data, const FileBytes* edited
                         "\" wurde seit dem Laden ge\xC3\xA4ndert: die Zeilen werden nicht gezeigt. Bitte neu laden.";
             return;
         }
-        addSourceLines(h, data, splitLines(now.view()));
+        addSourceLines(h, data, splitLineViews(now.view()));
         return;
     }
     SourceStamp now = stampOf(h.File);
@@ -32,13 +32,20 @@ void addSourceLines(Herkunft& h, const Registries& data, const FileBytes* edited
                     "Bitte neu laden.";
         return;
     }
-    std::vector<std::string> lines;
+    // Only the lines the steps name are copied out of the file's bytes.
+    std::string read;
+    std::string_view bytes;
     try {
         const auto replaced = edited ? edited->find(sourceFileKey(h.File)) : FileBytes::const_iterator();
-        lines = edited && replaced != edited->end() ? splitLines(replaced->second) : readTextLines(h.File);
+        if (edited && replaced != edited->end()) {
+            bytes = replaced->second;
+        } else {
+            read = readWholeFile(h.File);
+            bytes = read;
+        }
     } catch (const FileError&) {
         h.Warning = "Die Datei \"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
         return;
     }
-    addSourceLines(h, data, lines);
+    addSourceLines(h, data, splitLineViews(bytes));
 }

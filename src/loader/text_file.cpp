@@ -144,6 +144,13 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string_view> splitLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(countLines(text));
+    line_breaks::forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
 std::vector<std::string> readTextLines(const std::string& path) { return splitLines(readWholeFile(path)); }
 
 SourceStamp stampOf(const std::string& path) {

@@ -45,6 +45,9 @@ private:
 
 // Splits at CR LF, LF or CR. A final line break does not start another line.
 std::vector<std::string> splitLines(std::string_view text);
+// The same lines as views into `text`, which must outlive them: a file of a
+// million lines is split without a string per line.
+std::vector<std::string_view> splitLineViews(std::string_view text);
 
 std::vector<std::string> readTextLines(const std::string& path);
 

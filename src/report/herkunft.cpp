@@ -123,7 +123,13 @@ Herkunft herkunft(const Registries& data, const HerkunftRequest& request) {
 }
 
 void addSourceLines(Herkunft& h, const Registries& data, const std::vector<std::string>& lines) {
-    auto lineText = [&lines](LineNo line) { return line >= 1 && line <= lines.size() ? lines[line - 1] : std::string(); };
+    addSourceLines(h, data, std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+void addSourceLines(Herkunft& h, const Registries& data, const std::vector<std::string_view>& lines) {
+    auto lineText = [&lines](LineNo line) {
+        return line >= 1 && line <= lines.size() ? std::string(lines[line - 1]) : std::string();
+    };
     const ObjectByLine owner(data);
     for (HerkunftObject& object : h.Objects) {
         for (ValueTrace& value : object.Values) {

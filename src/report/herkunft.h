@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arith/trace.h"
@@ -53,6 +54,9 @@ Herkunft herkunftOf(const Registries& data, const ColumnReport& report);
 // the registries were loaded from, as read now (commands/herkunft_file.h
 // reads them and checks that the file is still the one loaded).
 void addSourceLines(Herkunft& herkunft, const Registries& data, const std::vector<std::string>& lines);
+// The same with the lines as views into the file's bytes: only the lines a
+// step names are copied.
+void addSourceLines(Herkunft& herkunft, const Registries& data, const std::vector<std::string_view>& lines);
 
 // One step as a line of text, without indentation; `lines` names the files
 // of lines that are not the data file's own.
