@@ -32,6 +32,7 @@ class TNotesWindow;
 class TUnitTableWindow;
 class TChangesWindow;
 class EditList;
+struct HerkunftSource;
 
 namespace search {
 class NameList;
@@ -306,6 +307,9 @@ private:
     // page is the one on show.
     void fillHerkunft(int column);
     Herkunft herkunft_[2];
+    // The lines the Herkunft pages show, read once for the data in place
+    // where they stay the same (edited bytes, an unchanged single file).
+    std::shared_ptr<const HerkunftSource> herkunftSource_;
     void buildComparison();
     // Fills the comparison table from the reports the panes show.
     void showComparison(const ColumnReport (&columns)[2]);
@@ -444,7 +448,7 @@ private:
     void loadEditedLines(std::shared_ptr<const FileBytes> edited);
     // The result of that load once it has ended; rethrows its error.
     void takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<const LoadNotes>& notes,
-                      CategoryLists& lists);
+                      CategoryLists& lists, std::shared_ptr<const HerkunftSource>& lines);
     // Puts new registries in place of `Data`; the old ones go to the worker
     // to be destroyed.
     void replaceData(Registries&& data);

@@ -305,8 +305,9 @@ void TForm1::editLoadEnded() {
         std::unique_ptr<Registries> data;
         std::shared_ptr<const LoadNotes> notes;
         CategoryLists lists;
+        std::shared_ptr<const HerkunftSource> lines;
         try {
-            takeEditLoad(data, notes, lists);
+            takeEditLoad(data, notes, lists, lines);
         } catch (const std::exception& error) {
             // The data in place stay; the edit that broke the load goes,
             // unless others came since and it is no longer the last.
@@ -325,6 +326,7 @@ void TForm1::editLoadEnded() {
             return;
         }
         replaceData(std::move(*data));
+        herkunftSource_ = std::move(lines);
         notesLoaded(notes);
         e.names = categoryObjects(lists, kDefaultCategory);
         e.shown = e.loading;

@@ -32,6 +32,7 @@
 #include "app/dialogs.h"
 #include "app/guard.h"
 #include "app/working_folder.h"
+#include "commands/herkunft_file.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/optimize.h"
@@ -78,6 +79,8 @@ struct WorkOutcome {
     LoadResult loaded;
     std::shared_ptr<LoadNotes> notes;
     std::string copyMessage;  // what "Laden Optimieren" tells the user
+    // The lines of the edited data for the Herkunft pages, read beside the load.
+    std::shared_ptr<const HerkunftSource> herkunftSource;
 };
 
 struct TForm1::Work {
@@ -313,9 +316,7 @@ void TForm1::loadEnded() {
             }
             // The data in use go to the worker to be destroyed; with millions
             // of lines that alone would hold the window for a moment.
-            auto replaced = std::make_shared<Registries>(std::move(Data));
-            Data = std::move(*outcome->loaded.data);
-            work_->dispose(std::move(replaced));
+            replaceData(std::move(*outcome->loaded.data));
 
             // A new choice counts from its first good load on.
             if (!chosen.empty()) Datei = chosen;
@@ -380,11 +381,12 @@ void TForm1::loadEditedLines(std::shared_ptr<const FileBytes> edited) {
         options.notes = outcome.notes.get();
         options.editedFiles = edited.get();
         outcome.loaded = loadDataWithReport(options, progress);
+        outcome.herkunftSource = readHerkunftSource(*outcome.loaded.data, edited.get());
     });
 }
 
 void TForm1::takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<const LoadNotes>& notes,
-                          CategoryLists& lists) {
+                          CategoryLists& lists, std::shared_ptr<const HerkunftSource>& lines) {
     std::shared_ptr<WorkOutcome> outcome = std::move(work_->outcome);
     work_->running = false;
     work_->editLoad = false;
@@ -394,6 +396,7 @@ void TForm1::takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<con
     data = std::move(outcome->loaded.data);
     notes = outcome->notes;
     lists = std::move(outcome->loaded.lists);
+    lines = std::move(outcome->herkunftSource);
 }
 
 void TForm1::replaceData(Registries&& data) {
@@ -401,6 +404,8 @@ void TForm1::replaceData(Registries&& data) {
     auto replaced = std::make_shared<Registries>(std::move(Data));
     Data = std::move(data);
     work_->dispose(std::move(replaced));
+    // The lines of the data replaced: a large file's bytes, freed there too.
+    work_->dispose(std::exchange(herkunftSource_, nullptr));
 }
 
 // ---------------------------------------------------------------------------

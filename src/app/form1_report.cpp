@@ -216,7 +216,9 @@ void TForm1::fillHerkunft(int column) {
     if (herkunft_[column].Objects.empty() || pages->currentIndex() != pages->count() - 1) return;
     Herkunft h = herkunft_[column];
     // With edits, the lines as the edits left them.
-    addSourceLines(h, Data, shownEditedFiles());
+    if (!herkunftSource_ || !herkunftSourceCurrent(*herkunftSource_, Data))
+        herkunftSource_ = readHerkunftSource(Data, shownEditedFiles());
+    addSourceLines(h, Data, *herkunftSource_);
     // Each step keeps "file:line" for the double-click that copies it.
     const QString file = QString::fromStdString(h.File);
     const bool linesShown = h.Warning.empty();

@@ -3,49 +3,72 @@
 #include "loader/data_source.h"
 #include "loader/text_file.h"
 
-void addSourceLines(Herkunft& h, const Registries& data, const FileBytes* edited) {
-    if (h.File.empty()) return;
+namespace {
+
+bool stampAsLoaded(const Registries& data) {
+    SourceStamp now = stampOf(data.Source.Path);
+    now.Copy = data.Source.Copy;
+    return now == data.Source && data.Source.Size != 0;
+}
+
+}  // namespace
+
+std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data, const FileBytes* edited) {
+    auto source = std::make_shared<HerkunftSource>();
+    const std::string& file = data.Source.Path;
+    source->Edited = edited && !edited->empty();
+    if (file.empty()) return source;
     if (data.Lines) {
         // A folder or a file with #include lines: read the same way again.
-        SourceText now;
         try {
-            now = readDataSource(h.File, data.Lines->Language, edited);
+            source->folder_ = readDataSource(file, data.Lines->Language, edited);
         } catch (const FileError&) {
-            h.Warning = "\"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
-            return;
+            source->Warning = "\"" + file + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
+            return source;
         }
-        SourceStamp stamp = now.stamp;
+        SourceStamp stamp = source->folder_.stamp;
         stamp.Copy = data.Source.Copy;
         if (stamp != data.Source) {
-            h.Warning = "\"" + h.File +
-                        "\" wurde seit dem Laden ge\xC3\xA4ndert: die Zeilen werden nicht gezeigt. Bitte neu laden.";
-            return;
+            source->Warning = "\"" + file +
+                              "\" wurde seit dem Laden ge\xC3\xA4ndert: die Zeilen werden nicht gezeigt. Bitte neu laden.";
+            return source;
         }
-        addSourceLines(h, data, splitLineViews(now.view()));
-        return;
+        source->Lines = splitLineViews(source->folder_.view());
+        return source;
     }
-    SourceStamp now = stampOf(h.File);
-    now.Copy = data.Source.Copy;
-    if (now != data.Source || data.Source.Size == 0) {
-        h.Warning = "Die Datei \"" + h.File +
-                    "\" wurde seit dem Laden ge\xC3\xA4ndert (oder ist nicht lesbar): die Zeilen werden nicht gezeigt. "
-                    "Bitte neu laden.";
-        return;
+    if (!stampAsLoaded(data)) {
+        source->Warning = "Die Datei \"" + file +
+                          "\" wurde seit dem Laden ge\xC3\xA4ndert (oder ist nicht lesbar): die Zeilen werden nicht "
+                          "gezeigt. Bitte neu laden.";
+        return source;
     }
-    // Only the lines the steps name are copied out of the file's bytes.
-    std::string read;
-    std::string_view bytes;
     try {
-        const auto replaced = edited ? edited->find(sourceFileKey(h.File)) : FileBytes::const_iterator();
-        if (edited && replaced != edited->end()) {
-            bytes = replaced->second;
-        } else {
-            read = readWholeFile(h.File);
-            bytes = read;
-        }
+        const auto replaced = edited ? edited->find(sourceFileKey(file)) : FileBytes::const_iterator();
+        source->bytes_ = edited && replaced != edited->end() ? replaced->second : readWholeFile(file);
     } catch (const FileError&) {
-        h.Warning = "Die Datei \"" + h.File + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
+        source->Warning = "Die Datei \"" + file + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
+        return source;
+    }
+    // Only the lines the steps name are copied out of the bytes.
+    source->Lines = splitLineViews(source->bytes_);
+    return source;
+}
+
+bool herkunftSourceCurrent(const HerkunftSource& source, const Registries& data) {
+    if (source.Edited) return true;
+    return !data.Lines && source.Warning.empty() && stampAsLoaded(data);
+}
+
+void addSourceLines(Herkunft& h, const Registries& data, const HerkunftSource& source) {
+    if (h.File.empty()) return;
+    if (!source.Warning.empty()) {
+        h.Warning = source.Warning;
         return;
     }
-    addSourceLines(h, data, splitLineViews(bytes));
+    addSourceLines(h, data, source.Lines);
+}
+
+void addSourceLines(Herkunft& h, const Registries& data, const FileBytes* edited) {
+    if (h.File.empty()) return;
+    addSourceLines(h, data, *readHerkunftSource(data, edited));
 }
