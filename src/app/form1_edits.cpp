@@ -349,9 +349,8 @@ void TForm1::editLoadEnded() {
 void TForm1::editedDataShown(const QString& status, bool timed) {
     Edits& e = *edits_;
     // Both columns, their Herkunft and the comparison, with the options as
-    // they stand; the table of all units on its own worker.
+    // they stand.
     refreshReport();
-    unitTableDataReplaced();
     refreshChangesWindow();
     // How long the user waited for the views, from the edit on.
     QString text = status;
@@ -359,6 +358,9 @@ void TForm1::editedDataShown(const QString& status, bool timed) {
     e.clock.invalidate();
     showStatus(text + QLatin1Char('.'));
     emit editsShown();
+    // The table of all units in the next turn of the event loop: the window
+    // answers in between, and its worker computes the rows.
+    QTimer::singleShot(0, this, [this] { unitTableDataReplaced(); });
 }
 
 void TForm1::editsDropped() {
