@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "app/changes_window.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/unit_table_window.h"
 #include "edit/edit_list.h"
+#include "report/export.h"
 #include "test_support.h"
 #include "window_support.h"
 
@@ -122,6 +125,24 @@ TEST_F(EditWindow, AnEditOnTheHerkunftPageReachesThePaneAndTheComparisonTable) {
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     // Nothing is written without being asked for.
     EXPECT_EQ(fileBytes(data), before);
+}
+
+TEST_F(EditWindow, TheTableOfAllUnitsFollowsAnEdit) {
+    form->Button17->click();
+    TUnitTableWindow& table = *form->UnitTable;
+    table.sortBy(heading::Objectname, Qt::AscendingOrder);
+    auto health = [&table](const char* object) {
+        for (int row = 0; row < table.filter()->rowCount(); ++row)
+            if (table.filter()->index(row, 0).data().toString() == QString::fromUtf8(object))
+                return table.filter()->index(row, table.model()->columnOf(heading::Leben)).data().toString();
+        return QString();
+    };
+    EXPECT_EQ(health("GondorFighter"), QStringLiteral("200"));
+    QSignalSpy ready(&table, &TUnitTableWindow::tableReady);
+    ASSERT_TRUE(editTo("250"));
+    ASSERT_TRUE(ready.count() > 0 || ready.wait(20000));
+    EXPECT_EQ(health("GondorFighter"), QStringLiteral("250"));
+    EXPECT_EQ(health("IsengardFighter"), QStringLiteral("240"));
 }
 
 TEST_F(EditWindow, ATextTheLoaderCannotReadIsRefusedAndChangesNothing) {
