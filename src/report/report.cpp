@@ -240,16 +240,6 @@ void arithmeticStep(Trace& t, const char* label, char operation, double amount, 
 
 // The number an armor row shows: the share of damage it lets through under
 // the armor bonus, in per cent, rounded.
-double armorPercent(const TArmorZeile& row, double armorBonus, Trace* t = nullptr) {
-    const double divisor = armorBonus + 1;
-    if (divisor == 0) throw ConversionError(row.Wert == 0 ? kInvalidOperationText : kDivisionByZeroText);
-    const double share = row.Wert / divisor;
-    // Without a bonus the division changes nothing and would only be noise.
-    if (t && divisor != 1) arithmeticStep(*t, "1 + Rüstungsbonus", '/', divisor, share);
-    const double percent = share * 100;
-    if (t) arithmeticStep(*t, "in Prozent", '*', 100, percent);
-    return Runden(percent, t);
-}
 
 // One history per row of the Armor pane, from the row's line to the number
 // the pane shows for it.
@@ -532,6 +522,17 @@ std::string wrongUnitWarning(const ColumnInput& column, const ObjectReport& hord
 }
 
 }  // namespace
+
+double armorPercent(const TArmorZeile& row, double armorBonus, Trace* t) {
+    const double divisor = armorBonus + 1;
+    if (divisor == 0) throw ConversionError(row.Wert == 0 ? kInvalidOperationText : kDivisionByZeroText);
+    const double share = row.Wert / divisor;
+    // Without a bonus the division changes nothing and would only be noise.
+    if (t && divisor != 1) arithmeticStep(*t, "1 + Rüstungsbonus", '/', divisor, share);
+    const double percent = share * 100;
+    if (t) arithmeticStep(*t, "in Prozent", '*', 100, percent);
+    return Runden(percent, t);
+}
 
 std::string otherMembersText(const TObjecte& horde, std::string_view unit) {
     std::string text;

@@ -215,3 +215,8 @@ struct ColumnReport {
 using ReportMessage = std::function<void(const ColumnReport& sofar, const std::string& message)>;
 ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage = {},
                             ColumnReport* sofar = nullptr);
+
+// The percentage the Armor pane shows for an armor row under an armor
+// bonus: the row's share divided by (1 + bonus), as a rounded percentage,
+// with its steps in `t`. Throws ConversionError for a bonus of -100 %.
+double armorPercent(const TArmorZeile& row, double armorBonus, Trace* t = nullptr);

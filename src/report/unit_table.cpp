@@ -5,6 +5,7 @@
 #include "arith/numbers.h"
 #include "model/lookups.h"
 #include "model/text.h"
+#include "report/report.h"
 
 HordeTotals hordeTotals(const TObjecte& horde, const std::string& unit, double health,
                         std::optional<double> damagePerSecond, const std::vector<MemberValues>& others) {
@@ -58,7 +59,7 @@ std::optional<double> armorFactor(const TargetValues& target, const std::string&
     const TArmorZeile* line = own ? own : fallback;
     if (!line) return 1.0;
     // The percentage the armor tab prints, as a share.
-    return Runden(line->Wert / divisor * 100) / 100;
+    return armorPercent(*line, target.ArmorBonus) / 100;
 }
 
 namespace {
