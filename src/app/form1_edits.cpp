@@ -133,7 +133,7 @@ void TForm1::buildEdits() {
         // The double-click keeps copying the place.
         list->setEditTriggers(QAbstractItemView::EditKeyPressed);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+        connect(list, &QWidget::customContextMenuRequested, this, [list](const QPoint& at) {
             QListWidgetItem* item = list->itemAt(at);
             if (!item) return;
             QMenu menu;
