@@ -435,6 +435,8 @@ private:
     // Puts `data` (edited, or as loaded) in place and lets every view follow.
     void editedDataShown(const QString& status, bool timed);
     void editsChanged();
+    // "Änderungen (n)" and the list's table as the edits stand.
+    void showEditList();
     void refreshChangesWindow();
     // Asks before edits that are neither saved nor written are dropped;
     // true when they may go (or there are none).

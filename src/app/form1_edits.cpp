@@ -266,10 +266,15 @@ void TForm1::editsChanged() {
         e.uneditedNotes = notes_;
         e.baseFolder = patchBaseFolder(Datei);
     }
+    showEditList();
+    startEditLoad();
+}
+
+void TForm1::showEditList() {
+    const Edits& e = *edits_;
     Button18->setText(QStringLiteral("Änderungen (%1)").arg(e.list.edits().size()));
     Button18->setEnabled(!e.list.empty());
     if (ChangesWindow) ChangesWindow->setEdits(e.list, e.baseFolder);
-    startEditLoad();
 }
 
 void TForm1::startEditLoad() {
@@ -317,9 +322,7 @@ void TForm1::editLoadEnded() {
                 text += QStringLiteral(" Die letzte Änderung wurde zurückgenommen.");
                 e.clock.invalidate();
                 ++e.changes;
-                Button18->setText(QStringLiteral("Änderungen (%1)").arg(e.list.edits().size()));
-                Button18->setEnabled(!e.list.empty());
-                if (ChangesWindow) ChangesWindow->setEdits(e.list, e.baseFolder);
+                showEditList();
             }
             dialogs().error(text + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
             if (e.waiting) startEditLoad();
@@ -372,8 +375,7 @@ void TForm1::editsDropped() {
     e.shown.reset();
     ++e.changes;
     e.saved = e.changes;
-    Button18->setText(QStringLiteral("Änderungen (0)"));
-    Button18->setEnabled(false);
+    showEditList();
     refreshChangesWindow();
 }
 
@@ -498,8 +500,7 @@ void TForm1::writeEditsClick() {
         e.uneditedNotes.reset();
         ++e.changes;
         e.saved = e.changes;
-        Button18->setText(QStringLiteral("Änderungen (%1)").arg(e.list.edits().size()));
-        Button18->setEnabled(!e.list.empty());
+        showEditList();
         showStatus(QStringLiteral("In %1 %2 geschrieben.")
                        .arg(written.size())
                        .arg(written.size() == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien")));

@@ -1,5 +1,7 @@
 #include "edit/edit_files.h"
 
+#include <set>
+
 #include "edit/unified_diff.h"
 #include "loader/text_file.h"
 
@@ -54,8 +56,14 @@ std::string readForEdit(const Registries& data, const std::string& file, SourceS
 }
 
 FileBytes editedFileBytes(const EditList& edits) {
+    // Each edited file's bytes made once: a data file may be 30 MB.
     FileBytes bytes;
-    for (const std::string& file : edits.changedFiles()) bytes[file] = edits.editedBytes(file);
+    std::set<std::string> seen;
+    for (const ValueEdit& edit : edits.edits()) {
+        if (!seen.insert(edit.File).second) continue;
+        std::string edited = edits.editedBytes(edit.File);
+        if (edited != edits.loadedBytes(edit.File)) bytes.emplace(edit.File, std::move(edited));
+    }
     return bytes;
 }
 
