@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -206,6 +207,12 @@ TEST_F(LayoutWindow, SmallestWindowIsAcceptedAndHoldsEveryControl) {
             show(view);
             ASSERT_TRUE(resizeTo(size.width(), size.height())) << form->width() << "x" << form->height();
             EXPECT_EQ(misfits(), std::vector<std::string>{});
+            // Every page caption stands whole, none shortened to "Ar…".
+            for (QTabWidget* pages : {form->PageControl1, form->PageControl2}) {
+                if (!pages->isVisible()) continue;
+                EXPECT_GE(pages->tabBar()->width(), pages->tabBar()->sizeHint().width())
+                    << pages->objectName().toStdString();
+            }
             // The comparison table is among them whenever two units are shown.
             EXPECT_EQ(form->Vergleichstabelle->isVisible(), view.twoUnits);
         }

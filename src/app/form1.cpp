@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -28,6 +30,16 @@
 #include "model/registries.h"
 
 namespace {
+
+// The application's style with less padding beside a tab's caption.
+class NarrowTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value * 2 / 3 : value;
+    }
+};
 
 // The window's normal size; it opens maximized.
 constexpr int kWindowWidth = 1677;
@@ -144,6 +156,11 @@ ReportRow buildReportRow(const QString& hiddenTabCaption) {
     // of sight: every page stays one click away.
     row.pages->setUsesScrollButtons(false);
     row.pages->setElideMode(Qt::ElideRight);
+    // A little less room beside each caption than the style gives: the four
+    // captions then stand whole at 1280 pixels as well.
+    auto* narrowTabs = new NarrowTabStyle;
+    narrowTabs->setParent(row.pages->tabBar());
+    row.pages->tabBar()->setStyle(narrowTabs);
     for (int i = 0; i < row.pages->count(); ++i) row.pages->setTabToolTip(i, row.pages->tabText(i));
 
     row.values = makeSplitter(Qt::Vertical);
