@@ -151,6 +151,8 @@ TEST_F(EditWindow, ATextTheLoaderCannotReadIsRefusedAndChangesNothing) {
         EXPECT_FALSE(form->herkunftEdit(0, healthMacroRow(), QString::fromUtf8(wrong))) << wrong;
         ASSERT_EQ(boxes.shown.size(), 1u) << wrong;
         EXPECT_NE(boxes.shown.front().find("wird nicht \xC3\xBC" "bernommen"), std::string::npos) << boxes.shown.front();
+        // It names the line and its file.
+        EXPECT_NE(boxes.shown.front().find("Zeile 47 von \"" + data + "\""), std::string::npos) << boxes.shown.front();
     }
     EXPECT_FALSE(form->workRunning());
     EXPECT_TRUE(form->editList().empty());

@@ -216,11 +216,16 @@ bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
     const std::string typed = newText.trimmed().toStdString();
     // In a single file, a macro defined only below the line is not known there.
     const LineNo line = Data.Lines ? 0 : static_cast<LineNo>(at.line);
-    if (const std::string reason = checkValueText(old.toStdString(), typed, Data, at.place, line); !reason.empty()) {
-        dialogs().message(QStringLiteral("Der Wert \"%1\" wird nicht übernommen: %2")
-                              .arg(QString::fromStdString(typed), QString::fromStdString(reason)));
+    // The refusal names the line it is about, in its own file.
+    auto refuse = [&](const QString& reason) {
+        dialogs().message(QStringLiteral("Der Wert \"%1\" für Zeile %2 von \"%3\" wird nicht übernommen: %4")
+                              .arg(QString::fromStdString(typed))
+                              .arg(at.line)
+                              .arg(QString::fromStdString(at.file), reason));
         return false;
-    }
+    };
+    if (const std::string reason = checkValueText(old.toStdString(), typed, Data, at.place, line); !reason.empty())
+        return refuse(QString::fromStdString(reason));
     EditRequest request;
     request.File = at.file;
     request.Line = at.line;
@@ -229,9 +234,7 @@ bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
     try {
         if (!edits_->list.add(request)) return false;
     } catch (const EditError& e) {
-        dialogs().message(QStringLiteral("Der Wert \"%1\" wird nicht übernommen: %2")
-                              .arg(QString::fromStdString(typed), QString::fromUtf8(e.what())));
-        return false;
+        return refuse(QString::fromUtf8(e.what()));
     }
     editsChanged();
     return true;
