@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "arith/numbers.h"
 #include "test_support.h"
 
@@ -158,6 +160,24 @@ TEST(BlockHeaders, AHeaderEndsTheBlockBeforeIt) {
     const TWeapon& w = *r.data.WeaponList.at(0);
     EXPECT_EQ(w.DamageNugget.at(0).Damage, 0);
     for (const std::string& line : w.StringList) EXPECT_EQ(line.find("Damage ="), std::string::npos) << line;
+}
+
+// One block of every kind the tool skips, each after an object of its own:
+// none becomes an object, and none reaches the object before it, not even
+// the icons of the living-world map with their nested Object blocks.
+TEST(BlockHeaders, NoBlockTheToolSkipsMakesOrChangesAnObject) {
+    std::ifstream file(std::string(FIXTURE_DIR) + "/every_skipped_block.ini");
+    Lines lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_GT(lines.size(), 500u);
+    auto r = scanLines(lines);
+    std::size_t probes = 0;
+    for (const std::string& line : lines) probes += line.rfind("Object Probe_", 0) == 0;
+    ASSERT_EQ(r.data.ObjectList.size(), probes);
+    for (const auto& o : r.data.ObjectList) {
+        EXPECT_EQ(o->Name.rfind("Probe_", 0), 0u) << o->Name;
+        EXPECT_EQ(o->BuildCost, 100) << o->Name;
+    }
 }
 
 TEST(BlockHeaders, TheNameIsTheFirstWordAfterTheKeyword) {

@@ -49,10 +49,14 @@ public:
         std::vector<std::size_t> ends;  // 1-based lines that end a block
         for (std::size_t start : source_.fileStarts) ends.push_back(start + 1);
         std::string store;
+        HeaderReader headers;
+        auto nextStart = source_.fileStarts.begin();
         for (std::size_t i = 1; i <= lines_.size(); ++i) {
+            while (nextStart != source_.fileStarts.end() && *nextStart < i - 1) ++nextStart;
+            if (nextStart != source_.fileStarts.end() && *nextStart == i - 1) headers.fileStart();
             const std::string_view raw = lines_[i - 1];
             if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
-            const BlockHeader h = blockHeaderOf(cleanedLine(raw, store));
+            const BlockHeader h = headers.next(cleanedLine(raw, store));
             if (h.kind == BlockKind::None) continue;
             ends.push_back(i);
             if (h.kind == BlockKind::Skipped) continue;

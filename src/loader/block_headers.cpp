@@ -4,27 +4,39 @@
 #include <array>
 #include <utility>
 
+#include "model/text.h"
+
 namespace {
 
 using Entry = std::pair<std::string_view, BlockKind>;
 
-// Sorted by keyword for the binary search; the skipped ones are the other
-// top-level blocks of the game's INI files. Names that objects also use for
-// nested blocks (AutoResolveArmor, AutoResolveWeapon, ...) are left out: a
-// nested block must not end its object.
+// Every top-level block kind of the game's INI files, as the engine's own
+// tables of block parsers list them: EA's released Command & Conquer
+// Generals Zero Hour source (GeneralsMD/Code/GameEngine/Source/Common/INI/
+// INI.cpp, theTypeTable) and, for the kinds the Battle for Middle-earth games
+// added, OpenSAGE (src/OpenSage.Game/Data/Ini/IniParser.BlockParsers.cs).
+// Names that objects also use for nested blocks (Animation, AutoResolveArmor,
+// AutoResolveBody, AutoResolveWeapon) are left out: a nested block must not
+// end its object. The table is sorted for the binary search below.
 constexpr auto kHeaders = [] {
-    std::array<Entry, 93> table{{
+    std::array<Entry, 139> table{{
+        {"AIBase", BlockKind::Skipped},
         {"AIData", BlockKind::Skipped},
+        {"AIDozerAssignment", BlockKind::Skipped},
+        {"AmbientStream", BlockKind::Skipped},
+        {"AnimationSoundClientBehaviorGlobalSetting", BlockKind::Skipped},
         {"AptButtonTooltipMap", BlockKind::Skipped},
         {"Armor", BlockKind::Armor},
         {"ArmyDefinition", BlockKind::Skipped},
+        {"ArmySummaryDescription", BlockKind::Skipped},
         {"AudioEvent", BlockKind::Skipped},
         {"AudioLOD", BlockKind::Skipped},
+        {"AudioLowMHz", BlockKind::Skipped},
         {"AudioSettings", BlockKind::Skipped},
         {"AutoResolveCombatChain", BlockKind::Skipped},
         {"AutoResolveHandicapLevel", BlockKind::Skipped},
-        {"AutoResolveReinforcementSchedule", BlockKind::Skipped},
         {"AutoResolveLeadership", BlockKind::Skipped},
+        {"AutoResolveReinforcementSchedule", BlockKind::Skipped},
         {"AwardSystem", BlockKind::Skipped},
         {"BannerType", BlockKind::Skipped},
         {"BannerUI", BlockKind::Skipped},
@@ -33,6 +45,7 @@ constexpr auto kHeaders = [] {
         {"Campaign", BlockKind::Skipped},
         {"ChallengeGenerals", BlockKind::Skipped},
         {"ChildObject", BlockKind::ChildObject},
+        {"CloudEffect", BlockKind::Skipped},
         {"CommandButton", BlockKind::CommandButton},
         {"CommandMap", BlockKind::Skipped},
         {"CommandSet", BlockKind::CommandSet},
@@ -49,25 +62,38 @@ constexpr auto kHeaders = [] {
         {"EmotionNugget", BlockKind::Skipped},
         {"Environment", BlockKind::Skipped},
         {"EvaEvent", BlockKind::Skipped},
+        {"EvaEventForwardReference", BlockKind::Skipped},
         {"ExperienceLevel", BlockKind::ExperienceLevel},
+        {"ExperienceScalarTable", BlockKind::Skipped},
         {"FXList", BlockKind::Skipped},
         {"FXParticleSystem", BlockKind::Skipped},
         {"FactionVictoryData", BlockKind::Skipped},
+        {"Fire", BlockKind::Skipped},
+        {"FireEffect", BlockKind::Skipped},
         {"FireEffectSystem", BlockKind::Skipped},
         {"FireLogicSystem", BlockKind::Skipped},
         {"FontDefaultSettings", BlockKind::Skipped},
         {"FontSubstitution", BlockKind::Skipped},
+        {"FormationAssistant", BlockKind::Skipped},
         {"GameData", BlockKind::Skipped},
+        {"GlowEffect", BlockKind::Skipped},
         {"HeaderTemplate", BlockKind::Skipped},
         {"HouseColor", BlockKind::Skipped},
         {"InGameNotificationBox", BlockKind::Skipped},
         {"InGameUI", BlockKind::Skipped},
+        {"LODPreset", BlockKind::Skipped},
         {"Language", BlockKind::Skipped},
         {"LargeGroupAudioMap", BlockKind::Skipped},
+        {"LargeGroupAudioUnusedKnownKeys", BlockKind::Skipped},
         {"LinearCampaign", BlockKind::Skipped},
         {"LivingWorldAITemplate", BlockKind::Skipped},
         {"LivingWorldAnimObject", BlockKind::Skipped},
+        {"LivingWorldArmyIcon", BlockKind::SkippedHoldingObjects},
+        {"LivingWorldAutoResolveResourceBonus", BlockKind::Skipped},
+        {"LivingWorldAutoResolveSciencePurchasePointBonus", BlockKind::Skipped},
+        {"LivingWorldBuildPlotIcon", BlockKind::SkippedHoldingObjects},
         {"LivingWorldBuilding", BlockKind::Skipped},
+        {"LivingWorldBuildingIcon", BlockKind::SkippedHoldingObjects},
         {"LivingWorldCampaign", BlockKind::Skipped},
         {"LivingWorldMapInfo", BlockKind::Skipped},
         {"LivingWorldObject", BlockKind::Skipped},
@@ -78,7 +104,10 @@ constexpr auto kHeaders = [] {
         {"LivingWorldSound", BlockKind::Skipped},
         {"LoadSubsystem", BlockKind::Skipped},
         {"Locomotor", BlockKind::Skipped},
+        {"MapCache", BlockKind::Skipped},
+        {"MapData", BlockKind::Skipped},
         {"MappedImage", BlockKind::Skipped},
+        {"MeshNameMatches", BlockKind::Skipped},
         {"MiscAudio", BlockKind::Skipped},
         {"MiscEvaData", BlockKind::Skipped},
         {"MissionObjectiveList", BlockKind::Skipped},
@@ -90,22 +119,45 @@ constexpr auto kHeaders = [] {
         {"MultiplayerStartingMoneyChoice", BlockKind::Skipped},
         {"Multisound", BlockKind::Skipped},
         {"MusicTrack", BlockKind::Skipped},
+        {"NewEvaEvent", BlockKind::Skipped},
         {"Object", BlockKind::Object},
         {"ObjectCreationList", BlockKind::Skipped},
         {"ObjectReskin", BlockKind::ObjectReskin},
         {"OnlineChatColors", BlockKind::Skipped},
         {"ParticleSystem", BlockKind::Skipped},
+        {"Pathfinder", BlockKind::Skipped},
         {"PlayerAIType", BlockKind::Skipped},
         {"PlayerTemplate", BlockKind::Skipped},
+        {"PredefinedEvaEvent", BlockKind::Skipped},
         {"Rank", BlockKind::Skipped},
+        {"ReallyLowMHz", BlockKind::Skipped},
+        {"RegionCampain", BlockKind::Skipped},
+        {"RingEffect", BlockKind::Skipped},
         {"Road", BlockKind::Skipped},
         {"Science", BlockKind::Skipped},
+        {"ScoredKillEvaAnnouncer", BlockKind::Skipped},
+        {"ScriptAction", BlockKind::Skipped},
+        {"ScriptCondition", BlockKind::Skipped},
+        {"ShadowMap", BlockKind::Skipped},
         {"ShellMenuScheme", BlockKind::Skipped},
+        {"SkirmishAIData", BlockKind::Skipped},
+        {"SkyboxTextureSet", BlockKind::Skipped},
         {"SpecialPower", BlockKind::Skipped},
         {"StanceTemplate", BlockKind::StanceTemplate},
+        {"StaticGameLOD", BlockKind::Skipped},
+        {"StrategicHUD", BlockKind::Skipped},
         {"StreamedSound", BlockKind::Skipped},
+        {"Terrain", BlockKind::Skipped},
         {"Upgrade", BlockKind::Skipped},
+        {"VictorySystemData", BlockKind::Skipped},
+        {"Video", BlockKind::Skipped},
+        {"WaterSet", BlockKind::Skipped},
+        {"WaterTextureList", BlockKind::Skipped},
+        {"WaterTransparency", BlockKind::Skipped},
         {"Weapon", BlockKind::Weapon},
+        {"Weather", BlockKind::Skipped},
+        {"WeatherData", BlockKind::Skipped},
+        {"WebpageURL", BlockKind::Skipped},
         {"WindowTransition", BlockKind::Skipped},
     }};
     std::sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
@@ -133,6 +185,10 @@ BlockHeader blockHeaderOf(std::string_view line) {
     BlockHeader header;
     header.kind = found->second;
     header.keyword = found->first;
+    if (header.kind == BlockKind::SkippedHoldingObjects) {
+        header.kind = BlockKind::Skipped;
+        header.holdsObjects = true;
+    }
     if (header.kind == BlockKind::Skipped) return header;
     header.name = nextWord(line, at);
     // "Object" alone, as in "EndObject", opens nothing and ends nothing.
@@ -140,5 +196,21 @@ BlockHeader blockHeaderOf(std::string_view line) {
     if (header.kind == BlockKind::ChildObject || header.kind == BlockKind::ObjectReskin) header.base = nextWord(line, at);
     while (at < line.size() && line[at] == ' ') ++at;
     header.rest = line.substr(at);
+    return header;
+}
+
+BlockHeader HeaderReader::next(std::string_view line) {
+    BlockHeader header = blockHeaderOf(line);
+    if (nested_ > 0) {
+        if (header.kind == BlockKind::Object) {
+            ++nested_;
+            return {};
+        }
+        if (header.kind == BlockKind::None) {
+            if (equalIgnoringCase(line, "End")) --nested_;
+            return header;
+        }
+    }
+    if (header.kind != BlockKind::None) nested_ = header.holdsObjects ? 1 : 0;
     return header;
 }

@@ -20,6 +20,9 @@ enum class BlockKind : std::uint8_t {
     CommandButton,
     StanceTemplate,
     Skipped,  // a block of the game's data that the tool does not read
+    // Skipped, with nested "Object NAME ... End" blocks of its own (the icons
+    // of the living-world map); blockHeaderOf gives it as Skipped.
+    SkippedHoldingObjects,
 };
 
 struct BlockHeader {
@@ -31,8 +34,23 @@ struct BlockHeader {
     std::string_view base;
     // What follows the words the game reads, for the note that names it.
     std::string_view rest;
+    // A skipped block whose nested Object lines are no objects.
+    bool holdsObjects = false;
 };
 
 // `line` is a cleaned line (no comment, trimmed, TABs as blanks). A keyword
 // of a kind the tool reads without a name after it is no header.
 BlockHeader blockHeaderOf(std::string_view line);
+
+// The headers of the lines of one file, in order. Inside a block that holds
+// objects of its own, an "Object NAME" line opens a nested block up to its
+// "End" and is no header; any other header ends that block, as always.
+class HeaderReader {
+public:
+    BlockHeader next(std::string_view line);
+    // A file's first line: nothing open reaches into it.
+    void fileStart() { nested_ = 0; }
+
+private:
+    int nested_ = 0;  // blocks open in a block that holds objects, itself included
+};

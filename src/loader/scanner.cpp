@@ -69,6 +69,7 @@ void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& p
         }
         if (fileStart) {
             closeBlocks();
+            headers_.fileStart();
             previousRaw_ = {};
         }
         if (index >= 1 || fileStart) {
@@ -111,7 +112,7 @@ void Scanner::scanLine(std::string_view raw) {
 
     // "EndObject X" reads as the header of an object X.
     if (startsWith(w_, "EndObject") || startsWith(w_, "EndChildObject")) w_.remove_prefix(3);
-    header_ = blockHeaderOf(w_);
+    header_ = headers_.next(w_);
     if (header_.kind != BlockKind::None) closeBlocks();
     objectHeader();
     unterminatedQuote();

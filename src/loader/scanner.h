@@ -162,6 +162,7 @@ private:
     std::vector<std::string_view> words_;
     // The current line as a top-level header, or BlockKind::None.
     BlockHeader header_;
+    HeaderReader headers_;
 
     // Upgrade names already listed for the last object.
     const TObjecte* upgradeOwner_ = nullptr;
