@@ -38,6 +38,7 @@ struct Case {
     std::string expected;
     std::string before;  // what the load gave before this reading
     std::string note;    // a part of the note the reading leaves; empty for none
+    Lines included = {};  // the lines of "mehr.inc", for an #include of the data
 };
 
 TEST(Readings, EachValueAsTheGameReadsIt) {
@@ -128,6 +129,52 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
              return text;
          },
          "IsengardRam 1xIsengardRam 12xIsengardFighter", "IsengardFighter", ""},
+        {"object blocks of a map icon",
+         {"Object Eiche", "BuildCost = 100", "LivingWorldBuildingIcon Baumsymbol", "Object Eiche", "Model = eiche_icon",
+          "BuildCost = 9", "End", "OnSelectedSound = Rascheln", "End"},
+         [](const Registries& d) {
+             std::size_t count = 0;
+             for (const auto& o : d.ObjectList) count += o->Name == "Eiche";
+             return std::to_string(count) + " " + FloatToStr(object(d, "Eiche").BuildCost);
+         },
+         "1 100", "2 100", ""},
+        {"button label in another case",
+         {"CONTROLBAR:ConstructGreatOak", "\"Gro\xC3\x9F" "e Eiche pflanzen\"", "CommandButton Command_ConstructGreatOak",
+          "TextLabel = CONTROLBAR:ConstructGreatoak", "End"},
+         [](const Registries& d) { return d.CommandButton.at(0)->Label1; }, "Gro\xC3\x9F" "e Eiche pflanzen", "", ""},
+        {"expression as a percentage",
+         {"Armor Rinde", "FlankedPenalty = #SUBTRACT( 160% 40% )", "End"},
+         [](const Registries& d) { return FloatToStr(d.ArmorList.at(0)->ArmorZeilenList.at(0).Wert); }, "1,2", "1,6", ""},
+        {"nested expression of a modifier",
+         {"ModifierList Wut", "Modifier = DAMAGE #MULTIPLY( #ADD( 1 1 ) 60% ) SIEGE INFANTRY", "End"},
+         [](const Registries& d) {
+             const TModifier& m = d.ModifierList.at(0)->Modifier->at(0);
+             return FloatToStr(m.Wert) + (m.Prozent ? " %" : "") + " |" + m.Sonst;
+         },
+         "1,2 % | SIEGE INFANTRY", "4 | 60% ) SIEGE INFANTRY", ""},
+        {"#include inside a weapon",
+         {"Weapon Ast", "DamageNugget", "Damage = 10", "#include \"mehr.inc\"", "End", "End"},
+         [](const Registries& d) {
+             std::string text;
+             for (const std::string& line : d.WeaponList.at(0)->StringList) text.append(trim(line)).append(";");
+             return text;
+         },
+         "Weapon Ast;DamageNugget;Damage = 10;Radius = 5;End;End;",
+         "Weapon Ast;DamageNugget;Damage = 10;#include \"mehr.inc\";Radius = 5;End;End;", "",
+         {"; eingef\xC3\xBCgt", "Radius = 5"}},
+        {"label line with a blank",
+         {"CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer", "\"Sp\xC3\xA4her ausbilden\"", "Object Waldl\xC3\xA4" "ufer",
+          "DisplayName = CONTROLBAR:TooltipBuildScout", "CommandButton Command_BuildScout",
+          "TextLabel = CONTROLBAR:TooltipBuildScout", "End"},
+         [](const Registries& d) { return d.LotrList.at(0).Name + " | " + d.CommandButton.at(0)->Label1; },
+         "CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer | ", "CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer | ",
+         "Die String-Tabelle hat das Label \"CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer\" in Zeile 2 mit "
+         "Leerzeichen; das Spiel liest die ganze Zeile als Label, nicht ihr erstes Wort."},
+        {"macro whose value is a list",
+         {"#define ZAEH 0% FORCE HERO", "Armor Rinde", "Armor = SLASH ZAEH", "End"},
+         [](const Registries& d) { return FloatToStr(d.ArmorList.at(0)->ArmorZeilenList.at(0).Wert); }, "0", "0",
+         "Armor Rinde: \"ZAEH\" ist ein Makro, dessen Wert keine Zahl ist, sondern die Liste \"0% FORCE HERO\"; hier "
+         "wird eine Zahl gebraucht, es z\xC3\xA4hlt als 0."},
     };
     for (const Case& c : cases) {
         TempWorkDir dir;
@@ -135,6 +182,7 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
         file.insert(file.end(), c.lines.begin(), c.lines.end());
         file.push_back("Object Letztes");  // a data file holds an object
         dir.write("daten.ini", crlf(file));
+        if (!c.included.empty()) dir.write("mehr.inc", crlf(c.included));
         LoadNotes notes;
         LoadOptions options{"daten.ini"};
         options.notes = &notes;

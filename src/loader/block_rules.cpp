@@ -51,14 +51,16 @@ void Scanner::armorAndModifierLists() {
         if (!rest.empty()) {
             TArmorZeile line;
             if (startsWith(w_, "FlankedPenalty")) line.Anfang = "FlankedPenalty =";
-            std::size_t blank = rest.find(' ');
+            const bool typed = line.Anfang == kArmorLineDefault;
+            // "FlankedPenalty = 150%" has no damage type: its value is all of the rest.
+            std::size_t blank = typed ? rest.find(' ') : std::string_view::npos;
             std::string_view damageType = blank == std::string_view::npos ? rest : trim(rest.substr(0, blank));
             std::string_view amount = blank == std::string_view::npos ? rest : trim(rest.substr(blank + 1));
             // "Armor = SLASH 45%": the type, then one value.
             std::string_view after;
             amount = firstValue(amount, &after);
             if (!after.empty()) noteRest(after, NoteOwner::Armor);
-            if (line.Anfang == kArmorLineDefault) line.DamageType.assign(damageType);
+            if (typed) line.DamageType.assign(damageType);
             line.Wert = number(amount, NoteOwner::Armor);
             line.Line = lineNo();
             data_.ArmorList.back()->ArmorZeilenList.push_back(std::move(line));
@@ -84,10 +86,13 @@ void Scanner::armorAndModifierLists() {
         std::string_view r = blank == std::string_view::npos ? m : trim(m.substr(blank + 1));
         std::string_view amount;
         if (contains(r, "(")) {
-            std::size_t close = r.find(')');
-            // Without ")" the amount is empty, which no conversion accepts.
-            amount = close == std::string_view::npos ? std::string_view() : r.substr(0, close + 1);
-            modifier.Sonst.assign(close == std::string_view::npos ? r : r.substr(close + 1));
+            // An expression runs to the bracket that closes its own, nested
+            // ones included; without it the amount is empty, which no
+            // conversion accepts.
+            amount = firstValue(r);
+            const bool open = !amount.empty() && amount.front() == '#' && amount.back() != ')';
+            modifier.Sonst.assign(open ? r : r.substr(static_cast<std::size_t>(amount.data() - r.data()) + amount.size()));
+            if (open) amount = {};
         } else {
             std::size_t b = r.find(' ');
             amount = r.substr(0, b);

@@ -278,6 +278,7 @@ void LoadNotes::add(std::size_t line, NoteKind kind, std::string_view name, std:
 }
 
 void LoadNotes::checkValues(const Registries& data) {
+    std::optional<IndexedList<std::vector<TExperienceObject>, GroupName>> groups;
     for (const PendingValue& v : values_) {
         const Pending& p = v.pending;
         const std::string_view name = kept(p.name);
@@ -298,6 +299,22 @@ void LoadNotes::checkValues(const Registries& data) {
                 ownerName(data, p.owner, p.ownerIndex), p.key);
             continue;
         }
+        // A #define whose value is no number is a list of names, which a
+        // number cannot use.
+        if (!expression) {
+            if (!groups) groups.emplace(data.ExperienceObjectList, NameCase::Exact, GroupName{});
+            if (groups->first(name) != NameIndex::npos) {
+                std::string list;
+                for (const TExperienceObject& entry : data.ExperienceObjectList)
+                    if (entry.Experience == name) list.append(list.empty() ? "" : " ").append(entry.Name);
+                text += (value != name ? "ist " + quoted(name) : quoted(name) + " ist") +
+                        " ein Makro, dessen Wert keine Zahl ist, sondern die Liste " + quoted(list) +
+                        "; hier wird eine Zahl gebraucht, " + consequence(p.role);
+                add(p.line, NoteKind::UnknownValue, name, std::move(text), p.owner,
+                    ownerName(data, p.owner, p.ownerIndex), p.key);
+                continue;
+            }
+        }
         // A field that takes no expressions must not suggest one.
         const char* what = p.role == NoteRole::ValueNotTaken ? " weder Zahl noch Makro mit Zahlenwert; "
                            : expression ? " kein Rechenausdruck, den der Loader kennt (#ADD, #SUBTRACT, #MULTIPLY "
@@ -315,9 +332,28 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
     const IndexedList armors(data.ArmorList);
     const IndexedList groups(data.ExperienceObjectList, NameCase::Exact, GroupName{});
     std::optional<IndexedList<std::vector<TLotr>>> foldedTexts;
+    // Labels with a blank, by their first word folded: the game reads the
+    // whole label line as the label, so a key that names the first word
+    // finds nothing. Few tables have any; looked for only on a miss.
+    std::optional<std::vector<std::pair<std::string, std::size_t>>> blankLabels;
+    auto labelWithBlank = [&](std::string_view name) -> const TLotr* {
+        if (!blankLabels) {
+            blankLabels.emplace();
+            for (std::size_t i = 0; i < data.LotrList.size(); ++i) {
+                const std::string& label = data.LotrList[i].Name;
+                const std::size_t blank = label.find(' ');
+                if (blank != std::string::npos) blankLabels->emplace_back(foldedCopy(label.substr(0, blank)), i);
+            }
+        }
+        const std::string folded = foldedCopy(name);
+        for (const auto& [word, i] : *blankLabels)
+            if (word == folded) return &data.LotrList[i];
+        return nullptr;
+    };
     for (const Pending& p : references_) {
         const std::string_view target = kept(p.name);
         bool found = true;
+        std::string reason;
         switch (p.role) {
             case NoteRole::WeaponSetWeapon:
             case NoteRole::CrushWeapon:
@@ -338,7 +374,14 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
                 // The game matches the label with A-Z case ignored.
                 if (!foldedTexts) foldedTexts.emplace(data.LotrList, NameCase::FoldAZ);
                 const std::size_t i = foldedTexts->first(target);
-                if (i == npos) break;
+                if (i == npos) {
+                    found = false;
+                    if (const TLotr* entry = labelWithBlank(target))
+                        reason = " Die String-Tabelle hat das Label " + quoted(entry->Name) +
+                                 (entry->Line ? " in " + lineText(map_, entry->Line) : std::string()) +
+                                 " mit Leerzeichen; das Spiel liest die ganze Zeile als Label, nicht ihr erstes Wort.";
+                    break;
+                }
                 found = true;
                 const TLotr& entry = data.LotrList[i];
                 add(p.line, NoteKind::OtherSpelling, target,
@@ -355,7 +398,7 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
         }
         if (found) continue;
         add(p.line, kindOf(p.role), target,
-            recordText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot), p.owner,
+            recordText(data, p.owner, p.ownerIndex) + ": " + missingText(p.role, target, p.slot) + reason, p.owner,
             ownerName(data, p.owner, p.ownerIndex), p.key);
     }
 }

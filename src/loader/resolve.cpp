@@ -136,9 +136,15 @@ void linkLevelModifiers(Registries& data, const IndexedRecords<TModifierList>& m
 }
 
 void linkButtonTexts(Registries& data, const IndexedList<std::vector<TLotr>>& texts) {
+    // The game finds a label with A-Z case ignored; the exact spelling wins.
+    std::optional<IndexedList<std::vector<TLotr>>> folded;
     for (auto& button : data.CommandButton) {
         for (const std::string& label : button->TextLabel) {
             std::size_t i = texts.first(label);
+            if (i == npos) {
+                if (!folded) folded.emplace(data.LotrList, NameCase::FoldAZ);
+                i = folded->first(label);
+            }
             if (i == npos) continue;
             if (!button->Label1.empty()) button->Label1 += '\t';
             button->Label1 += data.LotrList[i].Wert;

@@ -110,6 +110,10 @@ void Scanner::scanLine(std::string_view raw) {
         return;
     }
 
+    // An #include line stands where the included lines follow; it is no
+    // line of any block (a weapon's text would keep it).
+    if (w_.front() == '#' && startsWith(w_, "#include")) return;
+
     // "EndObject X" reads as the header of an object X.
     if (startsWith(w_, "EndObject") || startsWith(w_, "EndChildObject")) w_.remove_prefix(3);
     header_ = headers_.next(w_);
