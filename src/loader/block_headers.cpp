@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "model/text.h"
@@ -164,6 +165,24 @@ constexpr auto kHeaders = [] {
     return table;
 }();
 
+// The keywords of each first byte, as [begin, end) positions in kHeaders:
+// most lines without "=" ("End", nested block names) are settled by their
+// first byte and a few comparisons.
+struct Span {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+};
+constexpr auto kByFirstByte = [] {
+    static_assert(kHeaders.size() < 256);
+    std::array<Span, 256> spans{};
+    for (std::size_t i = 0; i < kHeaders.size(); ++i) {
+        Span& span = spans[static_cast<unsigned char>(kHeaders[i].first[0])];
+        if (span.begin == span.end) span.begin = static_cast<std::uint8_t>(i);
+        span.end = static_cast<std::uint8_t>(i + 1);
+    }
+    return spans;
+}();
+
 // The next word of `text` from `at` on, with `at` moved past it.
 std::string_view nextWord(std::string_view text, std::size_t& at) {
     while (at < text.size() && text[at] == ' ') ++at;
@@ -179,9 +198,12 @@ BlockHeader blockHeaderOf(std::string_view line) {
     if (line.empty() || line.find('=') != std::string_view::npos) return {};
     std::size_t at = 0;
     const std::string_view keyword = nextWord(line, at);
-    const auto found = std::lower_bound(kHeaders.begin(), kHeaders.end(), keyword,
+    if (keyword.empty()) return {};
+    const Span span = kByFirstByte[static_cast<unsigned char>(keyword[0])];
+    const auto end = kHeaders.begin() + span.end;
+    const auto found = std::lower_bound(kHeaders.begin() + span.begin, end, keyword,
                                         [](const Entry& e, std::string_view k) { return e.first < k; });
-    if (found == kHeaders.end() || found->first != keyword) return {};
+    if (found == end || found->first != keyword) return {};
     BlockHeader header;
     header.kind = found->second;
     header.keyword = found->first;
@@ -199,18 +221,16 @@ BlockHeader blockHeaderOf(std::string_view line) {
     return header;
 }
 
-BlockHeader HeaderReader::next(std::string_view line) {
+BlockHeader HeaderReader::nested(std::string_view line) {
     BlockHeader header = blockHeaderOf(line);
-    if (nested_ > 0) {
-        if (header.kind == BlockKind::Object) {
-            ++nested_;
-            return {};
-        }
-        if (header.kind == BlockKind::None) {
-            if (equalIgnoringCase(line, "End")) --nested_;
-            return header;
-        }
+    if (header.kind == BlockKind::Object) {
+        ++nested_;
+        return {};
     }
-    if (header.kind != BlockKind::None) nested_ = header.holdsObjects ? 1 : 0;
+    if (header.kind == BlockKind::None) {
+        if (equalIgnoringCase(line, "End")) --nested_;
+        return header;
+    }
+    nested_ = header.holdsObjects ? 1 : 0;
     return header;
 }

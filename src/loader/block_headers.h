@@ -47,10 +47,16 @@ BlockHeader blockHeaderOf(std::string_view line);
 // "End" and is no header; any other header ends that block, as always.
 class HeaderReader {
 public:
-    BlockHeader next(std::string_view line);
+    BlockHeader next(std::string_view line) {
+        if (nested_ > 0) return nested(line);
+        BlockHeader header = blockHeaderOf(line);
+        if (header.holdsObjects) nested_ = 1;
+        return header;
+    }
     // A file's first line: nothing open reaches into it.
     void fileStart() { nested_ = 0; }
 
 private:
+    BlockHeader nested(std::string_view line);
     int nested_ = 0;  // blocks open in a block that holds objects, itself included
 };
