@@ -241,14 +241,17 @@ TEST(Readings, HordeOfTwoUnits) {
 }
 
 // The Herkunft shows each step of a reading: both ends of a range with their
-// macros, the rest of a line the game ignores, and the warhead's damage line.
+// macros, the rest of a line the game ignores, the warhead's damage line and an
+// expression where a percentage is read.
 TEST(Readings, HerkunftShowsEachStep) {
     TempWorkDir dir;
     const Lines lines{"; Herkunft", "#define KURZ 3000", "#define lang 5000", "Object Bogner",
                       "MaxHealth = 200 originally 300", "WeaponSet", "Conditions = None", "Weapon = PRIMARY Bogen", "End",
+                      "ArmorSet", "Conditions = None", "Armor = Rinde", "End",
                       "Weapon Bogen", "PreAttackType = PER_POSITION", "ClipReloadTime = Min:KURZ Max: LANG",
                       "ProjectileNugget", "WarheadTemplateName = Pfeil", "End", "End",
-                      "Weapon Pfeil", "DamageNugget", "Damage = 20", "DamageType = PIERCE", "End", "End"};
+                      "Weapon Pfeil", "DamageNugget", "Damage = 20", "DamageType = PIERCE", "End", "End",
+                      "Armor Rinde", "FlankedPenalty = #SUBTRACT( 160% 40% ) ; Flanke", "End"};
     dir.write("daten.ini", crlf(lines));
     const auto data = loadData({"daten.ini"});
     HerkunftRequest request;
@@ -258,7 +261,7 @@ TEST(Readings, HerkunftShowsEachStep) {
     const std::string text = herkunftText(h);
     for (const char* step : {"Makro KURZ (#define in Zeile 2) = 3000", "Makro LANG (#define lang in Zeile 3) = 5000",
                              "Bereich Min:KURZ Max:LANG: Mitte von 3000 und 5000 = 4000",
-                             "Rest der Zeile ignoriert: \"originally 300\"", "Anteil PIERCE (Zeile 19: Damage = 20)"})
+                             "Rest der Zeile ignoriert: \"originally 300\"", "Anteil PIERCE (Zeile 23: Damage = 20)", "#SUBTRACT( 1,6 0,4 ) = 1,2"})
         EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
 }
 
