@@ -141,7 +141,9 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
         {"button label in another case",
          {"CONTROLBAR:ConstructGreatOak", "\"Gro\xC3\x9F" "e Eiche pflanzen\"", "CommandButton Command_ConstructGreatOak",
           "TextLabel = CONTROLBAR:ConstructGreatoak", "End"},
-         [](const Registries& d) { return d.CommandButton.at(0)->Label1; }, "Gro\xC3\x9F" "e Eiche pflanzen", "", ""},
+         [](const Registries& d) { return d.CommandButton.at(0)->Label1; }, "Gro\xC3\x9F" "e Eiche pflanzen", "",
+         "CommandButton Command_ConstructGreatOak: Der TextLabel \"CONTROLBAR:ConstructGreatoak\" steht in der "
+         "String-Tabelle als \"CONTROLBAR:ConstructGreatOak\" in Zeile 2"},
         {"expression as a percentage",
          {"Armor Rinde", "FlankedPenalty = #SUBTRACT( 160% 40% )", "End"},
          [](const Registries& d) { return FloatToStr(d.ArmorList.at(0)->ArmorZeilenList.at(0).Wert); }, "1,2", "1,6", ""},
@@ -168,8 +170,10 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
           "TextLabel = CONTROLBAR:TooltipBuildScout", "End"},
          [](const Registries& d) { return d.LotrList.at(0).Name + " | " + d.CommandButton.at(0)->Label1; },
          "CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer | ", "CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer | ",
-         "Die String-Tabelle hat das Label \"CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer\" in Zeile 2 mit "
-         "Leerzeichen; das Spiel liest die ganze Zeile als Label, nicht ihr erstes Wort."},
+         "CommandButton Command_BuildScout: Zum TextLabel \"CONTROLBAR:TooltipBuildScout\" gibt es keinen Eintrag in "
+         "der String-Tabelle; der Knopf bleibt ohne Text. Die String-Tabelle hat das Label \"CONTROLBAR:TooltipBuildScout "
+         "Waldl\xC3\xA4" "ufer\" in Zeile 2 mit Leerzeichen; das Spiel liest die ganze Zeile als Label, nicht ihr erstes "
+         "Wort."},
         {"macro whose value is a list",
          {"#define ZAEH 0% FORCE HERO", "Armor Rinde", "Armor = SLASH ZAEH", "End"},
          [](const Registries& d) { return FloatToStr(d.ArmorList.at(0)->ArmorZeilenList.at(0).Wert); }, "0", "0",

@@ -201,5 +201,8 @@ void Scanner::commandButtons() {
     std::string_view rest = trim(w_.substr(std::min<std::size_t>(10, w_.size())));
     if (rest.empty() || rest.front() != '=') return;
     splitWords(trim(rest.substr(1)));
-    for (std::string_view word : words_) data_.CommandButton.back()->TextLabel.emplace_back(word);
+    for (std::string_view word : words_) {
+        data_.CommandButton.back()->TextLabel.emplace_back(word);
+        noteReference(NoteRole::ButtonLabel, NoteOwner::CommandButton, word);
+    }
 }

@@ -42,7 +42,8 @@ NoteKind kindOf(NoteRole role) {
         case NoteRole::StanceModifierList:
         case NoteRole::LevelModifierList: return NoteKind::UnknownModifierList;
         case NoteRole::LevelTarget: return NoteKind::UnknownLevelTarget;
-        case NoteRole::DisplayName: return NoteKind::MissingText;
+        case NoteRole::DisplayName:
+        case NoteRole::ButtonLabel: return NoteKind::MissingText;
         case NoteRole::HordePayload: return NoteKind::UnknownPayload;
         case NoteRole::ValueReadAsZero:
         case NoteRole::ValueNotTaken: break;
@@ -103,6 +104,8 @@ std::string missingText(NoteRole role, std::string_view name, int slot) {
         case NoteRole::DisplayName:
             return "Zum DisplayName " + n +
                    " gibt es keinen Eintrag in der String-Tabelle; Suche und Bericht kennen keinen Anzeigenamen.";
+        case NoteRole::ButtonLabel:
+            return "Zum TextLabel " + n + " gibt es keinen Eintrag in der String-Tabelle; der Knopf bleibt ohne Text.";
         case NoteRole::HordePayload:
             return "InitialPayload nennt " + n + ", doch ein solches Object gibt es nicht; die Horde findet ihre Einheit nicht.";
         case NoteRole::ValueReadAsZero:
@@ -130,6 +133,7 @@ std::string recordText(const Registries& data, NoteOwner owner, std::size_t inde
         case NoteOwner::ExperienceLevel: return named("ExperienceLevel ", data.ExperienceLevelList);
         case NoteOwner::StanceTemplate: return named("StanceTemplate ", data.Stances);
         case NoteOwner::CommandSet: return named("CommandSet ", data.CommandSet);
+        case NoteOwner::CommandButton: return named("CommandButton ", data.CommandButton);
     }
     return {};
 }
@@ -368,15 +372,19 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
             case NoteRole::LevelTarget:
                 found = index.objects.first(target) != npos || groups.first(target) != npos;
                 break;
-            case NoteRole::DisplayName: {
+            case NoteRole::DisplayName:
+            case NoteRole::ButtonLabel: {
                 found = index.texts.first(target) != npos;
                 if (found) break;
                 // The game matches the label with A-Z case ignored.
                 if (!foldedTexts) foldedTexts.emplace(data.LotrList, NameCase::FoldAZ);
                 const std::size_t i = foldedTexts->first(target);
                 if (i == npos) {
-                    found = false;
-                    if (const TLotr* entry = labelWithBlank(target))
+                    // A button without text is common in the game's own
+                    // data; only a label with a blank tells why.
+                    const TLotr* entry = labelWithBlank(target);
+                    found = p.role == NoteRole::ButtonLabel && !entry;
+                    if (entry)
                         reason = " Die String-Tabelle hat das Label " + quoted(entry->Name) +
                                  (entry->Line ? " in " + lineText(map_, entry->Line) : std::string()) +
                                  " mit Leerzeichen; das Spiel liest die ganze Zeile als Label, nicht ihr erstes Wort.";
@@ -385,7 +393,8 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
                 found = true;
                 const TLotr& entry = data.LotrList[i];
                 add(p.line, NoteKind::OtherSpelling, target,
-                    recordText(data, p.owner, p.ownerIndex) + ": Der DisplayName " + quoted(target) +
+                    recordText(data, p.owner, p.ownerIndex) +
+                        (p.role == NoteRole::DisplayName ? ": Der DisplayName " : ": Der TextLabel ") + quoted(target) +
                         " steht in der String-Tabelle als " + quoted(entry.Name) +
                         (entry.Line ? " in " + lineText(map_, entry.Line) : std::string()) +
                         "; Gro\xC3\x9F- und Kleinschreibung z\xC3\xA4hlen nicht, der Text gilt.",

@@ -53,7 +53,16 @@ bool noteOnlyInforms(NoteKind kind);
 // The record a note belongs to: the last one of its registry when the line
 // was read. Only its position is kept; the name is looked up when the note
 // is written.
-enum class NoteOwner : std::uint8_t { Object, Weapon, Armor, ModifierList, ExperienceLevel, StanceTemplate, CommandSet };
+enum class NoteOwner : std::uint8_t {
+    Object,
+    Weapon,
+    Armor,
+    ModifierList,
+    ExperienceLevel,
+    StanceTemplate,
+    CommandSet,
+    CommandButton,
+};
 
 // The key of an object's line a note stands at, where a value of the report
 // comes from it; None for every other line.
@@ -108,6 +117,7 @@ enum class NoteRole : std::uint8_t {
     LevelModifierList,
     LevelTarget,
     DisplayName,
+    ButtonLabel,  // a TextLabel of a command button: noted only when the game finds it otherwise
     HordePayload,
     ValueReadAsZero,      // a number field: the name counts as 0
     ValueNotTaken,        // a text field that takes only numbers and macros: it keeps its value

@@ -288,6 +288,7 @@ std::size_t Scanner::lastIndex(NoteOwner owner) const {
         case NoteOwner::ExperienceLevel: return data_.ExperienceLevelList.size() - 1;
         case NoteOwner::StanceTemplate: return data_.Stances.size() - 1;
         case NoteOwner::CommandSet: return data_.CommandSet.size() - 1;
+        case NoteOwner::CommandButton: return data_.CommandButton.size() - 1;
     }
     return 0;
 }
