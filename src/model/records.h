@@ -225,6 +225,10 @@ struct TObjecte {
     std::string Einheit;  // the unit of the first payload
     std::vector<TPayload> Payloads;  // every InitialPayload line, in order
     std::string ChildObject;
+    // The words of the object's KindOf line (its first), or its parent's
+    // where its own block has none: the game copies a parent whole.
+    std::string KindOf;
+    LineNo KindOfLine = 0;
     bool CrushDamageAdd = true;
 
     // Lists a child object may share with its parent.
