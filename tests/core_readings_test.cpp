@@ -128,6 +128,21 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
              return text;
          },
          "IsengardRam 1xIsengardRam 12xIsengardFighter", "IsengardFighter", ""},
+        {"death blast for itself alone",
+         {"Object Feuerlaeufer", "KindOf = INFANTRY", "WeaponSet", "Conditions = None", "Weapon = PRIMARY Fackel", "End", "Weapon Fackel",
+          "PreAttackType = PER_SHOT", "DelayBetweenShots = 1000", "DamageNugget", "Damage = 20", "DamageType = SLASH",
+          "End", "DamageNugget", "Damage = 1000000", "DamageType = EXPLOSION",
+          "SpecialObjectFilter = NONE +Feuerlaeufer", "End", "End"},
+         [](const Registries& d) {
+             ColumnRequest request;
+             request.Column = {"Feuerlaeufer", "", false};
+             const ObjectValues v = evaluateColumn(d, request).fighter().Values;
+             std::string text;
+             for (std::size_t i = 0; i < v.DamageTypes.size(); ++i)
+                 text += v.DamageTypes[i] + " " + FloatToStr(v.Full.Damage[i]) + " ";
+             return text;
+         },
+         "SLASH 20 ", "SLASH 20 EXPLOSION 1000000 ", ""},
     };
     for (const Case& c : cases) {
         TempWorkDir dir;

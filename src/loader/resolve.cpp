@@ -76,6 +76,7 @@ void mergeWarheads(Registries& data, const IndexedRecords<TWeapon>& weapons) {
                     copy.DamageType = from.DamageType;
                     copy.DamageAdd = from.DamageAdd;
                     copy.DamageLine = from.DamageLine;
+                    copy.Filter = from.Filter;
                     copy.Required = from.Required;
                     copy.Required.insert(copy.Required.end(), warhead.Required.begin(), warhead.Required.end());
                     copy.Forbidden = from.Forbidden;
