@@ -126,10 +126,11 @@ Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>
 }
 
 double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
-                     std::string& damageType, bool firstEnabledChoosesType, Trace* trace) {
+                     std::string& damageType, bool firstEnabledChoosesType, Trace* trace, const NuggetReach& reach) {
     double total = 0;
     for (const TDamageNugget& nugget : SL) {
-        const bool enabled = RequiredUpgradesMet(nugget.Required, list) && !anyChecked(nugget.Forbidden, list);
+        const bool enabled = RequiredUpgradesMet(nugget.Required, list) && !anyChecked(nugget.Forbidden, list) &&
+                             reach.counts(nugget);
         if (!enabled) continue;
         if (firstEnabledChoosesType && damageType.empty()) damageType = nugget.DamageType;
         if (nugget.DamageType != damageType) continue;
@@ -139,6 +140,9 @@ double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& S
             step.Kind = StepKind::Portion;
             step.Label = nugget.DamageType;
             step.Line = nugget.DamageLine;
+            if (reach.Data)
+                if (const TObjectFilter* filter = filterOf(*reach.Data, nugget))
+                    step.Why = "SpecialObjectFilter = " + filter->Text;
             step.Amount = share;
             step.Value = share;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arith/trace.h"
+#include "model/object_filter.h"
 #include "model/records.h"
 
 struct Registries;
@@ -63,5 +64,18 @@ Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>
 // enabled nugget sets `damageType` to its own type (the crush damage is
 // computed so). Without it, an empty `damageType` means the nuggets that
 // have no type.
+//
+// With `reach`, only the nuggets that reach its target count (see
+// model/object_filter.h): without a target, a nugget whose filter admits
+// only named objects counts for nothing. A counted nugget with a filter
+// names it in its portion of the trace.
+struct NuggetReach {
+    const Registries* Data = nullptr;
+    const FilterTarget* Target = nullptr;  // nullptr: no one chosen
+    bool counts(const TDamageNugget& nugget) const {
+        return !Data || nugget.Filter == 0 || nuggetCounts(*Data, nugget, Target);
+    }
+};
 double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
-                     std::string& damageType, bool firstEnabledChoosesType = true, Trace* trace = nullptr);
+                     std::string& damageType, bool firstEnabledChoosesType = true, Trace* trace = nullptr,
+                     const NuggetReach& reach = {});

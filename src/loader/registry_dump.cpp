@@ -52,7 +52,9 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
         s << "weapon " << w.Name << " range=" << num(w.Range) << " duration=" << num(w.Duration) << "\n";
         for (const auto& n : w.DamageNugget)
             s << "  nugget " << n.Name << (n.Name.empty() ? "" : " ") << num(n.Damage) << " " << n.DamageType << (n.DamageAdd ? "" : " noadd") << " req="
-              << join(n.Required) << " forb=" << join(n.Forbidden) << "\n";
+              << join(n.Required) << " forb=" << join(n.Forbidden)
+              << (n.Filter != 0 && n.Filter <= d.ObjectFilters.size() ? " filter=" + d.ObjectFilters[n.Filter - 1].Text : "")
+              << "\n";
         for (const auto& h : w.Warhead)
             s << "  warhead " << h.Name << " req=" << join(h.Required) << " forb=" << join(h.Forbidden) << "\n";
         for (const auto& line : w.StringList) s << "  | " << line << "\n";

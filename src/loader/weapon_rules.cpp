@@ -5,6 +5,7 @@
 #include "arith/numbers.h"
 #include "loader/line_text.h"
 #include "loader/scanner.h"
+#include "model/object_filter.h"
 
 void Scanner::weaponBlocks() {
     fresh();
@@ -98,6 +99,11 @@ void Scanner::weaponBlocks() {
             for (std::string_view word : words_) nugget.Required.emplace_back(word);
         if (wordList("ForbiddenUpgradeNames"))
             for (std::string_view word : words_) nugget.Forbidden.emplace_back(word);
+        if (trimmedValue("SpecialObjectFilter")) {
+            TObjectFilter& filter = data_.ObjectFilters.emplace_back(readObjectFilter(w_));
+            filter.Line = lineNo();
+            nugget.Filter = static_cast<std::uint32_t>(data_.ObjectFilters.size());
+        }
     }
 }
 

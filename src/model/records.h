@@ -33,6 +33,9 @@ struct TDamageNugget {
     double Damage = 0;
     bool DamageAdd = true;
     LineNo DamageLine = 0;
+    // Its SpecialObjectFilter: 0 for none, else one more than its place in
+    // Registries::ObjectFilters (a filter is rare; most nuggets carry none).
+    std::uint32_t Filter = 0;
 };
 
 struct TWarhead {
@@ -74,6 +77,26 @@ struct TArmorZeile {
 struct TArmor {
     std::string Name;
     std::vector<TArmorZeile> ArmorZeilenList;
+};
+
+// The SpecialObjectFilter of a damage nugget as the game reads an object
+// filter: a rule word first (ALL, ANY, NONE), then relationship words and
+// `+X` / `-X` entries, X a KindOf word or an object's name.
+struct TObjectFilter {
+    enum class Rule { None, Any, All };
+    enum Relation : unsigned { Allies = 1, Enemies = 2, Neutral = 4, SamePlayer = 8 };
+    std::string Text;  // as written after "="
+    LineNo Line = 0;
+    Rule Rules = Rule::All;
+    unsigned Relations = 0;
+    // The game applies a filter only once ALL, ANY or a `+` entry has set it:
+    // NONE alone is the same as no filter at all.
+    bool Active = false;
+    // The game refuses a filter without a rule word first or with a word it
+    // does not know; such a filter is taken as none.
+    bool Readable = true;
+    StringList Include;  // the words after "+"
+    StringList Exclude;  // the words after "-"
 };
 
 // ---- modifiers, levels, commands, stances --------------------------------
@@ -225,6 +248,10 @@ struct TObjecte {
     std::string Einheit;  // the unit of the first payload
     std::vector<TPayload> Payloads;  // every InitialPayload line, in order
     std::string ChildObject;
+    // The words of the object's KindOf line (its first), or its parent's
+    // where its own block has none: the game copies a parent whole.
+    std::string KindOf;
+    LineNo KindOfLine = 0;
     bool CrushDamageAdd = true;
 
     // Lists a child object may share with its parent.

@@ -42,6 +42,8 @@ struct Registries {
     std::vector<Ref<TCommandSet>> CommandSet;
     std::vector<Ref<TCommandButton>> CommandButton;
     std::vector<Ref<TStances>> Stances;
+    // The SpecialObjectFilters of the damage nuggets (TDamageNugget::Filter).
+    std::vector<TObjectFilter> ObjectFilters;
 
     // Every numeric macro by name, kept in step with GameDataList, as
     // spelled and with A-Z case ignored.

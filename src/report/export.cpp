@@ -147,6 +147,7 @@ struct RowValues {
     Ref<const TArmor> armorRecord;
     double armorBonus = 0;
     DamageByType damage;  // only the types the window shows
+    DamageByType targetDamage;  // the same against the target: only the nuggets that reach it
     double duration = 0;
     double range = 0;
     double crush = 0;
@@ -155,8 +156,8 @@ struct RowValues {
 
 class RowMaker {
 public:
-    RowMaker(const Registries& data, const ExportOptions& options)
-        : data_(data), options_(options), textByLabel_(data.LotrList) {
+    RowMaker(const Registries& data, const ExportOptions& options, const TObjecte* target)
+        : data_(data), options_(options), target_(target), textByLabel_(data.LotrList) {
         wanted_.insert(options.Upgrades.begin(), options.Upgrades.end());
     }
 
@@ -186,6 +187,7 @@ public:
         request.Options = ReportOptions{0, 1};
         request.Refill = true;
         request.ValuesOnly = true;
+        request.Target = target_;
         ColumnReport report = evaluateColumn(data_, request);
         // Then the user's choices, each of which evaluates again without
         // refilling the upgrade list.
@@ -223,6 +225,8 @@ public:
             row.armorRecord = fighter.Armor;
             row.armorBonus = u.Full.ArmorBonus;
             row.damage = damageByTypeOf(u);
+            for (const auto& [type, damage] : u.TargetDamage)
+                if (damage > 0) row.targetDamage.emplace_back(type, damage);
             row.duration = u.Full.Duration;
             row.range = u.Full.Range;
             row.crush = u.Full.Crush;
@@ -271,6 +275,7 @@ public:
 private:
     const Registries& data_;
     const ExportOptions& options_;
+    const TObjecte* target_;  // the unit the target columns fight, null for none
     // First match by name, as the search reads display texts.
     NameIndex textByLabel_;
     std::unordered_set<std::string> wanted_;
@@ -314,8 +319,8 @@ void addTableCells(const RowValues& row, const std::optional<TargetValues>& targ
     cells.push_back(numberOrEmpty(totals ? efficiency(totals->DamagePerSecond, row.cp) : std::nullopt));
     if (!target) return;
     const double count = horde && row.anzahl > 0 ? row.anzahl : 1;
-    cells.push_back(numberOrEmpty(hitsToKill(row.damage, *target)));
-    cells.push_back(numberOrEmpty(secondsToBeat(row.damage, row.duration, count, *target)));
+    cells.push_back(numberOrEmpty(hitsToKill(row.targetDamage, *target)));
+    cells.push_back(numberOrEmpty(secondsToBeat(row.targetDamage, row.duration, count, *target)));
 }
 
 ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::string>& types,
@@ -397,9 +402,22 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
 
 }  // namespace
 
+namespace {
+
+// The unit a target takes the hits with: a horde's (first) unit, else the
+// object itself; null without a target or when it is not found.
+const TObjecte* foughtUnit(const Registries& data, const std::string& target) {
+    if (target.empty()) return nullptr;
+    const Ref<const TObjecte> object = findObjectIgnoringCase(data, target);
+    if (!object || object->Einheit.empty()) return object.get();
+    return findObjectIgnoringCase(data, object->Einheit).get();
+}
+
+}  // namespace
+
 ExportTable exportObjects(const Registries& data, const StringList& names, const ExportOptions& options,
                           const ExportProgress& progress) {
-    RowMaker maker(data, options);
+    RowMaker maker(data, options, foughtUnit(data, options.Target));
     std::vector<RowValues> rows;
     rows.reserve(names.size());
     StringList messages;

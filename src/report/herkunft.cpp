@@ -188,7 +188,8 @@ std::string describeStep(const TraceStep& s, const LineMap* lines) {
     }
     case StepKind::Rounding: return "gerundet: " + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
     case StepKind::Portion:
-        return "Anteil " + s.Label + " (" + where + text + ")  \xE2\x86\x92 " + num(s.Value);
+        return "Anteil " + s.Label + " (" + where + text + ")" + (s.Why.empty() ? "" : " [" + s.Why + "]") +
+               "  \xE2\x86\x92 " + num(s.Value);
     case StepKind::Sum: return "Summe der Anteile  + " + num(s.Amount) + " \xE2\x86\x92 " + num(s.Value);
     case StepKind::Range:
         return "Bereich " + s.Label + ": Mitte von " + num(s.Amount) + " und " + num(s.Amount2) + " = " + num(s.Value);

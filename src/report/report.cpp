@@ -257,13 +257,55 @@ void traceArmorRows(ValueTracing& tr, const TArmor& armor, double armorBonus) {
     }
 }
 
+// The damage of each type against `target`: the types of the nuggets that
+// reach it, each summed over those nuggets as the value set sums its types.
+std::vector<std::pair<std::string, double>> damageAgainst(const Registries& data, const TObjecte& target,
+                                                          const TWeapon& weapon, const ObjectValues& v,
+                                                          const ModifierRefs& modifiers, const CheckList& list) {
+    std::vector<std::pair<std::string, double>> damage;
+    const bool filtered = std::any_of(weapon.DamageNugget.begin(), weapon.DamageNugget.end(),
+                                      [](const TDamageNugget& nugget) { return nugget.Filter != 0; });
+    if (!filtered) {
+        for (std::size_t i = 0; i < v.DamageTypes.size(); ++i) damage.emplace_back(v.DamageTypes[i], v.Full.Damage[i]);
+        return damage;
+    }
+    const FilterTarget fought{target.Name, kindOfWords(data, target)};
+    const NuggetReach reach{&data, &fought};
+    for (const TDamageNugget& nugget : weapon.DamageNugget)
+        if (reach.counts(nugget) && std::none_of(damage.begin(), damage.end(), [&](const auto& d) {
+                return d.first == nugget.DamageType;
+            }))
+            damage.emplace_back(nugget.DamageType, 0);
+    for (auto& [type, value] : damage) {
+        std::string damageType = type;
+        value = Runden(DamageUpgrade(weapon.DamageNugget, modifiers, list, damageType, false, nullptr, reach));
+    }
+    return damage;
+}
+
+// The nuggets whose filter admits only named objects: no part of the
+// damage, listed apart with their filter below the weapon's text.
+void namedOnlyLines(const Registries& data, const TWeapon& weapon, StringList& out) {
+    bool first = true;
+    for (const TDamageNugget& nugget : weapon.DamageNugget) {
+        const TObjectFilter* filter = filterOf(data, nugget);
+        if (!filter || !admitsOnlyNamed(data, *filter)) continue;
+        if (first) out.insert(out.end(), {"", "Nicht im Schaden (trifft nur die genannten Objekte):"});
+        first = false;
+        out.push_back("   DamageNugget " + nugget.DamageType + " " + num(nugget.Damage) +
+                      "   SpecialObjectFilter = " + filter->Text);
+    }
+}
+
 // One value set. `weapon` is the weapon in effect under the column's list:
 // its duration and range count in every set. The damage comes from
 // `damageWeapon`, the weapon chosen with `list`.
 // With `tracing`, the values that `E` prints are recorded step by step.
+// Only the nuggets that `reach` lets count give damage.
 ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWeapon& damageWeapon,
                        const std::vector<std::string>& damageTypes, const ModifierRefs& modifiers,
-                       const CheckList& list, ValueTracing* tracing = nullptr, const ReportFlags& E = {}) {
+                       const CheckList& list, const NuggetReach& reach, ValueTracing* tracing = nullptr,
+                       const ReportFlags& E = {}) {
     ValueTracing none;
     ValueTracing& tr = tracing ? *tracing : none;
     ValueSet v;
@@ -291,7 +333,7 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
         if (t) t->base("Schaden", damageWeapon.Name, damageWeapon.Line, 0);
         // A nugget without a type is a type of its own: the first enabled
         // nugget must not choose one for it.
-        v.Damage.push_back(Runden(DamageUpgrade(damageWeapon.DamageNugget, modifiers, list, damageType, false, t), t));
+        v.Damage.push_back(Runden(DamageUpgrade(damageWeapon.DamageNugget, modifiers, list, damageType, false, t, reach), t));
         tr.end(t, "Schaden " + type, v.Damage.back());
     }
     t = tr.begin(E.E8);
@@ -307,7 +349,7 @@ ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWea
     damageType.clear();
     t = tr.begin(E.E10);
     if (t) t->base("Schaden", object.CrushWeapon->Name, object.CrushWeapon->Line, 0);
-    v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true, t), t);
+    v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true, t, reach), t);
     // The pane's word for it: a crush revenge weapon's damage is
     // "Antiüberreitschaden" there, and so it is here.
     tr.end(t, std::string(trim(object.CrushString)), v.Crush);
@@ -350,8 +392,8 @@ std::string armorRow(const TArmorZeile& row, double armorBonus) {
 
 // `speedShown`: the values whose speed the column prints, when another
 // object of the column (its horde) prints it.
-void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOptions& options, ColumnPanes& panes,
-                const ObjectValues* speedShown) {
+void writeLines(const Registries& data, const ObjectReport& report, const ReportFlags& E,
+                const ReportOptions& options, ColumnPanes& panes, const ObjectValues* speedShown) {
     const ObjectValues& v = report.Values;
     const ObjectValues& s = speedShown ? *speedShown : v;
     StringList& main = panes.Main;
@@ -373,8 +415,10 @@ void writeLines(const ObjectReport& report, const ReportFlags& E, const ReportOp
         panes.Armor.push_back("End");
     }
     if (E.E5) main.push_back("Geschwindigkeit\t" + num(v.Full.Speed));
-    if (E.E6 || E.E7 || E.E8 || E.E9)
+    if (E.E6 || E.E7 || E.E8 || E.E9) {
         panes.Weapon.insert(panes.Weapon.end(), report.Weapon->StringList.begin(), report.Weapon->StringList.end());
+        namedOnlyLines(data, *report.Weapon, panes.Weapon);
+    }
     for (std::size_t i = 0; i < v.DamageTypes.size(); ++i) {
         const std::string& type = v.DamageTypes[i];
         if (v.Full.Damage[i] > 0) {
@@ -446,8 +490,10 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
 
     // Weapon, damage types, stances, modifiers, armor.
     report.Weapon = WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, upgrades);
+    const NuggetReach reach{&data, nullptr};
     for (const TDamageNugget& nugget : report.Weapon->DamageNugget)
-        if (std::find(v.DamageTypes.begin(), v.DamageTypes.end(), nugget.DamageType) == v.DamageTypes.end())
+        if (reach.counts(nugget) &&
+            std::find(v.DamageTypes.begin(), v.DamageTypes.end(), nugget.DamageType) == v.DamageTypes.end())
             v.DamageTypes.push_back(nugget.DamageType);
     report.Stances = !E.E12 && SpeicherStances ? SpeicherStances : object.Stances;
     const ModifierSets modifiers =
@@ -488,23 +534,25 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     v.ArmorName = report.Armor->Name;
     v.CrushString = object.CrushString;
     const TWeapon& weapon = *report.Weapon;
-    v.Full = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.full, upgrades,
+    v.Full = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.full, upgrades, reach,
                            request.Trace ? &tracing : nullptr, E);
+    if (request.Target) v.TargetDamage = damageAgainst(data, *request.Target, weapon, v, modifiers.full, upgrades);
     if (lines) {
-        v.PreviousLevel = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.previousLevel, upgrades);
-        v.NormalStance = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.normalStance, upgrades);
+        v.PreviousLevel =
+            computeValues(object, weapon, weapon, v.DamageTypes, modifiers.previousLevel, upgrades, reach);
+        v.NormalStance = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.normalStance, upgrades, reach);
         // Only the damage of the set without upgrades comes from the weapon
         // chosen without them.
         const Ref<const TWeapon> plain = v.DamageTypes.empty()
                                              ? report.Weapon
                                              : WeaponName(data, *object.WeaponSet, *object.WeaponUpgrade, CheckList{});
         v.WithoutUpgrades =
-            computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{});
+            computeValues(object, weapon, *plain, v.DamageTypes, modifiers.withoutUpgrades, CheckList{}, reach);
         // The bonus pane lists the speed bonuses of the speed the column
         // shows: in a pair that is the horde's, printed before its unit.
         const ObjectValues* speedShown =
             !column.Objects.empty() && column.Objects.front().Found ? &column.Objects.front().Values : nullptr;
-        writeLines(report, E, options, column.Panes, speedShown);
+        writeLines(data, report, E, options, column.Panes, speedShown);
     }
     return report;
 }

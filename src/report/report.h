@@ -133,6 +133,9 @@ struct ObjectValues {
     ValueSet PreviousLevel;  // without the bonus of the level used
     ValueSet NormalStance;   // with the normal stance in place of the chosen one
     ValueSet WithoutUpgrades;
+    // With ColumnRequest::Target: the damage of each type of the nuggets
+    // that reach the one fought, under `Full`'s modifiers, in nugget order.
+    std::vector<std::pair<std::string, double>> TargetDamage;
 };
 
 // Everything a column's report depends on besides the registries.
@@ -151,6 +154,9 @@ struct ColumnRequest {
     bool ValuesOnly = false;
     // Record how each printed value came about (`ObjectReport::Traces`).
     bool Trace = false;
+    // The object to fight (the unit that takes the hits), null for none:
+    // fills ObjectValues::TargetDamage.
+    const TObjecte* Target = nullptr;
 };
 
 // One object of a column.
