@@ -224,6 +224,10 @@ struct TObjecte {
     std::string Experience;
     std::string Einheit;  // the unit of the first payload
     std::vector<TPayload> Payloads;  // every InitialPayload line, in order
+    // The objects this one is built as, one of them at random; a name the
+    // data lack falls back to the object itself, as in the game.
+    StringList BuildVariations;
+    LineNo BuildVariationsLine = 0;
     std::string ChildObject;
     bool CrushDamageAdd = true;
 
