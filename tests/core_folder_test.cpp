@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include "commands/export_file.h"
 #include "commands/herkunft_file.h"
@@ -277,6 +279,35 @@ TEST(IncludeInOneFile, LinesStandWhereTheIncludeStands) {
     OptimizeOptions options;
     options.dataFile = "daten.ini";
     EXPECT_FALSE(writeOptimizedCopy(options).written);
+}
+
+}  // namespace
+
+namespace {
+
+// A small mod of our own in which each line shows one of the game's
+// readings: a child without KindOf, a unit built as one of its
+// BuildVariations in a horde, a level block defined twice, a horde with
+// one unit on several payload lines, and a damage nugget that only hits its
+// own object. Its export rows, which the table of all units shows as well,
+// are golden: at level 1, and at level 2 against a target.
+TEST(ModReadings, ExportRowsAreGolden) {
+    TempWorkDir dir;
+    const std::string mod = std::string(FIXTURE_DIR) + "/mod_readings";
+    struct Golden {
+        const char* file;
+        const char* target;
+    };
+    for (const Golden& golden : {Golden{"mod_readings.csv", ""}, Golden{"mod_readings_ziel.csv", "MordorSapper"}}) {
+        ExportOptions options;
+        options.Target = golden.target;
+        options.Level = *golden.target ? 1 : 0;
+        LoadOptions load{mod};
+        const std::string csv = writeCsv(exportDataFile(load, kDefaultCategory, options), CsvStyle::German);
+        const std::string expectedPath = std::string(FIXTURE_DIR) + "/export/" + golden.file;
+        if (std::getenv("BRUMLOK_UPDATE_GOLDEN")) std::ofstream(expectedPath, std::ios::binary) << csv;
+        EXPECT_EQ(csv, readWholeFile(expectedPath)) << golden.file;
+    }
 }
 
 }  // namespace

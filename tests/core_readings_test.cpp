@@ -344,4 +344,67 @@ TEST(Readings, OneUnitOnSeveralPayloadLines) {
     EXPECT_EQ(cellOf(table, heading::HordeLeben), "190");  // 3 × 50 + 2 × 20
 }
 
+// A child copies its parent whole, KindOf included: one without a KindOf
+// line of its own is in its parent's categories, one with its own in those.
+TEST(Readings, ChildTakesItsParentsCategories) {
+    TempWorkDir dir;
+    dir.write("daten.ini", crlf({"; Kategorien", "Object GondorFighter", "KindOf = INFANTRY", "MaxHealth = 200",
+                                 "ChildObject GondorFighter_Summoned GondorFighter", "MaxHealth = 150",
+                                 "ObjectReskin GondorFighter_Patrol GondorFighter_Summoned",
+                                 "ChildObject GondorFighter_Mounted GondorFighter", "KindOf = CAVALRY HERO"}));
+    CategoryLists lists;
+    LoadOptions options{"daten.ini"};
+    options.categoryLists = &lists;
+    const auto data = loadData(options);
+    // Before: only GondorFighter was a unit, and the hero list was its mounted form's alone.
+    EXPECT_EQ(lists.Einheiten, (StringList{"GondorFighter", "GondorFighter_Summoned", "GondorFighter_Patrol"}));
+    EXPECT_EQ(lists.Helden, (StringList{"GondorFighter_Mounted"}));
+    EXPECT_EQ(object(*data, "GondorFighter_Patrol").KindOf, "INFANTRY");
+    const ExportTable exported = exportObjects(*data, lists.Einheiten, ExportOptions{});
+    ASSERT_EQ(exported.Rows.size(), 3u);
+    EXPECT_EQ(exported.Rows.at(2).at(0).Text, "GondorFighter_Patrol");
+}
+
+// The game keeps the first level block of a name: the second adds neither
+// its TargetNames nor its bonuses, and says where the first stands. A
+// field given twice in one block is read twice, the later line replacing.
+TEST(Readings, LevelBlockTwiceAndFieldTwice) {
+    TempWorkDir dir;
+    dir.write("daten.ini",
+              crlf({"; Level", "#define ANDERE Niemand", "ModifierList HeldLvl2", "Modifier = HEALTH 10%", "End", "ModifierList AltLvl2",
+                    "Modifier = HEALTH 150%", "End", "Object Held", "KindOf = HERO", "MaxHealth = 1000",
+                    "ExperienceLevel HeldLevel1", "TargetNames = Held", "Rank = 1", "End",
+                    "ExperienceLevel HeldLevel2", "TargetNames = Held", "Rank = 2",
+                    "AttributeModifiers = AltLvl2", "AttributeModifiers = HeldLvl2", "Upgrades = U_A U_B",
+                    "Upgrades = U_C", "End",
+                    "ExperienceLevel HeldLevel1", "TargetNames = Held", "Rank = 1", "End",
+                    "ExperienceLevel HeldLevel2", "TargetNames = Held", "Rank = 2",
+                    "AttributeModifiers = HeldLvl2", "End"}));
+    LoadNotes notes;
+    LoadOptions options{"daten.ini"};
+    options.notes = &notes;
+    const auto data = loadData(options);
+    const TObjecte& held = object(*data, "Held");
+    // Before: four levels (1, 1, 2, 2).
+    ASSERT_EQ(held.ExperienceLevel.size(), 2u);
+    const TExperienceLevel& two = *held.ExperienceLevel[1];
+    // Before: both lines added up (AltLvl2 HeldLvl2, U_A U_B U_C).
+    EXPECT_EQ(two.Modifiers, StringList{"HeldLvl2"});
+    EXPECT_EQ(two.Upgrades, StringList{"U_C"});
+    ASSERT_EQ(two.MModifier->size(), 1u);
+    EXPECT_EQ(FloatToStr(two.MModifier->at(0).Wert), "0,1");
+
+    const ColumnReport level2 = evaluateColumn(*data, {{"Held", "", false}, Categories::all(), ReportOptions{1, 1}, {}, true});
+    ASSERT_TRUE(level2.Levels);
+    EXPECT_EQ(level2.Levels->Items, (StringList{"Level 1", "Level 2"}));
+    EXPECT_EQ(level2.fighter().Values.Full.Health, 1100);
+
+    std::string all;
+    for (const LoadNote& note : notes.notes()) all += noteLine(note) + "\n";
+    EXPECT_NE(all.find("24\tDoppelter Name\tHeldLevel1\tExperienceLevel HeldLevel1: Der Name steht schon in Zeile 12"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("28\tDoppelter Name\tHeldLevel2"), std::string::npos) << all;
+}
+
 }  // namespace

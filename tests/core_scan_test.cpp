@@ -287,8 +287,11 @@ TEST(KindOf, FilingIntoCategories) {
             EXPECT_EQ((r.lists.*list).size(), expected ? 1u : 0u) << c.kindOf;
         }
     }
-    auto twice = scanLines({"Object A", "KindOf = HERO", "KindOf = HERO"});
-    EXPECT_EQ(twice.lists.Helden, (StringList{"A", "A"}));
+    // The first KindOf line is the object's; a module's later one names
+    // the kinds it acts on, and the object is filed once.
+    auto twice = scanLines({"Object A", "KindOf = HERO", "Behavior = AutoHealBehavior M", "KindOf = INFANTRY", "End"});
+    EXPECT_EQ(twice.lists.Helden, (StringList{"A"}));
+    EXPECT_TRUE(twice.lists.Einheiten.empty());
     auto none = scanLines({"Object A"});
     EXPECT_TRUE(none.lists.OhneEggs.empty() && none.lists.Sonstiges.empty());
 }

@@ -145,6 +145,7 @@ ScanOutcome scanLines(const std::vector<std::string>& lines, const StringList& n
     all.insert(all.end(), lines.begin(), lines.end());
     Scanner scanner(out.data, out.lists, nuggets);
     scanner.scan(all);
+    fileCategories(out.data, out.lists);
     return out;
 }
 

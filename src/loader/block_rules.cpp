@@ -113,6 +113,7 @@ void Scanner::experienceLevels() {
         auto level = makeRef<TExperienceLevel>();
         level->Name.assign(header_.name);
         level->Line = lineNo();
+        LevelRepeated = !levelNames_.insert(level->Name).second;
         data_.ExperienceLevelList.push_back(std::move(level));
         blockLines_.levels.push_back(line_);
         Exp = true;
@@ -126,6 +127,7 @@ void Scanner::experienceLevels() {
         if (eq != std::string_view::npos) {
             setWork(trim(rest.substr(eq + 1)));
             splitWords(w_);
+            if (LevelRepeated) words_.clear();
             for (std::string_view word : words_) {
                 data_.ExperienceList.push_back(TExperience{std::string(word), level.Name});
                 noteReference(NoteRole::LevelTarget, NoteOwner::ExperienceLevel, word);
@@ -135,13 +137,19 @@ void Scanner::experienceLevels() {
         }
     }
     if (oneValue("Rank", NoteOwner::ExperienceLevel)) level.Rank.assign(w_);
-    if (wordList("Upgrades"))
+    // A field given twice is read twice by the game, the later line
+    // replacing the earlier.
+    if (wordList("Upgrades")) {
+        level.Upgrades.clear();
         for (std::string_view word : words_) level.Upgrades.emplace_back(word);
-    if (wordList("AttributeModifiers"))
+    }
+    if (wordList("AttributeModifiers")) {
+        level.Modifiers.clear();
         for (std::string_view word : words_) {
             level.Modifiers.emplace_back(word);
             noteReference(NoteRole::LevelModifierList, NoteOwner::ExperienceLevel, word);
         }
+    }
     auto experienceValue = [&](std::string& field) {
         if (IsStrANumber(w_)) field.assign(w_);
         else if (const TGame* macro = data_.findMacro(w_)) field = macro->Wert;

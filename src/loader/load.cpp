@@ -151,6 +151,7 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
     } catch (const std::exception& e) {
         throw LoadError(errorPrefix(source) + germanText(e));
     }
+    fileCategories(*data, lists);
     if (notes)
         notes->finish(*data, index, blocks, source.dataFile, source.copy.empty() ? source.dataFile : source.copy,
                       source.map.get());

@@ -412,6 +412,17 @@ void LoadNotes::checkObjectsAndWeapons(const Registries& data, const RegistryInd
                     "gleichnamigen.",
                 NoteOwner::Weapon, record.Name);
     };
+    // The game keeps the first level block of a name; a later one adds
+    // nothing, not even its TargetNames.
+    const std::vector<std::size_t>& levelLines = blocks.levels;
+    const std::size_t levelCount = std::min(data.ExperienceLevelList.size(), levelLines.size());
+    const std::vector<std::size_t> firstLevel = firstOfName(index.levels, levelCount);
+    for (std::size_t l = 0; l < levelCount; ++l)
+        if (firstLevel[l] != l)
+            add(levelLines[l], NoteKind::DuplicateName, data.ExperienceLevelList[l]->Name,
+                "ExperienceLevel " + data.ExperienceLevelList[l]->Name + ": Der Name steht schon in " +
+                    lineText(map_, levelLines[firstLevel[l]]) + "; es gilt der erste Block, dieser wird nicht gelesen.",
+                NoteOwner::ExperienceLevel, data.ExperienceLevelList[l]->Name);
     // In line order, so that the cap keeps the first notes of the file.
     std::size_t o = 0, w = 0;
     while (o < objectCount || w < weaponCount) {

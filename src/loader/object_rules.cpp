@@ -82,7 +82,15 @@ void Scanner::objectKeys() {
         noteReference(NoteRole::ObjectStance, NoteOwner::Object, w_);
     }
 
-    if (startsWith(w_, "KindOf")) fileKindOf(w_, object->Name, lists_);
+    // The first KindOf line is the object's own: modules nested later
+    // (a healing aura, say) name the kinds they act on with the same key.
+    if (object->KindOfLine == 0 && startsWith(w_, "KindOf")) {
+        if (trimmedValue("KindOf")) {
+            object->KindOf.assign(w_);
+            object->KindOfLine = lineNo();
+        }
+        fresh();
+    }
 
     if ((startsWith(w_, "TriggeredBy") || startsWith(w_, "RequiredUpgrades") || startsWith(w_, "UpgradeRequired") ||
          startsWith(w_, "RequiredUpgradeNames")) &&

@@ -173,6 +173,10 @@ void inherit(TObjecte& child, const TObjecte& parent) {
     takeText(child.CommandSetName, parent.CommandSetName);
     takeText(child.StancesName, parent.StancesName);
     takeText(child.CrushDamageWeaponName, parent.CrushDamageWeaponName);
+    if (child.KindOfLine == 0) {
+        child.KindOf = parent.KindOf;
+        child.KindOfLine = parent.KindOfLine;
+    }
     // Only a value the child's block does not set is the parent's; a 0 it
     // sets is its own (a summoned copy that costs no command points). A value
     // taken from the parent names the parent's line.
@@ -263,7 +267,12 @@ void resolveObjects(Registries& data, const RegistryIndex& index) {
             const std::string& key = g != npos ? data.ExperienceObjectList[g].Experience : object.Name;
             for (std::size_t t = experienceTargets.first(key); t != npos; t = experienceTargets.next(t)) {
                 std::size_t l = levels.first(data.ExperienceList[t].ExperienceLevel);
-                if (l != npos) object.ExperienceLevel.push_back(data.ExperienceLevelList[l]);
+                // A level named twice for one object is offered once.
+                if (l == npos) continue;
+                const Ref<TExperienceLevel>& level = data.ExperienceLevelList[l];
+                if (std::find(object.ExperienceLevel.begin(), object.ExperienceLevel.end(), level) ==
+                    object.ExperienceLevel.end())
+                    object.ExperienceLevel.push_back(level);
             }
         }
         orderByRank(object, data);

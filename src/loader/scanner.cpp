@@ -31,6 +31,11 @@ void fileKindOf(std::string_view text, const std::string& name, CategoryLists& l
     if (!unattackable && !structure && !infantry && !cavalry && !horde && !hero) lists.Sonstiges.push_back(name);
 }
 
+void fileCategories(const Registries& data, CategoryLists& lists) {
+    for (const auto& object : data.ObjectList)
+        if (object->KindOfLine != 0) fileKindOf(object->KindOf, object->Name, lists);
+}
+
 Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList)
     : data_(data), lists_(lists) {
     for (const auto& keyword : nuggetList) {

@@ -28,6 +28,10 @@ struct BlockLines {
 
 // Files an object by the words of its KindOf line.
 void fileKindOf(std::string_view kindOfText, const std::string& name, CategoryLists& lists);
+// Files every object by its KindOf, in the order of the objects. Runs after
+// the references are resolved: a child without a KindOf line of its own
+// takes its parent's.
+void fileCategories(const Registries& data, CategoryLists& lists);
 
 // The line index at which the progress bar takes step `step` (1 to 1000)
 // in a file of `count` lines: count x step / 1000, halves to even. A file
@@ -162,6 +166,11 @@ private:
     std::vector<std::string_view> words_;
     // The current line as a top-level header, or BlockKind::None.
     BlockHeader header_;
+
+    // The names of the experience levels so far: the game keeps the first
+    // block of a name, so a later one adds no TargetNames.
+    std::unordered_set<std::string> levelNames_;
+    bool LevelRepeated = false;
 
     // Upgrade names already listed for the last object.
     const TObjecte* upgradeOwner_ = nullptr;

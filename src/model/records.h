@@ -229,6 +229,10 @@ struct TObjecte {
     StringList BuildVariations;
     LineNo BuildVariationsLine = 0;
     std::string ChildObject;
+    // The words of the object's KindOf line (its first), or its parent's
+    // where its own block has none: the game copies a parent whole.
+    std::string KindOf;
+    LineNo KindOfLine = 0;
     bool CrushDamageAdd = true;
 
     // Lists a child object may share with its parent.
