@@ -166,7 +166,7 @@ void inherit(TObjecte& child, const TObjecte& parent) {
         child.Einheit = parent.Einheit;
         child.Payloads = parent.Payloads;
     }
-    if (child.BuildVariationsLine == 0) {
+    if (child.BuildVariationsLine == 0 && parent.BuildVariationsLine != 0) {
         child.BuildVariations = parent.BuildVariations;
         child.BuildVariationsLine = parent.BuildVariationsLine;
     }
