@@ -62,16 +62,16 @@ TEST_F(CommandLine, ExportsWithoutADisplay) {
     const Outcome csv = run("--export daten.ini");
     ASSERT_EQ(csv.code, 0) << csv.err;
     EXPECT_EQ(csv.err, "");
-    EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBF" "Objectname;Anzeigename;Einheit;Anzahl;Baukosten;", 0), 0u) << csv.out;
+    EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBF" "Objectname;Anzeigename;Einheit;Variante;Anzahl;Baukosten;", 0), 0u) << csv.out;
     EXPECT_EQ(lineCount(csv.out), 13u);  // twelve units, hordes and heroes
-    EXPECT_NE(csv.out.find("\r\nIsengardFighter;Uruk-hai-Krieger;;;25;2;0;240;IsengardFighterArmor;52,5;70;"),
+    EXPECT_NE(csv.out.find("\r\nIsengardFighter;Uruk-hai-Krieger;;;;25;2;0;240;IsengardFighterArmor;52,5;70;"),
               std::string::npos);
     // The list files belong to the window's last load and stay untouched.
     EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
 
     const Outcome script = run("--export daten.ini --dezimalpunkt");
     EXPECT_EQ(script.out.rfind("Objectname,", 0), 0u);  // no byte-order mark
-    EXPECT_NE(script.out.find("\r\nIsengardFighter,Uruk-hai-Krieger,,,25,2,0,240,IsengardFighterArmor,52.5,70,"),
+    EXPECT_NE(script.out.find("\r\nIsengardFighter,Uruk-hai-Krieger,,,,25,2,0,240,IsengardFighterArmor,52.5,70,"),
               std::string::npos);
     // Every row says what it was computed for.
     const Outcome upgraded = run("--export daten.ini --dezimalpunkt --level 2 --upgrades "
@@ -300,7 +300,7 @@ std::string field(const std::string& csv, const std::string& object, std::size_t
     }
     return cell;
 }
-constexpr std::size_t kBuildTime = 5, kHealth = 7;
+constexpr std::size_t kBuildCost = 5, kBuildTime = 6, kHealth = 8;
 
 TEST_F(CommandLine, SetzeChangesEveryUserOfTheValueAndNotTheFile) {
     const std::string before = readWholeFile("daten.ini");
@@ -411,7 +411,7 @@ TEST_F(CommandLine, SetzeInAModFolder) {
     const Outcome r = run("--export mod --kategorie Alle --dezimalpunkt --setze KLINGE_LEBEN=150 "
                           "--setze Object:Klinge.BuildCost=60 --setze Weapon:Klinge.AttackRange=40 --patch mod.patch");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(field(r.out, "Klinge", 4), "60");
+    EXPECT_EQ(field(r.out, "Klinge", kBuildCost), "60");
     EXPECT_EQ(field(r.out, "Klinge", kHealth), "150");
     const std::string patch = readWholeFile("mod.patch");
     EXPECT_NE(patch.find("--- a/data/ini/werte/makros.inc\n+++ b/data/ini/werte/makros.inc\n"), std::string::npos)

@@ -121,9 +121,9 @@ TEST_F(ExportTest, RowsOfTheSampleData) {
                   {"CP", "60"}, {"Leben", "260"}, {"Armor", "GondorTowerGuardArmor"}, {"Geschwindigkeit", "50"},
                   {"Schaden PIERCE", "55"}, {"Angriffsdauer", "1300"}, {"Angriffsreichweite", "35"},
                   {heading::Antiueberreitschaden, "60"}, {"Schaden/s PIERCE", "42,31"}, {"Seite", "Gondor"},
-                  {"Schaden/s Summe", "42,31"}, {"Horde Leben", "3120"}, {"Horde Schaden/s", "507,72"},
+                  {"Schaden/s Summe", "42,31"}, {"Horde Leben", "3120"}, {"Horde Schaden/s", "507,69"},
                   {"Leben/100 Kosten", "57,78"}, {"Schaden/s/100 Kosten", "9,4"}, {"Schaden/s/CP", "0,71"},
-                  {"Horde Leben/100 Kosten", "693,33"}, {"Horde Schaden/s/100 Kosten", "112,83"},
+                  {"Horde Leben/100 Kosten", "693,33"}, {"Horde Schaden/s/100 Kosten", "112,82"},
                   {"Horde Schaden/s/CP", "8,46"}}));
     // Two damage types; per second from milliseconds.
     const auto captain = rowOf(table, "GondorCaptain");

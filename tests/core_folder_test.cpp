@@ -152,7 +152,7 @@ TEST(ModFolder, ExportRowOfTheFolder) {
     ASSERT_NE(row, std::string::npos) << csv;
     // The data's own text wins over the .str file's "Doppelt"; the health's
     // macro comes in a later file.
-    EXPECT_EQ(csv.substr(row + 2, csv.find("\r\n", row + 2) - row - 2), "GondorFighter,Gondor-Soldaten,,,300,20,0,0,,0,0,0,0,,,,,,0,,,,,")
+    EXPECT_EQ(csv.substr(row + 2, csv.find("\r\n", row + 2) - row - 2), "GondorFighter,Gondor-Soldaten,,,,300,20,0,0,,0,0,0,0,,,,,,0,,,,,")
         << csv.substr(0, csv.find("\r\n"));
 }
 

@@ -9,6 +9,7 @@
 #include "arith/numbers.h"
 #include "loader/load.h"
 #include "loader/notes.h"
+#include "model/lookups.h"
 #include "report/comparison_table.h"
 #include "report/export.h"
 #include "report/herkunft.h"
@@ -194,6 +195,35 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
              return text;
          },
          "SLASH 20 ", "SLASH 20 EXPLOSION 1000000 ", ""},
+        {"build variations, first to the end",
+         {"Object Buerger", "BuildVariations = BuergerA\tBuergerB BuergerC ; BuergerD", "Object BuergerA",
+          "MaxHealth = 80", "Object BuergerB", "Object BuergerC"},
+         [](const Registries& d) {
+             const TObjecte& o = object(d, "Buerger");
+             std::string names;
+             for (const std::string& name : o.BuildVariations) names += name + " ";
+             return names + "Zeile " + std::to_string(o.BuildVariationsLine);
+         },
+         "BuergerA BuergerB BuergerC Zeile 3", "Zeile 0", ""},
+        {"build variation that no object has",
+         {"Object Buerger", "BuildVariations = BuergerA BuergerX", "Object BuergerA"},
+         [](const Registries& d) { return FloatToStr(static_cast<double>(object(d, "Buerger").BuildVariations.size())); },
+         "2", "0",
+         "3\tUnbekannte Variante\tBuergerX\tObject Buerger: BuildVariations nennt \"BuergerX\", doch ein solches Object "
+         "gibt es nicht"},
+        {"a child keeps its parent's variations",
+         {"Object Buerger", "BuildVariations = BuergerA", "ChildObject Buerger2 Buerger", "Object BuergerA"},
+         [](const Registries& d) { return object(d, "Buerger2").BuildVariations.at(0); }, "BuergerA", "", ""},
+        {"one unit on several payload lines",
+         {"Object CivilianA", "Object CivilianB", "Object Dorf", "Behavior = HordeContain ModuleTag_Horde",
+          "InitialPayload = CivilianA 1", "InitialPayload = CivilianB 1", "InitialPayload = CivilianA 1",
+          "InitialPayload = CivilianB 1", "InitialPayload = civiliana 1", "End"},
+         [](const Registries& d) {
+             const TObjecte& h = object(d, "Dorf");
+             return FloatToStr(memberCount(h, "CivilianA")) + " | " + otherMembersText(h, "CivilianA") + " | " +
+                    std::to_string(search::EinheitSuchen(d, "Dorf").size());
+         },
+         "3 | 2 \xC3\x97 CivilianB | 2", "1 | 1 \xC3\x97 CivilianB, 1 \xC3\x97 CivilianA, ...", ""},
     };
     for (const Case& c : cases) {
         TempWorkDir dir;
@@ -282,6 +312,106 @@ TEST(Readings, HerkunftShowsEachStep) {
                              "Bereich Min:KURZ Max:LANG: Mitte von 3000 und 5000 = 4000",
                              "Rest der Zeile ignoriert: \"originally 300\"", "Anteil PIERCE (Zeile 23: Damage = 20)", "#SUBTRACT( 1,6 0,4 ) = 1,2"})
         EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
+}
+
+// The cell of `heading` in the first row, as the table prints it.
+std::string cellOf(const ExportTable& table, const std::string& heading) {
+    for (std::size_t i = 0; i < table.Columns.size(); ++i)
+        if (table.Columns[i].Heading == heading) {
+            const ExportCell& cell = table.Rows.at(0).at(i);
+            return cell.Type == ExportCell::Kind::Number ? formatNumber(cell.Number) : cell.Text;
+        }
+    return "(keine Spalte " + heading + ")";
+}
+
+bool hasLine(const StringList& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A unit that only names BuildVariations is built as one of them: its horde
+// shows the first one's values (before: health 0, no damage), names the
+// others, and each figure of the table is rounded once (before: 625,05).
+TEST(Readings, HordeOfABuildVariationsUnit) {
+    TempWorkDir dir;
+    const Lines lines{"; Varianten", "Weapon Mistgabel", "DamageNugget", "Damage = 62.5", "DamageType = SLASH", "End",
+                      "PreAttackType = PER_POSITION", "ClipReloadTime = 1500", "End", "Object Buerger", "KindOf = INFANTRY",
+                      "BuildVariations = BuergerA BuergerB BuergerC ; BuergerD", "Object BuergerA", "KindOf = INFANTRY",
+                      "WeaponSet", "Conditions = None", "Weapon = PRIMARY Mistgabel", "End",
+                      "Body = ActiveBody ModuleTag_B", "MaxHealth = 80", "End", "Object BuergerB", "MaxHealth = 90",
+                      "Object BuergerC", "Object Buergerhorde", "KindOf = INFANTRY HORDE", "BuildCost = 250",
+                      "CommandPoints = 30", "Behavior = HordeContain ModuleTag_Horde", "InitialPayload = Buerger 15",
+                      "Slots = 15", "End"};
+    dir.write("daten.ini", crlf(lines));
+    const auto data = loadData({"daten.ini"});
+
+    const ColumnReport pair =
+        evaluateColumn(*data, {{"Buerger", "Buergerhorde", true}, Categories::all(), ReportOptions{0, 1}, {}, true});
+    EXPECT_TRUE(hasLine(pair.Panes.Main, "Leben\t\t80")) << ::testing::PrintToString(pair.Panes.Main);
+    EXPECT_TRUE(hasLine(pair.Panes.Main, "Varianten: BuergerB, BuergerC"));
+    EXPECT_TRUE(hasLine(pair.Panes.Main, "Schaden\t\t62,5"));
+
+    const ExportTable table = exportObjects(*data, {"Buergerhorde"}, ExportOptions{});
+    EXPECT_EQ(cellOf(table, heading::Einheit), "Buerger");
+    EXPECT_EQ(cellOf(table, heading::Variante), "BuergerA");
+    EXPECT_EQ(cellOf(table, heading::Leben), "80");
+    EXPECT_EQ(cellOf(table, heading::HordeLeben), "1200");
+    EXPECT_EQ(cellOf(table, heading::HordeSchadenProSekunde), "625");                // before 625,05
+    EXPECT_EQ(cellOf(table, heading::HordeSchadenProSekundePro100Kosten), "250");    // before 250,02
+    EXPECT_EQ(cellOf(table, damagePerSecondHeading("SLASH")), "41,67");
+
+    const ComparisonTable compared = comparisonTable(pair, pair, Categories::all());
+    const auto health = std::find_if(compared.Rows.begin(), compared.Rows.end(),
+                                     [](const ComparisonRow& row) { return row.Label == heading::Leben; });
+    ASSERT_NE(health, compared.Rows.end());
+    EXPECT_EQ(health->One.Number, 80);
+
+    HerkunftRequest request;
+    request.Object = "Buerger";
+    request.Horde = "Buergerhorde";
+    Herkunft h = herkunft(*data, request);
+    addSourceLines(h, *data, lines);
+    const std::string history = herkunftText(h);
+    EXPECT_NE(history.find("Variante BuergerA = 1\n      Zeile 12 (Buerger): BuildVariations = BuergerA BuergerB "
+                           "BuergerC ; BuergerD"),
+              std::string::npos)
+        << history;
+    EXPECT_NE(history.find("Leben = 80\n      Zeile 20 (BuergerA): MaxHealth = 80"), std::string::npos) << history;
+}
+
+// One unit on several payload lines: the lines add up (before: count 1 and
+// the unit named again among the others), in the report, the Herkunft, the
+// export and the horde totals.
+TEST(Readings, OneUnitOnSeveralPayloadLines) {
+    TempWorkDir dir;
+    const Lines lines{"; Dorf", "Object CivilianA", "MaxHealth = 50", "Object CivilianB", "MaxHealth = 20",
+                      "Object Dorf", "Behavior = HordeContain ModuleTag_Horde", "InitialPayload = CivilianA 1",
+                      "InitialPayload = CivilianB 1", "InitialPayload = CivilianA 1", "InitialPayload = CivilianB 1",
+                      "InitialPayload = CivilianA 1", "Slots = 5", "End"};
+    dir.write("daten.ini", crlf(lines));
+    const auto data = loadData({"daten.ini"});
+    const ColumnReport pair =
+        evaluateColumn(*data, {{"CivilianA", "Dorf", true}, Categories::all(), ReportOptions{0, 1}, {}, true});
+    EXPECT_TRUE(hasLine(pair.Panes.Main, "Anzahl\t\t3")) << ::testing::PrintToString(pair.Panes.Main);
+    EXPECT_TRUE(hasLine(pair.Panes.Main, "Au\xC3\x9F" "erdem in der Horde: 2 \xC3\x97 CivilianB"));
+    EXPECT_EQ(pair.Members.size(), 1u);
+
+    HerkunftRequest request;
+    request.Object = "CivilianA";
+    request.Horde = "Dorf";
+    Herkunft h = herkunft(*data, request);
+    addSourceLines(h, *data, lines);
+    const std::string history = herkunftText(h);
+    EXPECT_NE(history.find("Anzahl = 3\n      Zeile 8 (Dorf): InitialPayload = CivilianA 1"), std::string::npos)
+        << history;
+    for (const char* step : {"Anteil InitialPayload (Zeile 10: InitialPayload = CivilianA 1)  \xE2\x86\x92 1",
+                             "Anteil InitialPayload (Zeile 12: InitialPayload = CivilianA 1)  \xE2\x86\x92 1",
+                             "Summe der Anteile  + 1 \xE2\x86\x92 3"})
+        EXPECT_NE(history.find(step), std::string::npos) << step << "\n" << history;
+
+    const ExportTable table = exportObjects(*data, {"Dorf"}, ExportOptions{});
+    EXPECT_EQ(cellOf(table, heading::Einheit), "CivilianA (au\xC3\x9F" "erdem 2 \xC3\x97 CivilianB)");
+    EXPECT_EQ(cellOf(table, heading::Anzahl), "3");
+    EXPECT_EQ(cellOf(table, heading::HordeLeben), "190");  // 3 × 50 + 2 × 20
 }
 
 // A child copies its parent whole, KindOf included: one without a KindOf

@@ -45,6 +45,7 @@ NoteKind kindOf(NoteRole role) {
         case NoteRole::DisplayName:
         case NoteRole::ButtonLabel: return NoteKind::MissingText;
         case NoteRole::HordePayload: return NoteKind::UnknownPayload;
+        case NoteRole::BuildVariation: return NoteKind::UnknownVariation;
         case NoteRole::ValueReadAsZero:
         case NoteRole::ValueNotTaken: break;
     }
@@ -58,6 +59,7 @@ NoteKey keyOf(NoteRole role) {
         case NoteRole::ArmorSetArmor: return NoteKey::ArmorSet;
         case NoteRole::DisplayName: return NoteKey::DisplayName;
         case NoteRole::HordePayload: return NoteKey::InitialPayload;
+        case NoteRole::BuildVariation: return NoteKey::BuildVariations;
         default: return NoteKey::None;
     }
 }
@@ -108,6 +110,10 @@ std::string missingText(NoteRole role, std::string_view name, int slot) {
             return "Zum TextLabel " + n + " gibt es keinen Eintrag in der String-Tabelle; der Knopf bleibt ohne Text.";
         case NoteRole::HordePayload:
             return "InitialPayload nennt " + n + ", doch ein solches Object gibt es nicht; die Horde findet ihre Einheit nicht.";
+        case NoteRole::BuildVariation:
+            return "BuildVariations nennt " + n +
+                   ", doch ein solches Object gibt es nicht; wo das Spiel diese Variante w\xC3\xA4hlt, baut es das "
+                   "Object selbst.";
         case NoteRole::ValueReadAsZero:
         case NoteRole::ValueNotTaken: break;
     }
@@ -157,6 +163,7 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::OtherSpelling: return "Andere Schreibweise";
         case NoteKind::IncludeProblem: return "#include nicht gelesen";
         case NoteKind::StringTableProblem: return "String-Tabelle nicht lesbar";
+        case NoteKind::UnknownVariation: return "Unbekannte Variante";
     }
     return "";
 }
@@ -179,6 +186,7 @@ bool noteOnlyInforms(NoteKind kind) {
         case NoteKind::DuplicateName:
         case NoteKind::IncludeProblem:
         case NoteKind::StringTableProblem:
+        case NoteKind::UnknownVariation:
             return false;
         // The value was read as written, or through its other spelling.
         case NoteKind::RestIgnored:
@@ -401,7 +409,8 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
                     p.owner, ownerName(data, p.owner, p.ownerIndex), p.key);
                 break;
             }
-            case NoteRole::HordePayload: found = index.objects.first(target) != npos; break;
+            case NoteRole::HordePayload:
+            case NoteRole::BuildVariation: found = index.objects.first(target) != npos; break;
             case NoteRole::ValueReadAsZero:
             case NoteRole::ValueNotTaken: break;
         }

@@ -39,8 +39,9 @@ enum class NoteKind : std::uint8_t {
     OtherSpelling,  // only informs: a macro or label matched with A-Z case ignored
     IncludeProblem,
     StringTableProblem,
+    UnknownVariation,
 };
-inline constexpr int kNoteKindCount = 17;
+inline constexpr int kNoteKindCount = 18;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
@@ -80,6 +81,7 @@ enum class NoteKey : std::uint8_t {
     WeaponSet,
     CrushWeapon,
     ChildObject,  // an object that inherits nothing: all its values
+    BuildVariations,
 };
 
 struct LoadNote {
@@ -119,6 +121,7 @@ enum class NoteRole : std::uint8_t {
     DisplayName,
     ButtonLabel,  // a TextLabel of a command button: noted only when the game finds it otherwise
     HordePayload,
+    BuildVariation,
     ValueReadAsZero,      // a number field: the name counts as 0
     ValueNotTaken,        // a text field that takes only numbers and macros: it keeps its value
 };

@@ -122,6 +122,14 @@ void Scanner::objectKeys() {
         object->Health = number(w_, NoteOwner::Object, NoteKey::MaxHealth);
         object->HealthLine = lineNo();
     }
+    // "BuildVariations = A B": every word names an object; a later line
+    // replaces the list, as the game reads it. The first byte spares the
+    // many other lines of a block the call.
+    if (!w_.empty() && w_.front() == 'B' && wordList("BuildVariations")) {
+        object->BuildVariations.assign(words_.begin(), words_.end());
+        object->BuildVariationsLine = lineNo();
+        for (std::string_view word : words_) noteReference(NoteRole::BuildVariation, NoteOwner::Object, word);
+    }
 }
 
 void Scanner::objectCommandSet() {

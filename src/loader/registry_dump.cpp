@@ -37,6 +37,7 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
           << o.CrushDamageWeaponName << "->" << o.CrushWeapon->Name << " upgrades=" << join(*o.Upgrades)
           << (o.Experience.empty() ? "" : " experience=" + o.Experience)
           << (o.Side.empty() ? "" : " side=" + o.Side)
+          << (o.BuildVariations.empty() ? "" : " variations=" + join(o.BuildVariations))
           << (o.CrushDamageAdd ? "" : " crushnoadd") << "\n";
         for (const auto& a : *o.ArmorSet) s << "  armorset " << a.Name << " if " << a.Conditions << "\n";
         for (const auto& a : *o.ArmorUpgrade) s << "  armorupgrade " << a.Conditions << " by " << join(a.Required) << "\n";

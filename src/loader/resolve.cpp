@@ -173,6 +173,10 @@ void inherit(TObjecte& child, const TObjecte& parent) {
         child.Einheit = parent.Einheit;
         child.Payloads = parent.Payloads;
     }
+    if (child.BuildVariationsLine == 0 && parent.BuildVariationsLine != 0) {
+        child.BuildVariations = parent.BuildVariations;
+        child.BuildVariationsLine = parent.BuildVariationsLine;
+    }
     takeText(child.CommandSetName, parent.CommandSetName);
     takeText(child.StancesName, parent.StancesName);
     takeText(child.CrushDamageWeaponName, parent.CrushDamageWeaponName);

@@ -1,5 +1,7 @@
 #include "model/lookups.h"
 
+#include <algorithm>
+
 #include "model/registries.h"
 
 namespace {
@@ -28,25 +30,36 @@ Ref<const TArmor> findArmor(const Registries& data, std::string_view name) {
     return i == NameIndex::npos ? nullptr : data.ArmorList[i];
 }
 
-double memberCount(const TObjecte& horde, std::string_view unit) {
-    if (horde.Payloads.size() < 2) return horde.Anzahl;
-    for (const TPayload& payload : horde.Payloads)
-        if (equalIgnoringCase(payload.Name, unit)) return payload.Count;
-    return horde.Anzahl;
+std::vector<HordeMember> hordeMembers(const TObjecte& horde) {
+    std::vector<HordeMember> members;
+    if (horde.Payloads.size() < 2) return members;
+    for (const TPayload& payload : horde.Payloads) {
+        auto same = std::find_if(members.begin(), members.end(),
+                                 [&](const HordeMember& m) { return equalIgnoringCase(m.Name, payload.Name); });
+        if (same == members.end()) same = members.insert(members.end(), HordeMember{payload.Name, 0, {}});
+        same->Count += payload.Count;
+        same->Lines.push_back(&payload);
+    }
+    return members;
 }
 
-std::vector<const TPayload*> otherMembers(const TObjecte& horde, std::string_view unit) {
-    std::vector<const TPayload*> others;
-    if (horde.Payloads.size() < 2) return others;
-    bool skipped = false;
-    for (const TPayload& payload : horde.Payloads) {
-        // The unit reported is left out once; a second line of it is another group.
-        if (!skipped && equalIgnoringCase(payload.Name, unit)) {
-            skipped = true;
-            continue;
+double memberCount(const TObjecte& horde, std::string_view unit) {
+    if (horde.Payloads.size() < 2) return horde.Anzahl;
+    bool found = false;
+    double count = 0;
+    for (const TPayload& payload : horde.Payloads)
+        if (equalIgnoringCase(payload.Name, unit)) {
+            found = true;
+            count += payload.Count;
         }
-        others.push_back(&payload);
-    }
+    return found ? count : horde.Anzahl;
+}
+
+std::vector<HordeMember> otherMembers(const TObjecte& horde, std::string_view unit) {
+    std::vector<HordeMember> others = hordeMembers(horde);
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [&](const HordeMember& m) { return equalIgnoringCase(m.Name, unit); }),
+                 others.end());
     return others;
 }
 
@@ -60,6 +73,13 @@ std::optional<double> hordeTotal(const TObjecte& horde, std::string_view unit,
         add(horde.Anzahl, std::string(unit));
         return total;
     }
-    for (const TPayload& payload : horde.Payloads) add(payload.Count, payload.Name);
+    for (const HordeMember& member : hordeMembers(horde)) add(member.Count, member.Name);
     return total;
+}
+
+BuiltVariation builtVariation(const Registries& data, const TObjecte& object) {
+    for (std::size_t i = 0; i < object.BuildVariations.size(); ++i)
+        if (Ref<const TObjecte> variation = findObjectIgnoringCase(data, object.BuildVariations[i]))
+            return {std::move(variation), i};
+    return {};
 }

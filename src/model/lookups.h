@@ -36,15 +36,34 @@ Ref<const TArmor> findArmor(const Registries& data, std::string_view name);
 
 // ---- hordes of several units --------------------------------------------------
 
-// A horde's count of `unit` (A-Z case ignored): its payload's count where
-// the horde names several units, else the horde's slots, as a horde of one
-// unit always counted.
+// One unit of a horde with all its payload lines: the game fields every
+// line, so the counts of one unit's lines add up.
+struct HordeMember {
+    std::string Name;  // as its first line writes it
+    double Count = 0;
+    std::vector<const TPayload*> Lines;  // in the order of the file
+};
+// Each unit of the horde once (A-Z case ignored), in the order of its first
+// line; none for a horde of one payload line.
+std::vector<HordeMember> hordeMembers(const TObjecte& horde);
+// A horde's count of `unit` (A-Z case ignored): the sum of its payload lines
+// where the horde has several lines, else the horde's slots, as a horde of
+// one line always counted.
 double memberCount(const TObjecte& horde, std::string_view unit);
-// The payloads of the horde's other units than `unit`, in order; none for a
-// horde of one unit.
-std::vector<const TPayload*> otherMembers(const TObjecte& horde, std::string_view unit);
+// The horde's other units than `unit`, in order, each with its summed
+// count; none for a horde of one payload line.
+std::vector<HordeMember> otherMembers(const TObjecte& horde, std::string_view unit);
 // A horde's total of a value: every member's count times its value, for
 // `unit` with memberCount; a member whose value `valueOf` does not know
 // (nullopt) adds nothing. nullopt when no member has a value.
 std::optional<double> hordeTotal(const TObjecte& horde, std::string_view unit,
                                  const std::function<std::optional<double>(const std::string& member)>& valueOf);
+
+// The object `object` is built as: the first of its BuildVariations that
+// names an object (A-Z case ignored), with its place in the list; null
+// where it names none, and the object is built as itself.
+struct BuiltVariation {
+    Ref<const TObjecte> Object;
+    std::size_t Index = 0;
+};
+BuiltVariation builtVariation(const Registries& data, const TObjecte& object);

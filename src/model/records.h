@@ -247,6 +247,10 @@ struct TObjecte {
     std::string Experience;
     std::string Einheit;  // the unit of the first payload
     std::vector<TPayload> Payloads;  // every InitialPayload line, in order
+    // The objects this one is built as, one of them at random; a name the
+    // data lack falls back to the object itself, as in the game.
+    StringList BuildVariations;
+    LineNo BuildVariationsLine = 0;
     std::string ChildObject;
     // The words of the object's KindOf line (its first), or its parent's
     // where its own block has none: the game copies a parent whole.

@@ -54,6 +54,7 @@ bool concerns(NoteKey key, const std::string& heading) {
     case NoteKey::Speed: return heading == heading::Geschwindigkeit;
     case NoteKey::DisplayName: return heading == heading::Anzeigename;
     case NoteKey::InitialPayload: return heading == heading::Einheit;
+    case NoteKey::BuildVariations: return heading == heading::Variante;
     case NoteKey::ArmorSet: return heading == heading::Armor;
     case NoteKey::WeaponSet: return damage();
     case NoteKey::CrushWeapon: return heading == heading::Ueberreitschaden || heading == heading::Antiueberreitschaden;
@@ -65,7 +66,8 @@ bool concerns(NoteKey key, const std::string& heading) {
 
 // The values of a horde's row that its unit gives: those of the fighter.
 bool fromUnit(const std::string& heading) {
-    return heading == heading::Leben || heading == heading::Armor || heading.rfind(heading::Schaden, 0) == 0 ||
+    return heading == heading::Leben || heading == heading::Armor || heading == heading::Variante ||
+           heading.rfind(heading::Schaden, 0) == 0 ||
            heading == heading::Angriffsdauer || heading == heading::Angriffsreichweite ||
            heading == heading::Ueberreitschaden || heading == heading::Antiueberreitschaden;
 }

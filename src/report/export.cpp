@@ -32,6 +32,7 @@ Better directionOf(std::string_view h) {
         {heading::Objectname, Better::None},
         {heading::Anzeigename, Better::None},
         {heading::Einheit, Better::None},
+        {heading::Variante, Better::None},
         {heading::Armor, Better::None},
         {heading::Anzahl, Better::More},
         {heading::Baukosten, Better::Less},
@@ -129,6 +130,7 @@ struct RowValues {
     std::string displayText;
     std::string unit;
     std::string unitText;  // the unit and, for a horde of several, the others
+    std::string variation;  // the unit's BuildVariations object whose values these are
     std::string side;
     bool horde = false;
     Ref<const TObjecte> hordeObject;   // the row's object where it is a horde
@@ -231,6 +233,7 @@ public:
             row.range = u.Full.Range;
             row.crush = u.Full.Crush;
             row.revenge = u.CrushString == heading::Antiueberreitschaden;
+            row.variation = u.Variation;
         }
         if (horde && report.Objects.front().Found) row.hordeObject = report.Objects.front().Object;
         for (const ObjectReport& member : report.Members) {
@@ -291,8 +294,10 @@ std::optional<ExportCell> perSecond(double damage, double duration) {
     return ExportCell::number(Runden(exact), exact);
 }
 
+// A figure the table derives, rounded only here: a sum or product of
+// rounded parts would be off by a cent or more.
 ExportCell numberOrEmpty(std::optional<double> value) {
-    return value ? ExportCell::number(*value) : ExportCell{};
+    return value ? ExportCell::number(Runden(*value), *value) : ExportCell{};
 }
 
 // The columns of the table of all units behind the export's own; a row
@@ -309,7 +314,7 @@ void addTableCells(const RowValues& row, const std::optional<TargetValues>& targ
     cells.push_back(numberOrEmpty(dps));
     std::optional<HordeTotals> totals;
     if (horde && row.hordeObject) totals = hordeTotals(*row.hordeObject, row.unit, row.health, dps, row.others);
-    cells.push_back(totals ? ExportCell::number(totals->Health) : ExportCell{});
+    cells.push_back(numberOrEmpty(totals ? std::optional<double>(totals->Health) : std::nullopt));
     cells.push_back(numberOrEmpty(totals ? totals->DamagePerSecond : std::nullopt));
     cells.push_back(numberOrEmpty(efficiency(row.health, row.cost, 100)));
     cells.push_back(numberOrEmpty(efficiency(dps, row.cost, 100)));
@@ -328,7 +333,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
     ExportTable table;
     auto& c = table.Columns;
     c = {column(heading::Objectname, false), column(heading::Anzeigename, false), column(heading::Einheit, false),
-         column(heading::Anzahl, true),      column(heading::Baukosten, true),    column(heading::Bauzeit, true),
+         column(heading::Variante, false),   column(heading::Anzahl, true),      column(heading::Baukosten, true),    column(heading::Bauzeit, true),
          column(heading::CP, true),          column(heading::Leben, true),        column(heading::Armor, false),
          column(heading::Geschwindigkeit, true)};
     for (const std::string& type : types) c.push_back(column(damageHeading(type), true));
@@ -356,6 +361,7 @@ ExportTable tabulate(std::vector<RowValues>&& rows, const std::vector<std::strin
         cells.push_back(ExportCell::text(std::move(row.name)));
         cells.push_back(text(row.displayText));
         cells.push_back(text(row.unitText));
+        cells.push_back(text(row.variation));
         if (!row.primaryFound) {
             cells.resize(c.size());
             table.Rows.push_back(std::move(cells));

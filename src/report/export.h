@@ -72,6 +72,8 @@ namespace heading {
 inline const std::string Objectname = "Objectname";
 inline const std::string Anzeigename = "Anzeigename";
 inline const std::string Einheit = "Einheit";
+// The object of a unit's BuildVariations whose values the row shows.
+inline const std::string Variante = "Variante";
 inline const std::string Anzahl = "Anzahl";
 inline const std::string Baukosten = "Baukosten";
 inline const std::string Bauzeit = "Bauzeit";

@@ -404,6 +404,7 @@ void writeLines(const Registries& data, const ObjectReport& report, const Report
     if (E.E12) main.insert(main.begin(), v.Name);
     if (v.Anzahl > 0) main.push_back("Anzahl\t\t" + num(v.Anzahl));
     if (!v.OtherMembers.empty()) main.push_back("Au\xC3\x9F" "erdem in der Horde: " + v.OtherMembers);
+    if (!v.OtherVariations.empty()) main.push_back("Varianten: " + v.OtherVariations);
     if (E.E1) main.push_back("Baukosten\t\t" + num(v.BuildCost));
     if (E.E2) main.push_back("Bauzeit\t\t" + num(v.BuildTime));
     if (E.E11) main.push_back("CP\t\t" + num(v.CP));
@@ -473,9 +474,18 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         return report;
     }
     report.Found = true;
-    report.Object = found;
-    const TObjecte& object = *found;
+    // An object that names BuildVariations is built as one of them: the
+    // first one's values stand for it, and the others are named.
+    const BuiltVariation variation = builtVariation(data, *found);
+    report.Object = variation.Object ? variation.Object : found;
+    const TObjecte& object = *report.Object;
     ObjectValues& v = report.Values;
+    if (variation.Object) {
+        v.Variation = variation.Object->Name;
+        for (std::size_t i = 0; i < found->BuildVariations.size(); ++i)
+            if (i != variation.Index)
+                v.OtherVariations.append(v.OtherVariations.empty() ? "" : ", ").append(found->BuildVariations[i]);
+    }
 
     // The upgrade list and the level selector.
     if (refill) appendUpgrades(data, object, upgrades);
@@ -502,8 +512,8 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     if (lines)
         v.ArmorChanged = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, CheckList{})->Name != report.Armor->Name;
 
-    // Values.
-    v.Name = object.Name;
+    // Values. The name stays the one named: a horde's payload names it.
+    v.Name = found->Name;
     // A horde reported with one of its units counts that unit.
     const std::string& unit =
         request.Column.WithHorde && !request.Column.Unit.empty() ? request.Column.Unit : object.Einheit;
@@ -515,6 +525,13 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         tracing.origins = &modifiers.fullOrigins;
         tracing.armor = report.Armor.get();
     }
+    if (variation.Object) {
+        // The place in the list, counted from 1, at the line that names it.
+        Trace* t = tracing.begin(true);
+        const double place = static_cast<double>(variation.Index + 1);
+        if (t) t->base("BuildVariations", "", found->BuildVariationsLine, place);
+        tracing.end(t, "Variante " + v.Variation, place);
+    }
     auto plain = [&tracing](bool wanted, const char* key, const char* name, double value, LineNo line) {
         Trace* t = tracing.begin(wanted);
         if (t) t->base(key, "", line, value);
@@ -525,11 +542,31 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     v.BuildCost = plain(E.E1, "BuildCost", "Baukosten", object.BuildCost, object.BuildCostLine);
     v.BuildTime = plain(E.E2, "BuildTime", "Bauzeit", object.BuildTime, object.BuildTimeLine);
     v.CP = plain(E.E11, "CommandPoints", "CP", object.CP, object.CPLine);
-    // A horde of several units: the count comes from the unit's payload line.
-    if (E.E12 && object.Payloads.size() > 1) {
-        const auto own = std::find_if(object.Payloads.begin(), object.Payloads.end(),
-                                      [&](const TPayload& p) { return equalIgnoringCase(p.Name, unit); });
-        if (own != object.Payloads.end()) plain(true, "InitialPayload", "Anzahl", own->Count, own->Line);
+    // A horde of several payload lines: the count is the sum of the unit's lines.
+    if (E.E12 && object.Payloads.size() > 1 && tracing.out) {
+        Trace* t = tracing.begin(true);
+        double count = 0;
+        for (const TPayload& line : object.Payloads) {
+            if (!equalIgnoringCase(line.Name, unit)) continue;
+            if (t->Steps.empty()) {
+                t->base("InitialPayload", "", line.Line, line.Count);
+            } else {
+                TraceStep& portion = t->Steps.emplace_back();
+                portion.Kind = StepKind::Portion;
+                portion.Label = "InitialPayload";
+                portion.Line = line.Line;
+                portion.Amount = line.Count;
+                portion.Value = line.Count;
+                TraceStep& sum = t->Steps.emplace_back();
+                sum.Kind = StepKind::Sum;
+                sum.Operation = '+';
+                sum.Amount = line.Count;
+                sum.Value = count + line.Count;
+            }
+            count += line.Count;
+        }
+        if (t->Steps.empty()) tracing.trace.Steps.clear();
+        else tracing.end(t, "Anzahl", Runden(count, t));
     }
     v.ArmorName = report.Armor->Name;
     v.CrushString = object.CrushString;
@@ -584,8 +621,8 @@ double armorPercent(const TArmorZeile& row, double armorBonus, Trace* t) {
 
 std::string otherMembersText(const TObjecte& horde, std::string_view unit) {
     std::string text;
-    for (const TPayload* other : otherMembers(horde, unit))
-        text.append(text.empty() ? "" : ", ").append(num(other->Count)).append(" \xC3\x97 ").append(other->Name);
+    for (const HordeMember& other : otherMembers(horde, unit))
+        text.append(text.empty() ? "" : ", ").append(num(other.Count)).append(" \xC3\x97 ").append(other.Name);
     return text;
 }
 
@@ -616,10 +653,10 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
         member.ValuesOnly = true;
         member.Trace = false;
         const ReportFlags unitFlags = columnCalls(request.Column, request.Shown).back().Flags;
-        for (const TPayload* other : otherMembers(*column.Objects.front().Object, request.Column.Unit)) {
+        for (const HordeMember& other : otherMembers(*column.Objects.front().Object, request.Column.Unit)) {
             ColumnReport scratch;
             column.Members.push_back(
-                Objecte(data, ReportCall{other->Name, unitFlags}, member, true, SpeicherStances, scratch));
+                Objecte(data, ReportCall{other.Name, unitFlags}, member, true, SpeicherStances, scratch));
         }
     }
     column.Warning = wrongUnitWarning(request.Column, column.Objects.front());

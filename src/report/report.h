@@ -121,6 +121,10 @@ struct ObjectValues {
     double Anzahl = 0;     // member slots of a horde, unrounded; of its unit where it holds several
     // "1 × IsengardRam": the other units of a horde of several, with their counts.
     std::string OtherMembers;
+    // The object of its BuildVariations whose values these are, and the
+    // other names of the list ("B, C"); empty for an object built as itself.
+    std::string Variation;
+    std::string OtherVariations;
     double BuildCost = 0;  // rounded to two decimals, like every value below
     double BuildTime = 0;
     double CP = 0;
@@ -166,6 +170,8 @@ struct ObjectReport {
     // konnte nicht gefunden werden.").
     std::string Message;
     // The rest only when found.
+    // The object whose values these are: the one named, or the variation
+    // of its BuildVariations it is built as.
     Ref<const TObjecte> Object;
     // In effect under the column's upgrades: the weapon gives the damage
     // types, the attack duration and range and the Weapon tab.

@@ -18,8 +18,8 @@ HordeTotals hordeTotals(const TObjecte& horde, const std::string& unit, double h
         });
     };
     HordeTotals totals;
-    totals.Health = Runden(total([](double h, std::optional<double>) -> std::optional<double> { return h; }).value_or(0));
-    if (const auto dps = total([](double, std::optional<double> d) { return d; })) totals.DamagePerSecond = Runden(*dps);
+    totals.Health = total([](double h, std::optional<double>) -> std::optional<double> { return h; }).value_or(0);
+    totals.DamagePerSecond = total([](double, std::optional<double> d) { return d; });
     return totals;
 }
 
@@ -37,12 +37,12 @@ std::optional<double> damagePerSecondOf(const DamageByType& damage, double durat
     if (damage.empty() || duration == 0) return std::nullopt;
     const double perSecond = rawDamagePerSecond(damage, duration);
     if (perSecond <= 0) return std::nullopt;
-    return Runden(perSecond);
+    return perSecond;
 }
 
 std::optional<double> efficiency(std::optional<double> value, double divisor, double per) {
     if (!value || divisor == 0) return std::nullopt;
-    return Runden(*value * per / divisor);
+    return *value * per / divisor;
 }
 
 std::optional<double> armorFactor(const TargetValues& target, const std::string& damageType) {
@@ -90,5 +90,5 @@ std::optional<double> secondsToBeat(const DamageByType& damage, double duration,
     const auto perHit = effective(damage, target);
     if (!perHit || *perHit <= 0) return std::nullopt;
     const double perSecond = *perHit * 1000 / duration;
-    return Runden(target.Count * target.Health / (count * perSecond));
+    return target.Count * target.Health / (count * perSecond);
 }

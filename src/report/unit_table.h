@@ -4,9 +4,9 @@
 //
 // Each function takes plain values and returns a figure, or nothing where
 // the figure cannot be computed (no damage, no target, a divisor of 0): a
-// table shows such a cell empty, never as 0 or infinity. Every figure is
-// rounded like the report's values (`Runden`), the hits to kill up to the
-// next whole hit.
+// table shows such a cell empty, never as 0 or infinity. The figures are
+// not rounded: one made of others would carry their roundings along, so the
+// table rounds each once, where it shows it. The hits to kill are whole hits.
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "model/lookups.h"
 #include "model/text.h"
 
 namespace search {
@@ -106,7 +107,7 @@ std::vector<std::string> EinheitSuchen(const Registries& data, std::string_view 
         if (equalsFolded(object->Name, wanted)) {
             if (object->Payloads.size() < 2) return {object->Einheit};
             std::vector<std::string> units;
-            for (const TPayload& payload : object->Payloads) units.push_back(payload.Name);
+            for (const HordeMember& member : hordeMembers(*object)) units.push_back(member.Name);
             return units;
         }
     return {};
