@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
                 objects = data->ObjectList.size();
                 weapons = data->WeaponList.size();
                 macros = data->GameDataList.size();
-                texts = data->LotrList.size();
+                texts = data->StringTableList.size();
                 levels = data->ExperienceLevelList.size();
                 if (withNotes) notes = collected.total();
                 // Releasing the registries is not part of the load; it happens here,

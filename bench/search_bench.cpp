@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
         WorkingFolder folder;
         // The window's first load would wait for the screen; this one is the same load without it.
         Data = std::move(*loadData(LoadOptions{file.string()}, {}));
-        std::printf("Datei: %s\n%zu Objekte, %zu Texte\n\n", file.c_str(), Data.ObjectList.size(), Data.LotrList.size());
+        std::printf("Datei: %s\n%zu Objekte, %zu Texte\n\n", file.c_str(), Data.ObjectList.size(),
+                    Data.StringTableList.size());
 
         benchObjectSuchen(rounds);
 

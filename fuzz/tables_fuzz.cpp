@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::vector<TLotr> entries;
+    std::vector<TStringEntry> entries;
     if (data[0] % 2 == 0) {
         entries = readStrTable(bytes);
     } else {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Valid UTF-8 is what toUtf8 leaves as it is.
     std::string converted;
-    for (const TLotr& entry : entries) {
+    for (const TStringEntry& entry : entries) {
         toUtf8(entry.Wert, converted);
         if (converted != entry.Wert) std::abort();
     }

@@ -84,14 +84,14 @@ std::string csf(const std::vector<CsfEntry>& entries) {
 }
 
 void writeStringTables(const TempWorkDir& dir) {
-    dir.write("mod/data/lotr.str",
+    dir.write("mod/data/strings.str",
               crlf({"// Texte der Mod", "OBJECT:GondorBanner ; Kommentar", "\"Banner \\\"Gondors\\\"\\nneu\" = Ton",
                     "END", "OBJECT:GondorFighter", "\"Doppelt\"", "End", "CONTROLBAR:Mehr",
                     "\"\xFC" "ber", "zwei Zeilen\"", "end"}));
     dir.write("mod/data/maps/karte/map.str", crlf({"OBJECT:Karte", "\"nicht gelesen\"", "END"}));
-    dir.write("mod/data/lang/german/lotr.csf",
+    dir.write("mod/data/lang/german/strings.csf",
               csf({{"OBJECT:GondorSword", "Schwert", ""}, {"CONTROLBAR:Ton", "Gr\xC3\xBC\xC3\x9F" "e", "gruss"}}));
-    dir.write("mod/data/lang/english/lotr.csf", csf({{"OBJECT:GondorSword", "Sword", ""}}));
+    dir.write("mod/data/lang/english/strings.csf", csf({{"OBJECT:GondorSword", "Sword", ""}}));
     const std::string whole = csf({{"OBJECT:Halb", "halb", ""}, {"OBJECT:Rest", "abgeschnitten", ""}});
     dir.write("mod/data/lang/german/kaputt.csf", whole.substr(0, whole.size() - 5));
 }
@@ -125,8 +125,8 @@ TEST(ModFolder, FilesInOrderWithIncludesAndTheirPlaces) {
     EXPECT_EQ(fighter.BuildTime, 20);   // from a file included inside the block
     EXPECT_EQ(fighter.Health, 0);       // the macro comes in a later file
     EXPECT_EQ(fighter.DisplayName, "OBJECT:GondorFighter");
-    ASSERT_EQ(data.LotrList.size(), 1u);
-    EXPECT_EQ(data.LotrList[0].Wert, "Gondor-Soldaten");
+    ASSERT_EQ(data.StringTableList.size(), 1u);
+    EXPECT_EQ(data.StringTableList[0].Wert, "Gondor-Soldaten");
     EXPECT_EQ(data.ObjectList[2]->Health, 900);
     ASSERT_EQ(data.WeaponList.size(), 1u);
     EXPECT_EQ(data.WeaponList[0]->Range, 25);
@@ -197,7 +197,7 @@ TEST(StringTables, StrThenCsfOfOneLanguageEachLabelOnce) {
     writeStringTables(dir);
     const auto load = loadFolder("mod");
     std::vector<std::string> entries;
-    for (const TLotr& entry : load.data->LotrList) entries.push_back(entry.Name + "=" + entry.Wert);
+    for (const TStringEntry& entry : load.data->StringTableList) entries.push_back(entry.Name + "=" + entry.Wert);
     const std::vector<std::string> expected = {
         "OBJECT:GondorFighter=Gondor-Soldaten",
         "OBJECT:GondorBanner=Banner \"Gondors\"\nneu",
@@ -213,7 +213,7 @@ TEST(StringTables, StrThenCsfOfOneLanguageEachLabelOnce) {
     EXPECT_EQ(last.text, "Ein Text der CSF-Datei ist abgeschnitten (ab Byte 94); die Eintr\xC3\xA4ge danach fehlen.");
 
     const auto english = loadFolder("mod", "English");
-    EXPECT_EQ(english.data->LotrList.back().Wert, "Sword");
+    EXPECT_EQ(english.data->StringTableList.back().Wert, "Sword");
 }
 
 TEST(StringTables, ForeignAndTruncatedCsfNameTheirOffset) {
@@ -236,7 +236,7 @@ TEST(StringTables, ForeignAndTruncatedCsfNameTheirOffset) {
         EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem);
     }
     std::string problem;
-    const std::vector<TLotr> read = readCsfTable(good, problem);
+    const std::vector<TStringEntry> read = readCsfTable(good, problem);
     EXPECT_TRUE(problem.empty());
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].Wert, "x");

@@ -61,9 +61,9 @@ TEST(HostileLines, QuotedValueAfterAKeyKeepsItsTextBesideTheLabel) {
     // string-table entry it also makes is converted.
     auto r = scanLines({"Object A", "Behavior = AttributeModifierUpgrade M", "  LABEL:Lang genug  ",
                         "AttributeModifier = \"Wert mit Blanks\""});
-    ASSERT_EQ(r.data.LotrList.size(), 1u);
-    EXPECT_EQ(r.data.LotrList[0].Name, "LABEL:Lang genug");
-    EXPECT_EQ(r.data.LotrList[0].Wert, "Wert mit Blanks");
+    ASSERT_EQ(r.data.StringTableList.size(), 1u);
+    EXPECT_EQ(r.data.StringTableList[0].Name, "LABEL:Lang genug");
+    EXPECT_EQ(r.data.StringTableList[0].Wert, "Wert mit Blanks");
     ASSERT_EQ(r.data.ObjectList[0]->AttributeModifier.size(), 1u);
     EXPECT_EQ(r.data.ObjectList[0]->AttributeModifier[0].Name, "\"Wert mit Blanks\"");
 }

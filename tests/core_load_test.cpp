@@ -113,8 +113,8 @@ TEST(Load, Windows1252LinesAreConverted) {
     TempWorkDir dir;
     dir.write("daten.ini", "; Kopf\r\nOBJECT:Burg\r\n\"Gro\xDF" "e Burg\"\r\nObject Burg\r\n");
     auto data = loadData({"daten.ini"});
-    ASSERT_EQ(data->LotrList.size(), 1u);
-    EXPECT_EQ(data->LotrList[0].Wert, "Gro\xC3\x9F" "e Burg");
+    ASSERT_EQ(data->StringTableList.size(), 1u);
+    EXPECT_EQ(data->StringTableList[0].Wert, "Gro\xC3\x9F" "e Burg");
 }
 
 TEST(Load, FailuresNameTheirCause) {

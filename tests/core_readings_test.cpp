@@ -169,7 +169,7 @@ TEST(Readings, EachValueAsTheGameReadsIt) {
          {"CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer", "\"Sp\xC3\xA4her ausbilden\"", "Object Waldl\xC3\xA4" "ufer",
           "DisplayName = CONTROLBAR:TooltipBuildScout", "CommandButton Command_BuildScout",
           "TextLabel = CONTROLBAR:TooltipBuildScout", "End"},
-         [](const Registries& d) { return d.LotrList.at(0).Name + " | " + d.CommandButton.at(0)->Label1; },
+         [](const Registries& d) { return d.StringTableList.at(0).Name + " | " + d.CommandButton.at(0)->Label1; },
          "CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer | ", "CONTROLBAR:TooltipBuildScout Waldl\xC3\xA4" "ufer | ",
          "CommandButton Command_BuildScout: Zum TextLabel \"CONTROLBAR:TooltipBuildScout\" gibt es keinen Eintrag in "
          "der String-Tabelle; der Knopf bleibt ohne Text. Die String-Tabelle hat das Label \"CONTROLBAR:TooltipBuildScout "

@@ -15,7 +15,7 @@ const std::string kSample = std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini"
 std::string displayText(const Registries& data, const std::string& objectName) {
     for (const auto& object : data.ObjectList) {
         if (object->Name != objectName) continue;
-        for (const auto& entry : data.LotrList)
+        for (const auto& entry : data.StringTableList)
             if (entry.Name == object->DisplayName) return entry.Wert;
     }
     return "";

@@ -16,13 +16,13 @@ using Lines = std::vector<std::string>;
 TEST(StringTable, LabelIsThePreviousRawLine) {
     auto r = scanLines({"OBJECT:GondorFighter ;note", "\"Gondor-Soldaten\"", "LEER", "\"\"", "EINS", "\"",
                         "GESCHNITTEN", "\"Gondor; Soldaten\"", "  \tTAB:X  ", "\t\"mit \\\"Zeichen\\\" darin\"  "});
-    ASSERT_EQ(r.data.LotrList.size(), 3u);
-    EXPECT_EQ(r.data.LotrList[0].Name, "OBJECT:GondorFighter ;note");
-    EXPECT_EQ(r.data.LotrList[0].Wert, "Gondor-Soldaten");
-    EXPECT_EQ(r.data.LotrList[1].Name, "LEER");
-    EXPECT_EQ(r.data.LotrList[1].Wert, "");
-    EXPECT_EQ(r.data.LotrList[2].Name, "TAB:X");
-    EXPECT_EQ(r.data.LotrList[2].Wert, "mit \\\"Zeichen\\\" darin");
+    ASSERT_EQ(r.data.StringTableList.size(), 3u);
+    EXPECT_EQ(r.data.StringTableList[0].Name, "OBJECT:GondorFighter ;note");
+    EXPECT_EQ(r.data.StringTableList[0].Wert, "Gondor-Soldaten");
+    EXPECT_EQ(r.data.StringTableList[1].Name, "LEER");
+    EXPECT_EQ(r.data.StringTableList[1].Wert, "");
+    EXPECT_EQ(r.data.StringTableList[2].Name, "TAB:X");
+    EXPECT_EQ(r.data.StringTableList[2].Wert, "mit \\\"Zeichen\\\" darin");
     EXPECT_EQ(r.lists.Test, (StringList{"\"Gondor"}));
 }
 
@@ -31,8 +31,8 @@ TEST(StringTable, FirstLineIsOnlyALabel) {
     StringList nuggets;
     Scanner scanner(out.data, out.lists, nuggets);
     scanner.scan(Lines{"LABEL:Erste", "\"Text\""});
-    ASSERT_EQ(out.data.LotrList.size(), 1u);
-    EXPECT_EQ(out.data.LotrList[0].Name, "LABEL:Erste");
+    ASSERT_EQ(out.data.StringTableList.size(), 1u);
+    EXPECT_EQ(out.data.StringTableList[0].Name, "LABEL:Erste");
 }
 
 TEST(Define, NumbersGroupsAndIgnoredLines) {

@@ -23,9 +23,9 @@ struct Obj {
     std::string einheit;
 };
 
-Registries registries(const std::vector<TLotr>& entries, const std::vector<Obj>& objects) {
+Registries registries(const std::vector<TStringEntry>& entries, const std::vector<Obj>& objects) {
     Registries data;
-    data.LotrList = entries;
+    data.StringTableList = entries;
     for (const Obj& o : objects) {
         auto object = makeRef<TObjecte>();
         object->Name = o.name;
@@ -40,7 +40,7 @@ Registries registries(const std::vector<TLotr>& entries, const std::vector<Obj>&
 void addNumbered(Registries& data, const std::string& prefix, const std::string& object, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        data.LotrList.push_back({"LABEL:" + object + n, prefix + n});
+        data.StringTableList.push_back({"LABEL:" + object + n, prefix + n});
         auto o = makeRef<TObjecte>();
         o->Name = object + n;
         o->DisplayName = "LABEL:" + object + n;
@@ -137,7 +137,7 @@ TEST(ObjectSuchen, PrefixHitsAreUnlimitedInnerHitsFillUpToTwenty) {
 TEST(ObjectSuchen, InnerPassStopsAtTwentyWithinAnEntry) {
     Registries data;
     addNumbered(data, "Soldaten ", "Prefix", 18);
-    data.LotrList.push_back({"OBJECT:Viele", "Viele Soldaten"});
+    data.StringTableList.push_back({"OBJECT:Viele", "Viele Soldaten"});
     for (const char* name : {"Erster", "Zweiter", "Dritter"}) {
         auto o = makeRef<TObjecte>();
         o->Name = name;
@@ -160,12 +160,12 @@ Lines walkedSearch(const Registries& data, const std::string& text) {
     Lines lines;
     if (text.empty()) return lines;
     const std::string t = fold(text);
-    for (const TLotr& l : data.LotrList)
+    for (const TStringEntry& l : data.StringTableList)
         if (fold(l.Wert).find(t) == 0)
             for (const auto& o : data.ObjectList)
                 if (o->DisplayName == l.Name) lines.push_back(o->Name + " (" + l.Wert + ")");
     if (lines.size() >= 20) return lines;
-    for (const TLotr& l : data.LotrList) {
+    for (const TStringEntry& l : data.StringTableList) {
         const auto at = fold(l.Wert).find(t);
         if (at == std::string::npos || at == 0) continue;
         for (const auto& o : data.ObjectList)
@@ -189,7 +189,7 @@ TEST(ObjectSuchen, AnswersLikeTheWalkOnRandomData) {
     auto label = [&] { return std::string("L") + std::to_string(std::uniform_int_distribution<int>(0, 40)(rng)); };
     for (int round = 0; round < 20; ++round) {
         Registries data;
-        for (int i = 0; i < 300; ++i) data.LotrList.push_back({label(), text(6)});
+        for (int i = 0; i < 300; ++i) data.StringTableList.push_back({label(), text(6)});
         for (int i = 0; i < 200; ++i) {
             auto o = makeRef<TObjecte>();
             o->Name = std::string("O") + std::to_string(i);
@@ -206,7 +206,7 @@ TEST(ObjectSuchen, AnswersLikeTheWalkOnRandomData) {
 TEST(ObjectSuchen, SeesRecordsAddedAfterAnEarlierSearch) {
     Registries data = gondorData();
     EXPECT_EQ(search::ObjectSuchen(data, "Drache").size(), 0u);
-    data.LotrList.push_back({"OBJECT:Drache", "Drache des Nordens"});
+    data.StringTableList.push_back({"OBJECT:Drache", "Drache des Nordens"});
     auto o = makeRef<TObjecte>();
     o->Name = "Drache";
     o->DisplayName = "OBJECT:Drache";

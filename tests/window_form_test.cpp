@@ -151,9 +151,9 @@ protected:
     std::string settings() const { return dir.read("Variablen/Einstellungen.txt"); }
 
     // Data from an earlier load, to see whether a failed load keeps them.
-    static void markPreviousData() { Data.LotrList.push_back(TLotr{"ALT", "vorige Ladung"}); }
+    static void markPreviousData() { Data.StringTableList.push_back(TStringEntry{"ALT", "vorige Ladung"}); }
     static bool previousDataKept() {
-        return Data.LotrList.size() == 1 && Data.LotrList[0].Name == "ALT" && Data.ObjectList.empty();
+        return Data.StringTableList.size() == 1 && Data.StringTableList[0].Name == "ALT" && Data.ObjectList.empty();
     }
     static bool tinyDataLoaded() {
         return Data.ObjectList.size() == 1 && Data.ObjectList[0]->Name == "Testkrieger";

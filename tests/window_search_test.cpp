@@ -95,8 +95,8 @@ protected:
             o->Einheit = unit;
             Data.ObjectList.push_back(o);
         };
-        Data.LotrList.push_back({"OBJECT:GondorFighter", "Gondor-Soldaten"});
-        Data.LotrList.push_back({"OBJECT:IsengardFighter", "Uruk-hai"});
+        Data.StringTableList.push_back({"OBJECT:GondorFighter", "Gondor-Soldaten"});
+        Data.StringTableList.push_back({"OBJECT:IsengardFighter", "Uruk-hai"});
         add("GondorFighterHorde", "OBJECT:GondorFighter", "GondorFighter");
         add("GondorFighter", "OBJECT:GondorFighter", "");
         add("IsengardFighterHorde", "OBJECT:IsengardFighter", "IsengardFighter");

@@ -119,7 +119,7 @@ public:
             });
             for (const fs::path& file : files) {
                 const std::string name = platform::fromPath(file.lexically_relative(root_).generic_u8string());
-                std::vector<TLotr> entries;
+                std::vector<TStringEntry> entries;
                 std::string problem;
                 try {
                     const std::string& bytes = content(file);
@@ -128,7 +128,7 @@ public:
                     problem = e.what();
                 }
                 if (!problem.empty()) problems_.push_back({0, name, problem, name});
-                for (TLotr& entry : entries) strings_.push_back(std::move(entry));
+                for (TStringEntry& entry : entries) strings_.push_back(std::move(entry));
             }
         }
     }
@@ -295,7 +295,7 @@ public:
     std::string out_;
     std::size_t lines_ = 0;
     std::vector<SourceProblem> problems_;
-    std::vector<TLotr> strings_;
+    std::vector<TStringEntry> strings_;
 
 private:
     fs::path root_;

@@ -36,7 +36,7 @@ struct SourceText {
     std::vector<std::size_t> fileStarts;
     std::vector<SourceProblem> problems;
     // The entries of the folder's string tables (".str", then ".csf").
-    std::vector<TLotr> strings;
+    std::vector<TStringEntry> strings;
     // The data file; for a folder or a file with #include lines, the sum of
     // the sizes and the latest modification of every file read.
     SourceStamp stamp;

@@ -134,11 +134,11 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
     if (!source.strings.empty()) {
         // A label keeps its first entry, so that the search lists it once.
         std::unordered_set<std::string_view> labels;
-        for (const TLotr& entry : data->LotrList) labels.insert(entry.Name);
-        std::vector<TLotr> added;
-        for (const TLotr& entry : source.strings)
+        for (const TStringEntry& entry : data->StringTableList) labels.insert(entry.Name);
+        std::vector<TStringEntry> added;
+        for (const TStringEntry& entry : source.strings)
             if (labels.insert(entry.Name).second) added.push_back(entry);
-        data->LotrList.insert(data->LotrList.end(), added.begin(), added.end());
+        data->StringTableList.insert(data->StringTableList.end(), added.begin(), added.end());
     }
     if (data->ObjectList.empty()) throw LoadError(errorPrefix(source) + noObjectReason(text));
     // The lines are no longer needed; free them before the links are made.

@@ -112,7 +112,7 @@ struct LoadSource {
     std::shared_ptr<const LineMap> map;
     std::vector<std::size_t> fileStarts;
     std::vector<SourceProblem> problems;
-    std::vector<TLotr> strings;  // of the string-table files, after the data's own
+    std::vector<TStringEntry> strings;  // of the string-table files, after the data's own
     // The stamp of what was read; unset (empty path), the data file's now.
     SourceStamp stamp;
 };

@@ -343,23 +343,23 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
     // Only the notes look these up.
     const IndexedList armors(data.ArmorList);
     const IndexedList groups(data.ExperienceObjectList, NameCase::Exact, GroupName{});
-    std::optional<IndexedList<std::vector<TLotr>>> foldedTexts;
+    std::optional<IndexedList<std::vector<TStringEntry>>> foldedTexts;
     // Labels with a blank, by their first word folded: the game reads the
     // whole label line as the label, so a key that names the first word
     // finds nothing. Few tables have any; looked for only on a miss.
     std::optional<std::vector<std::pair<std::string, std::size_t>>> blankLabels;
-    auto labelWithBlank = [&](std::string_view name) -> const TLotr* {
+    auto labelWithBlank = [&](std::string_view name) -> const TStringEntry* {
         if (!blankLabels) {
             blankLabels.emplace();
-            for (std::size_t i = 0; i < data.LotrList.size(); ++i) {
-                const std::string& label = data.LotrList[i].Name;
+            for (std::size_t i = 0; i < data.StringTableList.size(); ++i) {
+                const std::string& label = data.StringTableList[i].Name;
                 const std::size_t blank = label.find(' ');
                 if (blank != std::string::npos) blankLabels->emplace_back(foldedCopy(label.substr(0, blank)), i);
             }
         }
         const std::string folded = foldedCopy(name);
         for (const auto& [word, i] : *blankLabels)
-            if (word == folded) return &data.LotrList[i];
+            if (word == folded) return &data.StringTableList[i];
         return nullptr;
     };
     for (const Pending& p : references_) {
@@ -385,12 +385,12 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
                 found = index.texts.first(target) != npos;
                 if (found) break;
                 // The game matches the label with A-Z case ignored.
-                if (!foldedTexts) foldedTexts.emplace(data.LotrList, NameCase::FoldAZ);
+                if (!foldedTexts) foldedTexts.emplace(data.StringTableList, NameCase::FoldAZ);
                 const std::size_t i = foldedTexts->first(target);
                 if (i == npos) {
                     // A button without text is common in the game's own
                     // data; only a label with a blank tells why.
-                    const TLotr* entry = labelWithBlank(target);
+                    const TStringEntry* entry = labelWithBlank(target);
                     found = p.role == NoteRole::ButtonLabel && !entry;
                     if (entry)
                         reason = " Die String-Tabelle hat das Label " + quoted(entry->Name) +
@@ -399,7 +399,7 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
                     break;
                 }
                 found = true;
-                const TLotr& entry = data.LotrList[i];
+                const TStringEntry& entry = data.StringTableList[i];
                 add(p.line, NoteKind::OtherSpelling, target,
                     recordText(data, p.owner, p.ownerIndex) +
                         (p.role == NoteRole::DisplayName ? ": Der DisplayName " : ": Der TextLabel ") + quoted(target) +

@@ -26,7 +26,7 @@ std::string dumpRegistries(const Registries& d, DumpNumber num) {
     std::ostringstream s;
     for (const auto& g : d.GameDataList) s << "macro " << g.Name << " = " << g.Wert << "\n";
     for (const auto& e : d.ExperienceObjectList) s << "group " << e.Experience << " : " << e.Name << "\n";
-    for (const auto& l : d.LotrList) s << "text " << l.Name << " = \"" << l.Wert << "\"\n";
+    for (const auto& l : d.StringTableList) s << "text " << l.Name << " = \"" << l.Wert << "\"\n";
     for (const auto& op : d.ObjectList) {
         const TObjecte& o = *op;
         s << "object " << o.Name << " parent=" << o.ChildObject << " display=" << o.DisplayName

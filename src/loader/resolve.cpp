@@ -136,19 +136,19 @@ void linkLevelModifiers(Registries& data, const IndexedRecords<TModifierList>& m
     }
 }
 
-void linkButtonTexts(Registries& data, const IndexedList<std::vector<TLotr>>& texts) {
+void linkButtonTexts(Registries& data, const IndexedList<std::vector<TStringEntry>>& texts) {
     // The game finds a label with A-Z case ignored; the exact spelling wins.
-    std::optional<IndexedList<std::vector<TLotr>>> folded;
+    std::optional<IndexedList<std::vector<TStringEntry>>> folded;
     for (auto& button : data.CommandButton) {
         for (const std::string& label : button->TextLabel) {
             std::size_t i = texts.first(label);
             if (i == npos) {
-                if (!folded) folded.emplace(data.LotrList, NameCase::FoldAZ);
+                if (!folded) folded.emplace(data.StringTableList, NameCase::FoldAZ);
                 i = folded->first(label);
             }
             if (i == npos) continue;
             if (!button->Label1.empty()) button->Label1 += '\t';
-            button->Label1 += data.LotrList[i].Wert;
+            button->Label1 += data.StringTableList[i].Wert;
         }
     }
 }
@@ -237,12 +237,13 @@ void orderByRank(TObjecte& object, const Registries& data) {
 // The game finds a string-table label with A-Z case ignored. A label
 // spelled otherwise is taken in the table's spelling, so that the report,
 // the export and the search find its text; the notes name both spellings.
-void matchDisplayLabels(Registries& data, const IndexedList<std::vector<TLotr>>& texts) {
-    std::optional<IndexedList<std::vector<TLotr>>> folded;
+void matchDisplayLabels(Registries& data, const IndexedList<std::vector<TStringEntry>>& texts) {
+    std::optional<IndexedList<std::vector<TStringEntry>>> folded;
     for (auto& object : data.ObjectList) {
         if (object->DisplayName.empty() || texts.first(object->DisplayName) != npos) continue;
-        if (!folded) folded.emplace(data.LotrList, NameCase::FoldAZ);
-        if (std::size_t i = folded->first(object->DisplayName); i != npos) object->DisplayName = data.LotrList[i].Name;
+        if (!folded) folded.emplace(data.StringTableList, NameCase::FoldAZ);
+        if (std::size_t i = folded->first(object->DisplayName); i != npos)
+            object->DisplayName = data.StringTableList[i].Name;
     }
 }
 
@@ -296,7 +297,7 @@ RegistryIndex::RegistryIndex(const Registries& data)
       buttons(data.CommandButton),
       modifierLists(data.ModifierList),
       levels(data.ExperienceLevelList),
-      texts(data.LotrList),
+      texts(data.StringTableList),
       experienceGroups(data.ExperienceObjectList),
       experienceTargets(data.ExperienceList) {}
 

@@ -28,7 +28,7 @@ struct RegistryIndex {
     IndexedRecords<TCommandButton> buttons;
     IndexedRecords<TModifierList> modifierLists;
     IndexedRecords<TExperienceLevel> levels;
-    IndexedList<std::vector<TLotr>> texts;
+    IndexedList<std::vector<TStringEntry>> texts;
     IndexedList<std::vector<TExperienceObject>> experienceGroups;  // the object names of non-numeric #define lines
     IndexedList<std::vector<TExperience>> experienceTargets;       // the TargetNames of experience levels
 };

@@ -306,13 +306,13 @@ void Scanner::unterminatedQuote() {
 
 void Scanner::stringTableEntry() {
     if (w_.size() < 2 || w_.front() != '"' || w_.back() != '"') return;
-    TLotr entry;
+    TStringEntry entry;
     // The label line is taken raw: a comment on it stays part of the label.
     toUtf8(previousRaw_, label_);
     entry.Name.assign(trim(label_));
     entry.Wert.assign(w_.substr(1, w_.size() - 2));
     entry.Line = static_cast<LineNo>(line_ - 1);
-    data_.LotrList.push_back(std::move(entry));
+    data_.StringTableList.push_back(std::move(entry));
 }
 
 void Scanner::defineLine() {

@@ -43,10 +43,10 @@ void appendUtf8(std::uint32_t c, std::string& out) {
 
 }  // namespace
 
-std::vector<TLotr> readStrTable(std::string_view bytes) {
-    std::vector<TLotr> entries;
+std::vector<TStringEntry> readStrTable(std::string_view bytes) {
+    std::vector<TStringEntry> entries;
     enum class State { Label, Text, Quoted, End } state = State::Label;
-    TLotr entry;
+    TStringEntry entry;
     std::string line;
     line_breaks::forEachLine(bytes, [&](std::string_view raw) {
         toUtf8(raw, line);
@@ -87,8 +87,8 @@ std::vector<TLotr> readStrTable(std::string_view bytes) {
     return entries;
 }
 
-std::vector<TLotr> readCsfTable(std::string_view bytes, std::string& problem) {
-    std::vector<TLotr> entries;
+std::vector<TStringEntry> readCsfTable(std::string_view bytes, std::string& problem) {
+    std::vector<TStringEntry> entries;
     std::size_t at = 0;
     auto fail = [&](const std::string& what) {
         problem = what + " (ab Byte " + std::to_string(at) + "); die Eintr\xC3\xA4ge danach fehlen.";
@@ -117,7 +117,7 @@ std::vector<TLotr> readCsfTable(std::string_view bytes, std::string& problem) {
         std::uint32_t count, length;
         if (!readInt(count) || !readInt(length) || bytes.size() - at < length)
             return fail("Ein Label der CSF-Datei ist abgeschnitten");
-        TLotr entry;
+        TStringEntry entry;
         entry.Name.assign(bytes.substr(at, length));
         at += length;
         for (std::uint32_t s = 0; s < count; ++s) {

@@ -11,9 +11,9 @@
 // A ".str" file: a label line, the text in double quotes (over several
 // lines if need be; \n, \t, \" and \\ are escapes; "= sound" after the
 // closing quote is ignored), then END. ";" and "//" start comments.
-std::vector<TLotr> readStrTable(std::string_view bytes);
+std::vector<TStringEntry> readStrTable(std::string_view bytes);
 
 // A ".csf" file, little-endian. Returns the entries read before a fault; a
 // truncated or foreign file sets `problem` to a German text naming the byte
 // offset.
-std::vector<TLotr> readCsfTable(std::string_view bytes, std::string& problem);
+std::vector<TStringEntry> readCsfTable(std::string_view bytes, std::string& problem);

@@ -281,7 +281,7 @@ struct TGame {
     LineNo Line = 0;
 };
 
-struct TLotr {
+struct TStringEntry {
     std::string Name;
     std::string Wert;
     LineNo Line = 0;  // the label's line

@@ -32,7 +32,7 @@ struct Registries {
     std::shared_ptr<const LineMap> Lines;
     std::vector<TGame> GameDataList;
     std::vector<Ref<TObjecte>> ObjectList;
-    std::vector<TLotr> LotrList;
+    std::vector<TStringEntry> StringTableList;
     std::vector<Ref<TWeapon>> WeaponList;
     std::vector<Ref<TArmor>> ArmorList;
     std::vector<TExperience> ExperienceList;

@@ -159,7 +159,7 @@ struct RowValues {
 class RowMaker {
 public:
     RowMaker(const Registries& data, const ExportOptions& options, const TObjecte* target)
-        : data_(data), options_(options), target_(target), textByLabel_(data.LotrList) {
+        : data_(data), options_(options), target_(target), textByLabel_(data.StringTableList) {
         wanted_.insert(options.Upgrades.begin(), options.Upgrades.end());
     }
 
@@ -173,8 +173,8 @@ public:
         }
         row.primaryFound = true;
         row.side = primary->Side;
-        if (std::size_t text = textByLabel_.first(data_.LotrList, primary->DisplayName); text != NameIndex::npos)
-            row.displayText = data_.LotrList[text].Wert;
+        if (std::size_t text = textByLabel_.first(data_.StringTableList, primary->DisplayName); text != NameIndex::npos)
+            row.displayText = data_.StringTableList[text].Wert;
         const bool horde = !primary->Einheit.empty();
         row.unit = primary->Einheit;
         row.unitText = row.unit;

@@ -23,13 +23,13 @@ struct DisplayLabel {
 SearchIndex::SearchIndex(const Registries& data)
     : objects_(data.ObjectList.data()),
       objectCount_(data.ObjectList.size()),
-      entries_(data.LotrList.data()),
-      entryCount_(data.LotrList.size()) {
+      entries_(data.StringTableList.data()),
+      entryCount_(data.StringTableList.size()) {
     std::size_t total = 0;
-    for (const TLotr& entry : data.LotrList) total += entry.Wert.size() + 1;
+    for (const TStringEntry& entry : data.StringTableList) total += entry.Wert.size() + 1;
     folded_.reserve(total);
-    start_.reserve(data.LotrList.size() + 1);
-    for (const TLotr& entry : data.LotrList) {
+    start_.reserve(data.StringTableList.size() + 1);
+    for (const TStringEntry& entry : data.StringTableList) {
         start_.push_back(folded_.size());
         for (char c : entry.Wert) folded_.push_back(c == '\n' ? '\r' : foldAscii(c));
         folded_.push_back('\n');
@@ -37,19 +37,19 @@ SearchIndex::SearchIndex(const Registries& data)
     start_.push_back(folded_.size());
 
     objectsByLabel_ = NameIndex(data.ObjectList, NameCase::Exact, DisplayLabel{});
-    firstObject_.reserve(data.LotrList.size());
-    for (const TLotr& entry : data.LotrList)
+    firstObject_.reserve(data.StringTableList.size());
+    for (const TStringEntry& entry : data.StringTableList)
         firstObject_.push_back(objectsByLabel_.first(data.ObjectList, entry.Name, DisplayLabel{}));
 }
 
 bool SearchIndex::matches(const Registries& data) const {
     return objects_ == data.ObjectList.data() && objectCount_ == data.ObjectList.size() &&
-           entries_ == data.LotrList.data() && entryCount_ == data.LotrList.size();
+           entries_ == data.StringTableList.data() && entryCount_ == data.StringTableList.size();
 }
 
 bool SearchIndex::addLines(const Registries& data, std::size_t entry, std::vector<std::string>& lines,
                            std::size_t limit) const {
-    const std::string& text = data.LotrList[entry].Wert;
+    const std::string& text = data.StringTableList[entry].Wert;
     for (std::size_t object = firstObject_[entry]; object != NameIndex::npos; object = objectsByLabel_.next(object)) {
         if (lines.size() >= limit) return false;
         const std::string& name = data.ObjectList[object]->Name;
