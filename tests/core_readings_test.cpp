@@ -429,7 +429,7 @@ TEST(Readings, ChildTakesItsParentsCategories) {
     // Before: only GondorFighter was a unit, and the hero list was its mounted form's alone.
     EXPECT_EQ(lists.Einheiten, (StringList{"GondorFighter", "GondorFighter_Summoned", "GondorFighter_Patrol"}));
     EXPECT_EQ(lists.Helden, (StringList{"GondorFighter_Mounted"}));
-    EXPECT_EQ(object(*data, "GondorFighter_Patrol").KindOf, "INFANTRY");
+    EXPECT_EQ(data->kindOfText(object(*data, "GondorFighter_Patrol")), "INFANTRY");
     const ExportTable exported = exportObjects(*data, lists.Einheiten, ExportOptions{});
     ASSERT_EQ(exported.Rows.size(), 3u);
     EXPECT_EQ(exported.Rows.at(2).at(0).Text, "GondorFighter_Patrol");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "loader/resolve.h"
 #include "loader/scanner.h"
@@ -199,15 +200,16 @@ bool noteOnlyInforms(NoteKind kind) {
 LoadNotes::LoadNotes(std::size_t capPerKind) : cap_(capPerKind) {}
 
 void LoadNotes::expectLines(std::size_t lineCount) {
-    // Files of the game's kind hold a reference every twenty lines or so,
-    // each name some twenty bytes long.
-    references_.reserve(lineCount / 16);
-    names_.reserve(lineCount + lineCount / 2);
+    // Files of the game's kind hold a reference every sixteen lines or so,
+    // each name some twenty-four bytes long. With room to spare: a list that
+    // outgrows its room doubles, and for a moment is there three times.
+    references_.reserve(lineCount / 14);
+    names_.reserve(lineCount + 3 * lineCount / 4);
 }
 
 std::size_t LoadNotes::expectedBytes(std::size_t lineCount) {
     // What expectLines reserves, and as much again for what finish builds.
-    return 2 * (lineCount / 16 * sizeof(Pending) + lineCount + lineCount / 2);
+    return 2 * (lineCount / 14 * sizeof(Pending) + lineCount + 3 * lineCount / 4);
 }
 
 bool LoadNotes::keep(std::size_t line, std::string_view s, Text& text) {
@@ -343,7 +345,25 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
     // Only the notes look these up.
     const IndexedList armors(data.ArmorList);
     const IndexedList groups(data.ExperienceObjectList, NameCase::Exact, GroupName{});
-    std::optional<IndexedList<std::vector<TStringEntry>>> foldedTexts;
+    // The labels missed as spelled, folded, with the first entry that
+    // matches them with A-Z case ignored: one walk over the table finds
+    // them all. An index of the whole table would cost more memory than
+    // the notes themselves, and buttons without text are common.
+    std::unordered_map<std::string, std::size_t> missedLabels;
+    for (const Pending& p : references_)
+        if ((p.role == NoteRole::DisplayName || p.role == NoteRole::ButtonLabel) &&
+            index.texts.first(kept(p.name)) == npos)
+            missedLabels.emplace(foldedCopy(kept(p.name)), npos);
+    if (!missedLabels.empty()) {
+        std::string folded;
+        for (std::size_t i = 0; i < data.StringTableList.size(); ++i) {
+            const std::string& label = data.StringTableList[i].Name;
+            folded.assign(label);
+            foldInPlace(folded);
+            const auto found = missedLabels.find(folded);
+            if (found != missedLabels.end() && found->second == npos) found->second = i;
+        }
+    }
     // Labels with a blank, by their first word folded: the game reads the
     // whole label line as the label, so a key that names the first word
     // finds nothing. Few tables have any; looked for only on a miss.
@@ -385,8 +405,7 @@ void LoadNotes::checkReferences(const Registries& data, const RegistryIndex& ind
                 found = index.texts.first(target) != npos;
                 if (found) break;
                 // The game matches the label with A-Z case ignored.
-                if (!foldedTexts) foldedTexts.emplace(data.StringTableList, NameCase::FoldAZ);
-                const std::size_t i = foldedTexts->first(target);
+                const std::size_t i = missedLabels.at(foldedCopy(target));
                 if (i == npos) {
                     // A button without text is common in the game's own
                     // data; only a label with a blank tells why.

@@ -26,6 +26,15 @@ void Scanner::addUpgrade(TObjecte& object, std::string_view name) {
     if (upgradeSeen_.emplace(name).second) list.emplace_back(name);
 }
 
+std::uint32_t Scanner::kindOfNumber(std::string_view text) {
+    const auto found = kindOfNumbers_.find(text);
+    if (found != kindOfNumbers_.end()) return found->second;
+    data_.KindOfTexts.emplace_back(text);
+    const auto number = static_cast<std::uint32_t>(data_.KindOfTexts.size());
+    kindOfNumbers_.emplace(data_.KindOfTexts.back(), number);
+    return number;
+}
+
 void Scanner::objectHeader() {
     const BlockKind kind = header_.kind;
     if (kind != BlockKind::Object && kind != BlockKind::ChildObject && kind != BlockKind::ObjectReskin) return;
@@ -86,7 +95,7 @@ void Scanner::objectKeys() {
     // (a healing aura, say) name the kinds they act on with the same key.
     if (object->KindOfLine == 0 && startsWith(w_, "KindOf")) {
         if (trimmedValue("KindOf")) {
-            object->KindOf.assign(w_);
+            object->KindOf = kindOfNumber(w_);
             object->KindOfLine = lineNo();
         }
         fresh();

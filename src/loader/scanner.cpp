@@ -33,7 +33,7 @@ void fileKindOf(std::string_view text, const std::string& name, CategoryLists& l
 
 void fileCategories(const Registries& data, CategoryLists& lists) {
     for (const auto& object : data.ObjectList)
-        if (object->KindOfLine != 0) fileKindOf(object->KindOf, object->Name, lists);
+        if (object->KindOf != 0) fileKindOf(data.kindOfText(*object), object->Name, lists);
 }
 
 Scanner::Scanner(Registries& data, CategoryLists& lists, const StringList& nuggetList)

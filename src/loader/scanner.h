@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -172,6 +173,15 @@ private:
     // block of a name, so a later one adds no TargetNames.
     std::unordered_set<std::string> levelNames_;
     bool LevelRepeated = false;
+
+    // The number of each KindOf text in Registries::KindOfTexts, looked up
+    // by the line's view without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> kindOfNumbers_;
+    std::uint32_t kindOfNumber(std::string_view text);
 
     // Upgrade names already listed for the last object.
     const TObjecte* upgradeOwner_ = nullptr;

@@ -72,7 +72,7 @@ TObjectFilter readObjectFilter(std::string_view text) {
     return filter;
 }
 
-std::string_view kindOfWords(const Registries&, const TObjecte& object) { return object.KindOf; }
+std::string_view kindOfWords(const Registries& data, const TObjecte& object) { return data.kindOfText(object); }
 
 const TObjectFilter* filterOf(const Registries& data, const TDamageNugget& nugget) {
     if (nugget.Filter == 0 || nugget.Filter > data.ObjectFilters.size()) return nullptr;

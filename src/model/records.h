@@ -253,8 +253,10 @@ struct TObjecte {
     LineNo BuildVariationsLine = 0;
     std::string ChildObject;
     // The words of the object's KindOf line (its first), or its parent's
-    // where its own block has none: the game copies a parent whole.
-    std::string KindOf;
+    // where its own block has none: the game copies a parent whole. One more
+    // than its place in Registries::KindOfTexts, 0 for none: thousands of
+    // objects share a handful of KindOf lines.
+    std::uint32_t KindOf = 0;
     LineNo KindOfLine = 0;
     bool CrushDamageAdd = true;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/line_map.h"
@@ -42,6 +43,11 @@ struct Registries {
     std::vector<Ref<TCommandSet>> CommandSet;
     std::vector<Ref<TCommandButton>> CommandButton;
     std::vector<Ref<TStances>> Stances;
+    // Each KindOf text once (TObjecte::KindOf).
+    StringList KindOfTexts;
+    std::string_view kindOfText(const TObjecte& object) const {
+        return object.KindOf == 0 ? std::string_view() : std::string_view(KindOfTexts[object.KindOf - 1]);
+    }
     // The SpecialObjectFilters of the damage nuggets (TDamageNugget::Filter).
     std::vector<TObjectFilter> ObjectFilters;
 
