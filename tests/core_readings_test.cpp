@@ -32,6 +32,18 @@ Read number(const std::string& name, double TObjecte::*field) {
     return [=](const Registries& d) { return FloatToStr(object(d, name).*field); };
 }
 
+// The Herkunft of a unit (with its horde, if any) as text, its steps
+// showing the lines as written.
+std::string herkunftOf(const Registries& data, const Lines& lines, const std::string& unit,
+                       const std::string& horde = {}) {
+    HerkunftRequest request;
+    request.Object = unit;
+    request.Horde = horde;
+    Herkunft h = herkunft(data, request);
+    addSourceLines(h, data, lines);
+    return herkunftText(h);
+}
+
 struct Case {
     const char* reading;
     Lines lines;
@@ -303,11 +315,7 @@ TEST(Readings, HerkunftShowsEachStep) {
                       "Armor Rinde", "FlankedPenalty = #SUBTRACT( 160% 40% ) ; Flanke", "End"};
     dir.write("daten.ini", crlf(lines));
     const auto data = loadData({"daten.ini"});
-    HerkunftRequest request;
-    request.Object = "Bogner";
-    Herkunft h = herkunft(*data, request);
-    addSourceLines(h, *data, lines);
-    const std::string text = herkunftText(h);
+    const std::string text = herkunftOf(*data, lines, "Bogner");
     for (const char* step : {"Makro KURZ (#define in Zeile 2) = 3000", "Makro LANG (#define lang in Zeile 3) = 5000",
                              "Bereich Min:KURZ Max:LANG: Mitte von 3000 und 5000 = 4000",
                              "Rest der Zeile ignoriert: \"originally 300\"", "Anteil PIERCE (Zeile 23: Damage = 20)", "#SUBTRACT( 1,6 0,4 ) = 1,2"})
@@ -365,12 +373,7 @@ TEST(Readings, HordeOfABuildVariationsUnit) {
     ASSERT_NE(health, compared.Rows.end());
     EXPECT_EQ(health->One.Number, 80);
 
-    HerkunftRequest request;
-    request.Object = "Buerger";
-    request.Horde = "Buergerhorde";
-    Herkunft h = herkunft(*data, request);
-    addSourceLines(h, *data, lines);
-    const std::string history = herkunftText(h);
+    const std::string history = herkunftOf(*data, lines, "Buerger", "Buergerhorde");
     EXPECT_NE(history.find("Variante BuergerA = 1\n      Zeile 12 (Buerger): BuildVariations = BuergerA BuergerB "
                            "BuergerC ; BuergerD"),
               std::string::npos)
@@ -395,12 +398,7 @@ TEST(Readings, OneUnitOnSeveralPayloadLines) {
     EXPECT_TRUE(hasLine(pair.Panes.Main, "Au\xC3\x9F" "erdem in der Horde: 2 \xC3\x97 CivilianB"));
     EXPECT_EQ(pair.Members.size(), 1u);
 
-    HerkunftRequest request;
-    request.Object = "CivilianA";
-    request.Horde = "Dorf";
-    Herkunft h = herkunft(*data, request);
-    addSourceLines(h, *data, lines);
-    const std::string history = herkunftText(h);
+    const std::string history = herkunftOf(*data, lines, "CivilianA", "Dorf");
     EXPECT_NE(history.find("Anzahl = 3\n      Zeile 8 (Dorf): InitialPayload = CivilianA 1"), std::string::npos)
         << history;
     for (const char* step : {"Anteil InitialPayload (Zeile 10: InitialPayload = CivilianA 1)  \xE2\x86\x92 1",
