@@ -53,6 +53,18 @@ bool lastAccessTime(const std::string& path, LocalTime& time);
 bool isRegularFile(const std::string& path);
 bool isFolder(const std::string& path);
 
+// Which file or folder a path names: the same for every spelling of it (a
+// relative path, "..", another case where the file system ignores case, a
+// symbolic link, which is followed), different for two files.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint32_t links = 0;  // hard links to the file (names in folders)
+    bool sameFile(const FileIdentity& other) const { return device == other.device && file == other.file; }
+};
+// False when the path names nothing that can be asked.
+bool fileIdentity(const std::string& path, FileIdentity& identity);
+
 struct FolderEntry {
     std::string name;
     bool folder = false;
