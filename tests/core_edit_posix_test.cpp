@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edit/edit_files.h"
+#include "edit/edit_list.h"
 #include "edit/unified_diff.h"
 #include "loader/load.h"
 #include "loader/text_file.h"
@@ -124,6 +125,42 @@ TEST_F(Patch, ThePatchedSampleLoadsWithTheNewValues) {
     ASSERT_NE(fighter, nullptr);
     EXPECT_EQ(fighter->Health, 250);
     EXPECT_EQ(fighter->BuildCost, 35);
+}
+
+TEST_F(Patch, EditsGoThroughASymbolicLinkAndNotIntoAFileOfSeveralNames) {
+    // Two mods share one data file through links, one of them through a
+    // link to a link; the write must reach the shared file and leave both
+    // links in place, with no temporary file left beside either.
+    fs::create_directories("geteilt");
+    fs::create_directories("mod");
+    dir.write("geteilt/daten.ini", "Armor = SLASH 50%\r\n");
+    fs::create_symlink("../geteilt/daten.ini", "mod/daten.ini");
+    fs::create_symlink("mod/daten.ini", "zweiter.ini");
+    load("zweiter.ini");
+    edit("zweiter.ini", 1, "50%", "40%");
+    EXPECT_EQ(writeEdits(list), std::vector<std::string>{"zweiter.ini"});
+    EXPECT_TRUE(fs::is_symlink("zweiter.ini"));
+    EXPECT_TRUE(fs::is_symlink("mod/daten.ini"));
+    EXPECT_EQ(dir.read("geteilt/daten.ini"), "Armor = SLASH 40%\r\n");
+    EXPECT_EQ(filesUnder("geteilt"), std::vector<std::string>{"daten.ini"});
+    EXPECT_EQ(std::distance(fs::directory_iterator("mod"), fs::directory_iterator()), 1);
+
+    // A hard link: replacing one name would part it from the other, which
+    // would keep the old values; nothing is written.
+    fs::create_hard_link("geteilt/daten.ini", "fest.ini");
+    EditList hard;
+    hard.addFile("fest.ini", readAsLoaded(stampOf("fest.ini")), stampOf("fest.ini"));
+    ASSERT_TRUE(hard.add({"fest.ini", 1, EditRequest::npos, 0, "40%", "30%"}));
+    try {
+        writeEdits(hard);
+        ADD_FAILURE() << "written";
+    } catch (const EditError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Die Datei \"fest.ini\" hat 2 Namen (feste Verkn\xC3\xBCpfung, Hardlink): Geschrieben w\xC3\xBC"
+                  "rde sie von den anderen Namen getrennt, die die alten Werte behielten. Es wurde nichts geschrieben.");
+    }
+    EXPECT_EQ(dir.read("fest.ini"), "Armor = SLASH 40%\r\n");
+    EXPECT_EQ(fs::hard_link_count("fest.ini"), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "edit/unified_diff.h"
+#include "loader/platform.h"
 #include "loader/text_file.h"
 
 namespace {
@@ -85,6 +86,14 @@ std::vector<std::string> writeEdits(EditList& edits) {
         // Size and time can stay the same across a change (a file system
         // with coarse times, a tool that sets the time back).
         if (now != edits.loadedBytes(path)) throw changedSinceLoad(path, nothing);
+        // The new bytes replace the file under this one name: its other names
+        // would keep the old bytes. Written in place instead, a failure on the
+        // way would leave the file half written under every name.
+        platform::FileIdentity identity;
+        if (platform::fileIdentity(path, identity) && identity.links > 1)
+            throw EditError("Die Datei \"" + path + "\" hat " + std::to_string(identity.links) +
+                            " Namen (feste Verkn\xC3\xBCpfung, Hardlink): Geschrieben w\xC3\xBCrde sie von den "
+                            "anderen Namen getrennt, die die alten Werte behielten. Es wurde nichts geschrieben.");
     }
     std::vector<std::string> written;
     for (const std::string& path : files) {

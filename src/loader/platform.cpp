@@ -137,6 +137,33 @@ bool fileIdentity(const std::string& path, FileIdentity& identity) {
     return true;
 }
 
+std::string linkTarget(const std::string& path) {
+    if (path.empty()) return path;
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+    const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    if (n >= target.size()) {
+        target.resize(n + 1);
+        n = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(file);
+    if (n == 0 || n >= target.size()) return path;
+    target.resize(n);
+    // The final name comes in the long form; the short one is what every
+    // other call takes and what a message shows.
+    if (target.rfind(L"\\\\?\\UNC\\", 0) == 0) target = L"\\\\" + target.substr(8);
+    else if (target.rfind(L"\\\\?\\", 0) == 0) target = target.substr(4);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, target.data(), static_cast<int>(target.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, target.data(), static_cast<int>(target.size()), out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
 bool modificationTicks(const std::string& path, std::int64_t& ticks) {
     // The C library's stat keeps whole seconds only; the file system keeps
     // 100 ns steps since 1601.
@@ -290,6 +317,23 @@ bool fileIdentity(const std::string& path, FileIdentity& identity) {
     identity.file = static_cast<std::uint64_t>(st.st_ino);
     identity.links = static_cast<std::uint32_t>(st.st_nlink);
     return true;
+}
+
+std::string linkTarget(const std::string& path) {
+    std::string current = path;
+    // The system's own limit on links in a row; past it the chain is a loop.
+    for (int step = 0; step < 40; ++step) {
+        struct stat st {};
+        if (current.empty() || ::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return path;
+        const std::string target(buffer.data(), static_cast<std::size_t>(n));
+        const std::size_t slash = current.find_last_of('/');
+        // A relative target is meant from the link's own folder.
+        current = target.front() == '/' || slash == std::string::npos ? target : current.substr(0, slash + 1) + target;
+    }
+    return path;
 }
 
 bool modificationTicks(const std::string& path, std::int64_t& ticks) {

@@ -65,6 +65,11 @@ struct FileIdentity {
 // False when the path names nothing that can be asked.
 bool fileIdentity(const std::string& path, FileIdentity& identity);
 
+// The file that a symbolic link at `path` leads to, through every link on
+// the way; `path` itself when it is no link, or when a link leads nowhere
+// that can be named (a loop).
+std::string linkTarget(const std::string& path);
+
 struct FolderEntry {
     std::string name;
     bool folder = false;

@@ -184,9 +184,13 @@ void writeFile(const std::string& path, std::string_view bytes) {
     // replaces the old file in one step: a full disk, a crash or a refusal
     // leaves at most a stray temporary file, never a short file, and the old
     // file stays whole until the new one is complete.
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A symbolic link stays a link: the rename would put a plain file in its
+    // place and leave the file it shares untouched, so the file it leads to
+    // is written, with the temporary file in that file's folder.
+    const std::string target = platform::linkTarget(path);
+    const std::size_t slash = target.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     auto fail = [&](const std::string& what, int code) -> FileError {
         return FileError("Die Datei \"" + path + "\" " + what + ": " + systemErrorText(code) + ".");
     };
@@ -200,7 +204,7 @@ void writeFile(const std::string& path, std::string_view bytes) {
         if (error && (error != EEXIST || attempt >= 100)) throw fail("kann nicht erstellt werden", error);
     }
     // A file that is replaced keeps its permissions.
-    platform::keepPermissionsOf(path, fd);
+    platform::keepPermissionsOf(target, fd);
 
     const std::string_view firstHalf = bytes.substr(0, bytes.size() / 2);
     int error = platform::writeAll(fd, firstHalf);
@@ -213,7 +217,7 @@ void writeFile(const std::string& path, std::string_view bytes) {
         throw fail("konnte nicht vollst\xC3\xA4ndig geschrieben werden", error);
     }
     error = injectedFault(WriteStep::Renaming);
-    if (!error) error = platform::replaceFile(temp, path);
+    if (!error) error = platform::replaceFile(temp, target);
     if (error) {
         platform::removeFile(temp);
         throw fail("kann nicht ersetzt werden", error);
