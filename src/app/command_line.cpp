@@ -24,8 +24,10 @@
 #include "commands/setze.h"
 #include "edit/edit_files.h"
 #include "loader/check_command.h"
+#include "loader/copy_record.h"
 #include "loader/data_file.h"
 #include "loader/data_source.h"
+#include "loader/loaded_files.h"
 #include "loader/text_file.h"
 #include "model/text.h"
 #include "report/compare.h"
@@ -467,9 +469,25 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         }
         call.edited = &edits->Bytes;
     }
+    // An output onto a file the command read would replace the modder's
+    // data with a table or a diff: refused before anything is written.
+    auto refuseLoadedFiles = [&](std::ostream& err) {
+        std::vector<std::string> loaded;
+        for (const auto& data : keptUntilExit())
+            for (std::string& file : filesOfLoad(*data)) loaded.push_back(std::move(file));
+        try {
+            for (const std::string* output : {&call.output, &call.patch})
+                if (!output->empty()) refuseLoadedFile(*output, loaded);
+        } catch (const FileError& e) {
+            err << "Fehler: " << e.what() << '\n';
+            return false;
+        }
+        return true;
+    };
     // The patch goes besides the mode's output, once that is done.
     auto writePatch = [&](int code) {
         if (call.patch.empty() || code == kExitLoadFailed) return code;
+        if (!refuseLoadedFiles(err)) return kExitOutputFailed;
         try {
             savePatch(edits->List, edits->BaseFolder, call.patch);
         } catch (const std::exception& e) {
@@ -492,6 +510,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         err << "Fehler: " << germanText(e) << '\n';
         return kExitLoadFailed;
     }
+    if (!refuseLoadedFiles(err)) return kExitOutputFailed;
     try {
         if (call.output.empty()) {
             out << result;
@@ -527,6 +546,11 @@ std::optional<std::string> missingDisplay() {
 }
 
 void saveWholeFile(const QString& path, const std::string& bytes) { writeFile(path.toStdString(), bytes); }
+
+void refuseDataInUse(const QString& path) {
+    const std::string copy = Data.Source.Copy ? findCopy(kVariablen, Data.Source.Path).path : std::string();
+    refuseLoadedFile(path.toStdString(), filesOfLoad(Data, copy));
+}
 
 std::string sha256OfFile(const std::string& path) {
     // A folder's checksum is that of its lines in reading order.

@@ -48,6 +48,11 @@ std::optional<std::string> missingDisplay();
 // name stays as it was when writing fails. Throws FileError.
 void saveWholeFile(const QString& path, const std::string& bytes);
 
+// Throws FileError when `path` names one of the files the data in use
+// (`Data`) were read from, or the optimized copy that stood in for them: a
+// save of the window never replaces the modder's data.
+void refuseDataInUse(const QString& path);
+
 // Upgrade names separated by ",", each trimmed, empty ones left out.
 StringList splitUpgrades(const std::string& text);
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "app/changes_window.h"
+#include "app/command_line.h"
 #include "app/check_list.h"
 #include "app/dialogs.h"
 #include "app/guard.h"
@@ -466,6 +467,7 @@ void TForm1::savePatchClick() {
         const QString path = dialogs().saveFileName(QStringLiteral("Als Patch speichern"), proposed,
                                                     QStringLiteral("Patch (*.patch *.diff);;Alle Dateien (*)"));
         if (path.isEmpty()) return;
+        refuseDataInUse(path);
         savePatch(e.list, e.baseFolder, path.toStdString());
         e.saved = e.changes;
         const std::size_t files = e.list.changedFiles().size();

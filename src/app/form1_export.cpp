@@ -62,6 +62,7 @@ void TForm1::Button15Click() {
 }
 
 ExportTable TForm1::Exportieren(const QString& path) {
+    refuseDataInUse(path);
     // The objects of the lists the last load wrote, as the name edits offer them.
     std::map<std::string, StringList> lists;
     const StringList names = categoryObjects(

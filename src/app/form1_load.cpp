@@ -35,6 +35,7 @@
 #include "commands/herkunft_file.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
+#include "loader/loaded_files.h"
 #include "loader/optimize.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
@@ -295,7 +296,9 @@ void TForm1::Analysieren() {
         // load: a load the window has stopped meanwhile writes nothing.
         outcome.loaded = loadDataWithReport(options, progress);
         checkpoint();
-        outcome.loaded.listFilesProblem = writeLoadFiles(options.variablen, outcome.loaded.lists, options.notes);
+        outcome.loaded.listFilesProblem =
+            writeLoadFiles(options.variablen, outcome.loaded.lists, options.notes,
+                           filesOfLoad(*outcome.loaded.data, outcome.loaded.fileRead));
     });
 }
 

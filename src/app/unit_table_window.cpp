@@ -533,6 +533,7 @@ void TUnitTableWindow::updateChart() {
 }
 
 void TUnitTableWindow::exportShown(const QString& path) const {
+    refuseDataInUse(path);
     ExportTable shown;
     const ExportTable& table = model_->table();
     const QHeaderView* header = Table->horizontalHeader();

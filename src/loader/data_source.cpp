@@ -119,6 +119,7 @@ public:
             });
             for (const fs::path& file : files) {
                 const std::string name = platform::fromPath(file.lexically_relative(root_).generic_u8string());
+                map_->Tables.push_back(platform::fromPath(file));
                 std::vector<TStringEntry> entries;
                 std::string problem;
                 try {

@@ -7,6 +7,7 @@
 #include "loader/copy_record.h"
 #include "loader/data_file.h"
 #include "loader/heap.h"
+#include "loader/loaded_files.h"
 #include "loader/platform.h"
 #include "loader/resolve.h"
 #include "loader/scanner.h"
@@ -17,7 +18,7 @@ namespace {
 // Writes every list file it can; a file that cannot be written must not
 // keep the others from being written. Returns the message for the user, or
 // an empty text when all were written.
-std::string writeListFiles(const std::string& folder, const CategoryLists& lists) {
+std::string writeListFiles(const std::string& folder, const CategoryLists& lists, const std::vector<std::string>& loaded) {
     const std::pair<const char*, const StringList*> files[] = {
         {"Test.txt", &lists.Test},           {"Alle.txt", &lists.ObjectText},  {"Eggs.txt", &lists.Eggs},
         {"Geb\xC3\xA4" "ude.txt", &lists.Structure}, {"Einheiten.txt", &lists.Einheiten},
@@ -28,6 +29,7 @@ std::string writeListFiles(const std::string& folder, const CategoryLists& lists
     std::string firstReason;
     for (const auto& [name, list] : files) {
         try {
+            refuseLoadedFile(folder + name, loaded);
             writeTextLines(folder + name, *list);
         } catch (const FileError& e) {
             failed += failed.empty() ? "" : ", ";
@@ -200,12 +202,14 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
     return result;
 }
 
-std::string writeLoadFiles(const std::string& variablen, const CategoryLists& lists, const LoadNotes* notes) {
-    std::string problem = writeListFiles(variablen, lists);
+std::string writeLoadFiles(const std::string& variablen, const CategoryLists& lists, const LoadNotes* notes,
+                           const std::vector<std::string>& loaded) {
+    std::string problem = writeListFiles(variablen, lists, loaded);
     // Like the name lists, a notes file that cannot be written costs the
     // file, not the data or the notes in the window.
     if (notes) {
         try {
+            refuseLoadedFile(variablen + "Hinweise.txt", loaded);
             writeNotesFile(variablen + "Hinweise.txt", *notes);
         } catch (const FileError& e) {
             if (!problem.empty()) problem += "\r\n\r\n";
@@ -218,7 +222,8 @@ std::string writeLoadFiles(const std::string& variablen, const CategoryLists& li
 std::unique_ptr<Registries> loadData(const LoadOptions& options, const ProgressFn& progress) {
     LoadResult result = loadDataWithReport(options, progress);
     if (options.writeListFiles) {
-        const std::string problem = writeLoadFiles(options.variablen, result.lists, options.notes);
+        const std::string problem =
+            writeLoadFiles(options.variablen, result.lists, options.notes, filesOfLoad(*result.data, result.fileRead));
         if (!problem.empty()) throw FileError(problem);
     }
     return std::move(result.data);

@@ -22,6 +22,8 @@ struct LineMap {
     std::vector<std::string> Files;
     // The absolute paths of the same files, for an editor.
     std::vector<std::string> Absolute;
+    // The absolute paths of the string tables read, which no line names.
+    std::vector<std::string> Tables;
     // Index 0 of Files names no file in texts: a single data file keeps
     // naming its lines as "Zeile N" alone.
     bool FirstIsOwnFile = false;
