@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "commands/export_file.h"
 #include "commands/herkunft_file.h"
 #include "loader/data_source.h"
 #include "loader/load.h"
+#include "loader/loaded_files.h"
 #include "loader/optimize.h"
 #include "loader/string_tables.h"
 #include "report/herkunft.h"
@@ -189,6 +191,63 @@ TEST(ModFolder, HerkunftNamesTheFileOfEachLine) {
     Herkunft later = herkunft(*load.data, request);
     addSourceLines(later, *load.data);
     EXPECT_FALSE(later.Warning.empty());
+}
+
+TEST(ModFolder, NoOutputLandsOnAFileTheLoadRead) {
+    TempWorkDir dir;
+    writeMod(dir);
+    writeStringTables(dir);
+    const auto load = loadFolder("mod");
+    const std::vector<std::string> loaded = filesOfLoad(*load.data);
+    const std::string root = dir.path() + "/mod/";
+#ifndef _WIN32
+    std::filesystem::create_symlink("mod/data/ini/inc/banner_keys.inc", "verweis.inc");
+#endif
+    const struct {
+        std::string output;
+        std::string loadedFile;  // empty: may be written
+    } cases[] = {
+        {"mod/data/ini/gamedata.ini", root + "data/ini/gamedata.ini"},
+        {"mod/data/ini/weapon/../inc/Makros.inc", root + "data/ini/inc/Makros.inc"},  // read through an #include
+        {"./mod/data/strings.str", root + "data/strings.str"},                       // a string table
+        {"mod/data/lang/german/strings.csf", root + "data/lang/german/strings.csf"},
+#ifndef _WIN32
+        {"verweis.inc", root + "data/ini/inc/banner_keys.inc"},
+#endif
+        {"mod/data/lang/english/strings.csf", ""},  // another language's table is not read
+        {"mod/data/ini/readme.txt", ""},
+        {"mod/data/ini/neu.csv", ""},  // not there yet
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(loadedFileAt(c.output, loaded), c.loadedFile) << c.output;
+        if (c.loadedFile.empty()) {
+            EXPECT_NO_THROW(refuseLoadedFile(c.output, loaded));
+        }
+    }
+    try {
+        refuseLoadedFile("mod/data/ini/weapon/../inc/Makros.inc", loaded);
+        ADD_FAILURE() << "not refused";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei \"mod/data/ini/weapon/../inc/Makros.inc\" ist die geladene Datei \"" +
+                                             root + "data/ini/inc/Makros.inc\" und wird nicht \xC3\xBC" "berschrieben.");
+    }
+
+    // A data file kept under a name list's name: the other lists are
+    // written, the data file stays as it was, and the user is told.
+    const std::string sample = readWholeFile(std::string(SOURCE_ROOT) + "/data/Beispieldaten.ini");
+    dir.write("Variablen/Alle.txt", sample);
+    LoadOptions options{"Variablen/Alle.txt"};
+    options.useCopy = false;
+    try {
+        loadData(options);
+        ADD_FAILURE() << "no message";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Nicht gespeichert: Alle.txt\r\nDie Datei \"Variablen/Alle.txt\" wurde geladen"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(dir.read("Variablen/Alle.txt"), sample);
+    EXPECT_NE(dir.read("Variablen/Einheiten.txt"), "");
 }
 
 TEST(StringTables, StrThenCsfOfOneLanguageEachLabelOnce) {
