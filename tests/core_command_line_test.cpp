@@ -242,6 +242,43 @@ TEST_F(CommandLine, WrongCallsFailedLoadsAndUnwritableOutputExit2) {
     EXPECT_EQ(run("--export daten.ini").code, 2);
 }
 
+TEST_F(CommandLine, AnOutputOntoALoadedFileIsRefusedAndNothingIsWritten) {
+    std::filesystem::create_directories("mod/data/ini");
+    dir.write("mod/data/ini/einheiten.ini", readWholeFile("daten.ini"));
+    std::filesystem::create_directories("unter");
+    std::filesystem::create_symlink("daten.ini", "verweis.ini");
+    std::filesystem::copy_file("daten.ini", "neu.ini");
+    const std::string gone = " und wird nicht \xC3\xBC" "berschrieben.\n";
+    const struct {
+        const char* args;
+        std::string err;
+    } cases[] = {
+        {"--pruefen daten.ini --setze GONDOR_FIGHTER_HEALTH=250 --patch daten.ini",
+         "Fehler: Die Datei \"daten.ini\" wurde geladen" + gone},
+        {"--export daten.ini --ausgabe unter/../daten.ini",
+         "Fehler: Die Datei \"unter/../daten.ini\" ist die geladene Datei \"daten.ini\"" + gone},
+        {"--export daten.ini --ausgabe verweis.ini", "Fehler: Die Datei \"verweis.ini\" ist die geladene Datei \"daten.ini\"" + gone},
+        {"--vergleich daten.ini neu.ini --ausgabe neu.ini", "Fehler: Die Datei \"neu.ini\" wurde geladen" + gone},
+        {"--export mod --ausgabe mod/data/ini/einheiten.ini",
+         "Fehler: Die Datei \"mod/data/ini/einheiten.ini\" ist die geladene Datei \"" + dir.path() +
+             "/mod/data/ini/einheiten.ini\"" + gone},
+        // Neither the patch nor the output: the refusal comes first.
+        {"--export daten.ini --setze GONDOR_FIGHTER_HEALTH=250 --patch neu.patch --ausgabe daten.ini",
+         "Fehler: Die Datei \"daten.ini\" wurde geladen" + gone},
+    };
+    const std::string sample = readWholeFile(kSample);
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    EXPECT_EQ(readWholeFile("daten.ini"), sample);
+    EXPECT_EQ(readWholeFile("neu.ini"), sample);
+    EXPECT_EQ(readWholeFile("mod/data/ini/einheiten.ini"), sample);
+    EXPECT_TRUE(std::filesystem::is_symlink("verweis.ini"));
+    EXPECT_FALSE(std::filesystem::exists("neu.patch"));
+}
+
 TEST_F(CommandLine, HelpVersionAndTheCheckSucceed) {
     for (const char* args : {"--help", "-h", "--export daten.ini --help"}) {
         const Outcome help = run(args);
