@@ -281,6 +281,17 @@ TEST_F(ExportWindow, CancelledDialogAndNothingLoaded) {
     EXPECT_EQ(boxes.shown.front().rfind("Fehler: Die Datei \"" + dir.path() + "/fehlt/export.csv\"", 0), 0u)
         << boxes.shown.front();
     EXPECT_TRUE(form->ProgressBar1->isHidden());
+
+    // The data file itself, spelled another way: the error box, and the
+    // modder's data stay as they were.
+    std::filesystem::copy_file(kSample, "daten.ini");
+    open(dir.path() + "/daten.ini");
+    boxes.savePath = QString::fromStdString(dir.path() + "/Variablen/../daten.ini");
+    form->Button15Click();
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Fehler: Die Datei \"" + dir.path() +
+                                                     "/Variablen/../daten.ini\" ist die geladene Datei \"" + dir.path() +
+                                                     "/daten.ini\" und wird nicht \xC3\xBC" "berschrieben."}));
+    EXPECT_EQ(readWholeFile("daten.ini"), readWholeFile(kSample));
 }
 
 TEST_F(ExportWindow, ALongExportMovesTheProgressBar) {
