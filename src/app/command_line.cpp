@@ -466,6 +466,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
             return kExitLoadFailed;
         }
         call.edited = &edits->Bytes;
+        // Beside the mode's output, which may be a table read by a program.
+        reportMessages(edits->Replaced, err);
     }
     // The patch goes besides the mode's output, once that is done.
     auto writePatch = [&](int code) {
