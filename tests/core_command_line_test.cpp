@@ -391,6 +391,21 @@ TEST_F(CommandLine, PatchOfTheSettingsAppliesToACopy) {
     EXPECT_EQ(field(patched.out, "GondorArcher", kBuildTime), "3");
 }
 
+// The same place set twice: the later value wins, and the user is told.
+TEST_F(CommandLine, SetzeOfOnePlaceTwiceTakesTheLater) {
+    const Outcome r = run("--export daten.ini --dezimalpunkt --setze GONDOR_FIGHTER_HEALTH=250 "
+                          "--setze GONDOR_FIGHTER_HEALTH=300 --patch aenderung.patch");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(field(r.out, "GondorFighter", kHealth), "300");
+    EXPECT_EQ(r.err,
+              "Hinweis: --setze GONDOR_FIGHTER_HEALTH=300 ersetzt das fr\xC3\xBChere --setze "
+              "GONDOR_FIGHTER_HEALTH=250 (Zeile 47).\n");
+    const std::string patch = readWholeFile("aenderung.patch");
+    EXPECT_NE(patch.find("\n-#define GONDOR_FIGHTER_HEALTH 200\n+#define GONDOR_FIGHTER_HEALTH 300\n"),
+              std::string::npos)
+        << patch;
+}
+
 TEST_F(CommandLine, SetzeWrongCallsExit2) {
     const std::string help = "\nMehr dazu: brumlok-searcher --help\n";
     struct Case {

@@ -321,6 +321,25 @@ TEST(ModFolder, AFolderOfIniFilesWithoutDataIni) {
     EXPECT_NE(outcome.message.find("ist ein Ordner"), std::string::npos);
 }
 
+// Line 1 of a file holds data as any other line does, whether the file is
+// loaded alone or as part of its folder.
+TEST(ModFolder, LineOneIsReadAloneAsInTheFolder) {
+    TempWorkDir dir;
+    const std::string text = crlf({"Object A", "  BuildCost = FEHLT", "End", "Object B", "End"});
+    dir.write("a.ini", text);
+    dir.write("mod/data/ini/a.ini", text);
+    for (const char* path : {"a.ini", "mod"}) {
+        SCOPED_TRACE(path);
+        const auto load = loadFolder(path);
+        ASSERT_EQ(load.data->ObjectList.size(), 2u);
+        EXPECT_EQ(load.data->ObjectList[0]->Name, "A");
+        EXPECT_EQ(load.data->ObjectList[0]->Line, 1u);
+        EXPECT_EQ(load.data->ObjectList[1]->Name, "B");
+        ASSERT_EQ(load.notes.notes().size(), 1u);
+        EXPECT_NE(noteLine(load.notes.notes()[0]).find("FEHLT"), std::string::npos);
+    }
+}
+
 TEST(IncludeInOneFile, LinesStandWhereTheIncludeStands) {
     TempWorkDir dir;
     dir.write("sub/Werte.inc", crlf({"  BuildCost = 40", "  #include \"werte.INC\""}));

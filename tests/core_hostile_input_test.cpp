@@ -209,7 +209,7 @@ TEST(FuzzSeeds, LoadAsInTheFuzzTarget) {
     };
     const std::map<std::string, std::string> expected = {
         {"nested-28.ini", "l\xC3\xA4" "dt: 1 Objects, 0 Waffen"},
-        {"one-line.ini", "l\xC3\xA4" "dt: 0 Objects, 0 Waffen"},  // the first line is never scanned
+        {"one-line.ini", "l\xC3\xA4" "dt: 1 Objects, 0 Waffen"},
         {"readings.ini", "l\xC3\xA4" "dt: 3 Objects, 1 Waffen"},
         {"stray-ends.ini", "l\xC3\xA4" "dt: 2 Objects, 1 Waffen"},
         {"timeout-warhead-copies.ini",

@@ -46,9 +46,6 @@ TEST(Load, FileWithoutAnyObjectFailsAndWritesNothing) {
     } cases[] = {
         {"empty", "", "Die Datei ist leer; es wurde kein Object geladen."},
         {"blank lines", "\r\n  \r\n\t\r\n", "Die Datei ist leer; es wurde kein Object geladen."},
-        {"one line: never read", "Object NurKopf\r\n",
-         "Die Datei enth\xC3\xA4lt kein einziges Object (keine Zeile \"Object Name\"); sie ist wohl keine Datendatei "
-         "des Spiels."},
         {"text of another kind", crlf({"[Allgemein]", "Name = Wert", "#define X 1"}),
          "Die Datei enth\xC3\xA4lt kein einziges Object (keine Zeile \"Object Name\"); sie ist wohl keine Datendatei "
          "des Spiels."},

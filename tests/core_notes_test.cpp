@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -271,6 +272,28 @@ TEST(CheckCommand, ExitCodeSaysWhetherThereAreNotesOrTheLoadFailed) {
     // Like every load, the check writes the list files and the notes file.
     EXPECT_EQ(dir.read("Variablen/Alle.txt"), "A\r\n");
     EXPECT_NE(dir.read("Variablen/Hinweise.txt").find("1 Hinweis zu \"hinweis.ini\""), std::string::npos);
+}
+
+// List files that cannot be written (a folder stands in their place, which
+// fails even for root) leave the check whole: its notes, its exit code, and
+// one line on what was not written.
+TEST(CheckCommand, ListFilesNotWrittenLeaveTheCheckWhole) {
+    TempWorkDir dir;
+    dir.write("sauber.ini", crlf({"; Kopf", "Object A"}));
+    dir.write("hinweis.ini", crlf({"; Kopf", "Object A", "  BuildCost = K"}));
+    std::filesystem::create_directory("Variablen/Alle.txt");
+    std::filesystem::create_directory("Variablen/Hinweise.txt");
+    const std::string line =
+        "Hinweis: Nicht gespeichert: Alle.txt, Hinweise.txt. Die Datei \"Variablen/Alle.txt\" kann nicht ersetzt "
+        "werden: das ist ein Ordner.\n";
+    std::string out, err;
+    EXPECT_EQ(check({"--pruefen", "sauber.ini"}, out, err), 0);
+    EXPECT_EQ(out, "Keine Hinweise zu \"sauber.ini\".\n");
+    EXPECT_EQ(err, line);
+    EXPECT_EQ(check({"--pruefen", "hinweis.ini"}, out, err), 1);
+    EXPECT_EQ(out.rfind("1 Hinweis zu \"hinweis.ini\".\n3\t", 0), 0u) << out;
+    EXPECT_EQ(err, line);
+    EXPECT_EQ(dir.read("Variablen/Einheiten.txt"), "");
 }
 
 // A build script checks what it ships: the file, even where a copy that

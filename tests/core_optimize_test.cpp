@@ -78,7 +78,7 @@ TEST(OptimizedCopy, KeepsTheStretchFromTheFirstDefineToTheFirstFunction) {
         {"MeleeBehavior before End keeps its comment",
          {"; Kopf", "#define X 1", "  StanceAggressive ; MeleeBehavior", "  End", "x ; MeleeBehavior", "y"},
          {"#define X 1", "StanceAggressive ; MeleeBehavior", "End", "x ", "y"}},
-        // The load never reads a data file's first line; the record line takes its place.
+        // The record line takes the place of line 1.
         {"#define in the first line is not taken over", {"#define X 1", "#define Y 2"}, {"#define Y 2"}},
     };
     for (const auto& c : cases) EXPECT_EQ(copyOf(c.data), crlf(c.copy)) << c.what;
@@ -184,17 +184,26 @@ TEST(OptimizedCopy, DataOutsideTheStretchIsKept) {
     }
 }
 
-// Where not even the whole copy loads like the file (its first line is the
-// label of a string-table entry, and the record takes that line's place),
-// no copy is written and an earlier one is taken away.
+// Where not even the whole copy loads like the file (line 1 holds data: the
+// label of a string-table entry or an object, and the record takes that
+// line's place), no copy is written and an earlier one is taken away.
 TEST(OptimizedCopy, CopyThatWouldLoadOtherwiseIsNotWritten) {
-    TempWorkDir dir;
-    dir.write("daten.ini", crlf({"OBJECT:A", "\"Anzeige\"", "#define K 5", "Object A", "  DisplayName = OBJECT:A"}));
-    const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
-    EXPECT_FALSE(outcome.written);
-    EXPECT_NE(outcome.message.find("keine optimierte Kopie"), std::string::npos);
-    EXPECT_TRUE(copies(dir).empty());
-    EXPECT_EQ(loadDataWithReport({"daten.ini"}).fileRead, "daten.ini");
+    const Lines cases[] = {
+        {"OBJECT:A", "\"Anzeige\"", "#define K 5", "Object A", "  DisplayName = OBJECT:A"},
+        {"Object Vorn", "End", "#define K 5", "Object A", "End"},
+    };
+    for (const Lines& data : cases) {
+        SCOPED_TRACE(data[0]);
+        TempWorkDir dir;
+        dir.write("daten.ini", crlf(data));
+        const CopyOutcome outcome = writeOptimizedCopy({"daten.ini"});
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.message,
+                  "Es wurde keine optimierte Kopie erstellt: In Zeile 1 der Datei stehen Daten; in der Kopie steht "
+                  "dort der Vermerk, aus welcher Datei sie gemacht ist.\r\nDie Datei wird weiterhin selbst gelesen.");
+        EXPECT_TRUE(copies(dir).empty());
+        EXPECT_EQ(loadDataWithReport({"daten.ini"}).fileRead, "daten.ini");
+    }
 }
 
 TEST(OptimizedCopy, FailuresWriteNothing) {

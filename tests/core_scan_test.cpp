@@ -26,13 +26,22 @@ TEST(StringTable, LabelIsThePreviousRawLine) {
     EXPECT_EQ(r.lists.Test, (StringList{"\"Gondor"}));
 }
 
-TEST(StringTable, FirstLineIsOnlyALabel) {
-    ScanOutcome out;
-    StringList nuggets;
-    Scanner scanner(out.data, out.lists, nuggets);
-    scanner.scan(Lines{"LABEL:Erste", "\"Text\""});
-    ASSERT_EQ(out.data.StringTableList.size(), 1u);
-    EXPECT_EQ(out.data.StringTableList[0].Name, "LABEL:Erste");
+// Line 1 is read like every other: it labels line 2, and a text there has
+// no label line before it.
+TEST(StringTable, FirstLineIsReadLikeEveryOther) {
+    for (bool asText : {false, true}) {
+        ScanOutcome out;
+        StringList nuggets;
+        Scanner scanner(out.data, out.lists, nuggets);
+        const Lines lines{"\"Erster\"", "LABEL:Zweiter", "\"Text\""};
+        if (asText) scanner.scan(std::string("\"Erster\"\r\nLABEL:Zweiter\r\n\"Text\""));
+        else scanner.scan(lines);
+        ASSERT_EQ(out.data.StringTableList.size(), 2u) << asText;
+        EXPECT_EQ(out.data.StringTableList[0].Name, "") << asText;
+        EXPECT_EQ(out.data.StringTableList[0].Wert, "Erster") << asText;
+        EXPECT_EQ(out.data.StringTableList[1].Name, "LABEL:Zweiter") << asText;
+        EXPECT_EQ(out.data.StringTableList[1].Line, 2u) << asText;
+    }
 }
 
 TEST(Define, NumbersGroupsAndIgnoredLines) {

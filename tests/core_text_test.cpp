@@ -111,8 +111,8 @@ TEST(Progress, Thresholds) {
     // 1000 lines: one step per line from the second line on.
     EXPECT_EQ(progressSteps(1000).size(), 999u);
     for (int step = 1; step < 1000; ++step) EXPECT_EQ(progressThreshold(1000, step), step);
-    // Fewer lines: the threshold of step 1 falls on index 0, which is never
-    // scanned, so the bar never moves.
+    // Fewer lines: the threshold of step 1 falls on index 0, where the bar
+    // takes no step, so it never moves.
     EXPECT_EQ(progressThreshold(400, 1), 0);
     EXPECT_TRUE(progressSteps(400).empty());
     // 2000 lines: every second line; ties round to even.

@@ -51,7 +51,7 @@ std::string crlf(const std::vector<std::string>& lines);
 #include "loader/scanner.h"
 
 // The registries and lists a scan of `lines` leaves (a comment line is put
-// in front, since the first line of a file is never interpreted).
+// in front, as data files begin: `lines` start at line 2).
 struct ScanOutcome {
     Registries data;
     CategoryLists lists;

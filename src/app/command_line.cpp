@@ -468,6 +468,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
             return kExitLoadFailed;
         }
         call.edited = &edits->Bytes;
+        // Beside the mode's output, which may be a table read by a program.
+        reportMessages(edits->Replaced, err);
     }
     // An output onto a file the command read would replace the modder's
     // data with a table or a diff: refused before anything is written.

@@ -1,5 +1,7 @@
 #include "commands/setze.h"
 
+#include <algorithm>
+
 #include "edit/edit_files.h"
 #include "edit/find_place.h"
 #include "edit/unified_diff.h"
@@ -18,6 +20,13 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
     }
     SettingEdits edits;
     edits.BaseFolder = patchBaseFolder(load.dataFile);
+    // Every place is found in the data as loaded: a later setting of the
+    // same place takes the earlier one's request instead of editing its edit.
+    struct Setting {
+        EditRequest request;
+        std::string text;
+    };
+    std::vector<Setting> chosen;
     for (const std::string& setting : settings) {
         const std::size_t equals = setting.find('=');
         if (equals == std::string::npos)
@@ -30,6 +39,21 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
                 checkValueText(request.OldText, request.NewText, *data, place.Place, static_cast<LineNo>(place.ScannedLine));
             !why.empty())
             throw EditError(name + " (" + place.Shown + "): " + why);
+        auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Setting& earlier) {
+            const EditRequest& e = earlier.request;
+            return e.File == request.File && e.Line == request.Line && e.Start == request.Start &&
+                   e.Length == request.Length && e.OldText == request.OldText;
+        });
+        if (same == chosen.end()) {
+            chosen.push_back({request, setting});
+            continue;
+        }
+        edits.Replaced.push_back("--setze " + setting + " ersetzt das fr\xC3\xBChere --setze " + same->text + " (" +
+                                 place.Shown + ").");
+        *same = {request, setting};
+    }
+    for (const Setting& setting : chosen) {
+        const EditRequest& request = setting.request;
         if (!edits.List.hasFile(request.File)) {
             // The file as the load read it; one changed since then is refused.
             SourceStamp stamp;

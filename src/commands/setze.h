@@ -21,10 +21,13 @@ struct SettingEdits {
     // The folder the patch's paths are relative to: the mod's folder, or a
     // single data file's own folder.
     std::string BaseFolder;
+    // One German line for each setting that a later one of the same place
+    // replaced.
+    std::vector<std::string> Replaced;
 };
 
 // Loads `load.dataFile` as it is, finds the place of each "NAME=WERT" (a
-// later one of the same place wins) and checks the new value as the loader
+// later one of the same place wins, and Replaced says so) and checks the new value as the loader
 // reads it. Throws EditError with the German reason for a wrong setting (an
 // unknown name, an inherited key, a value the loader cannot read), and
 // LoadFailure when the data cannot be loaded. The unedited registries go to

@@ -17,16 +17,17 @@ namespace {
 
 // Writes every list file it can; a file that cannot be written must not
 // keep the others from being written. Returns the message for the user, or
-// an empty text when all were written.
-std::string writeListFiles(const std::string& folder, const CategoryLists& lists, const std::vector<std::string>& loaded) {
+// an empty text when all were written; `failed` gets the names of the files
+// not written, `firstReason` why the first of them was not. A file among
+// `loaded` is not written.
+std::string writeListFiles(const std::string& folder, const CategoryLists& lists, const std::vector<std::string>& loaded,
+                           std::string& failed, std::string& firstReason) {
     const std::pair<const char*, const StringList*> files[] = {
         {"Test.txt", &lists.Test},           {"Alle.txt", &lists.ObjectText},  {"Eggs.txt", &lists.Eggs},
         {"Geb\xC3\xA4" "ude.txt", &lists.Structure}, {"Einheiten.txt", &lists.Einheiten},
         {"Horden.txt", &lists.Horden},       {"Helden.txt", &lists.Helden},     {"Sonstige.txt", &lists.Sonstiges},
         {"Ohne Eggs.txt", &lists.OhneEggs},
     };
-    std::string failed;
-    std::string firstReason;
     for (const auto& [name, list] : files) {
         try {
             refuseLoadedFile(folder + name, loaded);
@@ -203,8 +204,10 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
 }
 
 std::string writeLoadFiles(const std::string& variablen, const CategoryLists& lists, const LoadNotes* notes,
-                           const std::vector<std::string>& loaded) {
-    std::string problem = writeListFiles(variablen, lists, loaded);
+                           const std::vector<std::string>& loaded, std::string* line) {
+    std::string failed;
+    std::string firstReason;
+    std::string problem = writeListFiles(variablen, lists, loaded, failed, firstReason);
     // Like the name lists, a notes file that cannot be written costs the
     // file, not the data or the notes in the window.
     if (notes) {
@@ -214,8 +217,12 @@ std::string writeLoadFiles(const std::string& variablen, const CategoryLists& li
         } catch (const FileError& e) {
             if (!problem.empty()) problem += "\r\n\r\n";
             problem += std::string("Die Hinweise konnten nicht gespeichert werden.\r\n") + e.what();
+            failed += failed.empty() ? "" : ", ";
+            failed += "Hinweise.txt";
+            if (firstReason.empty()) firstReason = e.what();
         }
     }
+    if (line) *line = failed.empty() ? std::string() : "Nicht gespeichert: " + failed + ". " + firstReason;
     return problem;
 }
 

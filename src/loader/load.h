@@ -91,9 +91,11 @@ LoadResult loadDataWithReport(const LoadOptions& options, const ProgressFn& prog
 // files not written, why, and what it means; the data are complete all the
 // same, the lists only serve the completion of object names), or an empty
 // text when all were written. A file among `loaded` (filesOfLoad: a data
-// file kept in that folder under a list's name) is not written.
+// file kept in that folder under a list's name) is not written. `line`,
+// when given, gets the same in one line (the files not written and why the
+// first was not), or an empty text.
 std::string writeLoadFiles(const std::string& variablen, const CategoryLists& lists, const LoadNotes* notes,
-                           const std::vector<std::string>& loaded = {});
+                           const std::vector<std::string>& loaded = {}, std::string* line = nullptr);
 
 // The load and, with `writeListFiles`, the files, for callers without a user
 // to tell: a file that cannot be written throws FileError with the message.

@@ -108,8 +108,8 @@ std::string optimizedText(std::string_view text, std::size_t lineCount, const Pr
         writePending(trimRight(processed));
         if (startsWith(processed, kStartMarker)) copying = true;
         if (!whole && startsWith(processed, kStopMarker)) break;
-        // The first line of a data file is never read by a load; in the
-        // copy the record line takes its place. A line left out before the
+        // In the copy the record line takes the place of line 1, a comment
+        // in the data files a copy is made for. A line left out before the
         // stretch stays as an empty line, so that every line of the copy has
         // the number of the data file's line it stands for: traces and load
         // notes from a copy name the lines a modder edits.
@@ -187,6 +187,10 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
         outcome.extent = extent;
         if (same) break;
     }
+    const char* const begin = file.view().data();
+    const char* const firstBreak = line_breaks::find(begin, begin + file.view().size());
+    const bool firstLineHoldsData =
+        !processedLine(std::string_view(begin, static_cast<std::size_t>(firstBreak - begin))).empty();
     file.release();
 
     if (!same) {
@@ -195,9 +199,14 @@ CopyOutcome writeOptimizedCopy(const OptimizeOptions& options, const ProgressFn&
             std::error_code ignored;
             std::filesystem::remove(platform::toPath(outcome.path), ignored);
         }
-        outcome.message =
-            "Es wurde keine optimierte Kopie erstellt: Eine Kopie ohne Kommentare erg\xC3\xA4" "be andere Daten als die "
-            "Datei selbst.\r\nDie Datei wird weiterhin selbst gelesen.";
+        // Line 1 of the copy holds its record: data in the file's line 1
+        // has no place there.
+        outcome.message = firstLineHoldsData
+                              ? "Es wurde keine optimierte Kopie erstellt: In Zeile 1 der Datei stehen Daten; in der "
+                                "Kopie steht dort der Vermerk, aus welcher Datei sie gemacht ist.\r\nDie Datei wird "
+                                "weiterhin selbst gelesen."
+                              : "Es wurde keine optimierte Kopie erstellt: Eine Kopie ohne Kommentare erg\xC3\xA4"
+                                "be andere Daten als die Datei selbst.\r\nDie Datei wird weiterhin selbst gelesen.";
         return outcome;
     }
     makeFolder(folder);

@@ -32,8 +32,8 @@ enum class CopyExtent {
 
 // The text of the copy, without its record line, for the whole text of a
 // data file of `lineCount` lines, CR LF after every kept line. The first
-// line of the data file, which a load never reads, is left out: the record
-// line stands in its place. Lines before the stretch become empty lines,
+// line of the data file is left out: the record line stands in its place
+// (where line 1 holds data, the copy loads to other data and is not kept). Lines before the stretch become empty lines,
 // so that line N of the copy (record line included) is line N of the file;
 // nothing follows the stretch. The bytes of a line are not converted.
 // Progress reports positions 1 to 1000, at most one per line.

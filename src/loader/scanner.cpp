@@ -77,18 +77,17 @@ void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& p
             headers_.fileStart();
             previousRaw_ = {};
         }
-        if (index >= 1 || fileStart) {
-            if (static_cast<long long>(index) == threshold) {
-                if (progress) progress(step);
-                ++step;
-                threshold = progressThreshold(count, step);
-            }
-            line_ = index + 1;
-            try {
-                scanLine(raw);
-            } catch (const std::exception& e) {
-                throw failure(raw, e);
-            }
+        // The bar takes its steps from a file's second line on, as it always has.
+        if ((index >= 1 || fileStart) && static_cast<long long>(index) == threshold) {
+            if (progress) progress(step);
+            ++step;
+            threshold = progressThreshold(count, step);
+        }
+        line_ = index + 1;
+        try {
+            scanLine(raw);
+        } catch (const std::exception& e) {
+            throw failure(raw, e);
         }
         previousRaw_ = raw;
         ++index;
@@ -96,8 +95,8 @@ void Scanner::scan(std::string_view text, std::size_t count, const ProgressFn& p
 }
 
 void Scanner::scan(const std::vector<std::string>& lines) {
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        previousRaw_ = lines[i - 1];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        previousRaw_ = i > 0 ? std::string_view(lines[i - 1]) : std::string_view();
         line_ = i + 1;
         try {
             scanLine(lines[i]);

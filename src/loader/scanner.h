@@ -45,8 +45,8 @@ public:
     // Records what the notes of the load need while the lines are read.
     void collectNotes(LoadNotes* notes) { notes_ = notes; }
 
-    // Scans every line but the first, which only serves as the label line
-    // of the second. An error in a line ends the scan with a ScanError that
+    // Scans every line, as the game does; line 1 has no label line before
+    // it. An error in a line ends the scan with a ScanError that
     // names the line and its block.
     void scan(std::string_view text, const ProgressFn& progress = {});
     // The same with the number of lines already counted. `fileStarts` (0-based
