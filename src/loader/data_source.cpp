@@ -178,7 +178,7 @@ public:
                 std::vector<TStringEntry> entries;
                 std::string problem;
                 try {
-                    const std::string& bytes = content(file);
+                    const std::string& bytes = content(file, true);
                     entries = ending[1] == 's' ? readStrTable(bytes) : readCsfTable(bytes, problem);
                 } catch (const FileError& e) {
                     problem = e.what();
@@ -230,16 +230,17 @@ public:
         return platform::isRegularFile(platform::fromPath(at)) ? at : fs::path();
     }
 
-    const std::string& content(const fs::path& file) {
+    // `table`: a string table, whose compiled form holds NUL bytes.
+    const std::string& content(const fs::path& file, bool table = false) {
         const std::string key = platform::fromPath(file);
         auto found = contents_.find(key);
         if (found != contents_.end()) return found->second;
         const std::string* edited = replacedBytes(replaced_, key);
         bool nul = false;
-        std::string bytes = edited ? *edited : readWholeFile(key, &nul);  // throws FileError
+        std::string bytes = edited ? *edited : readWholeFile(key, table ? nullptr : &nul);  // throws FileError
         // A NUL byte is in no text a modder writes: the file is something
         // else under an INI name, and none of its bytes are read.
-        if (nul || (edited && std::memchr(bytes.data(), 0, bytes.size()))) {
+        if (nul || (edited && !table && std::memchr(bytes.data(), 0, bytes.size()))) {
             notText_.insert(key);
             std::string().swap(bytes);
         }
