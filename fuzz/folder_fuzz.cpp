@@ -32,8 +32,9 @@ const char* const kPlaces[] = {
     "a.ini", "b.ini", "c.inc", "sub", "sub/d.ini", "sub/e.inc", "sub/deeper", "sub/deeper/f.ini", "../g.str",
 };
 constexpr std::size_t kPlaceCount = sizeof kPlaces / sizeof kPlaces[0];
-// Link targets that stay inside the mod folder from every place above, so
-// that no input walks the rest of the disk.
+// Link targets: a file, a folder down, or one up into the mod. A link that
+// would lead out of the mod (through another link) is not made, so that no
+// input walks the rest of the disk.
 const char* const kTargets[] = {".", "..", "../..", "a.ini", "sub", "../sub", "deeper", "c.inc", "fehlt", "e.inc"};
 constexpr std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
@@ -42,11 +43,22 @@ const fs::path& workFolder() {
     return folder;
 }
 
+// Whether the path, its links followed, stays in the mod folder.
+bool inside(const fs::path& mod, const fs::path& path) {
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(path, error);
+    if (error) return false;
+    const fs::path relative = real.lexically_relative(fs::weakly_canonical(mod, error));
+    return !error && !relative.empty() && *relative.begin() != "..";
+}
+
 void make(const fs::path& mod, std::string_view record) {
     if (record.empty()) return;
     const auto first = static_cast<unsigned char>(record.front());
     const fs::path place = mod / "data/ini" / kPlaces[(first / 3) % kPlaceCount];
     const std::string_view rest = record.substr(1);
+    const char* target = kTargets[rest.empty() ? 0 : static_cast<unsigned char>(rest.front()) % kTargetCount];
+    if (!inside(mod, place.parent_path()) || (first % 3 == 2 && !inside(mod, place.parent_path() / target))) return;
     std::error_code ignored;
     fs::create_directories(place.parent_path(), ignored);
     switch (first % 3) {
@@ -58,8 +70,7 @@ void make(const fs::path& mod, std::string_view record) {
         case 1: fs::create_directories(place, ignored); break;
         default:
             // A link may lead to a file, down, or back up into a folder above.
-            fs::create_symlink(kTargets[rest.empty() ? 0 : static_cast<unsigned char>(rest.front()) % kTargetCount],
-                               place, ignored);
+            fs::create_symlink(target, place, ignored);
             break;
     }
 }

@@ -69,6 +69,7 @@ public:
     struct Walk {
         std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
         std::vector<platform::FileIdentity> above;
+        std::size_t depth = 0;
     };
 
     // Lists the files of a folder with the ending, and with `deep` those of
@@ -78,10 +79,11 @@ public:
     // and is a note without.
     void listFiles(const fs::path& folder, std::string_view ending, std::vector<fs::path>& out, Walk& walk,
                    bool deep = true, bool strict = true) {
-        if (walk.above.size() > kDeepest) return;
+        if (walk.depth > kDeepest) return;
         const std::string key = platform::fromPath(folder);
         platform::FileIdentity identity;
-        if (platform::fileIdentity(key, identity)) {
+        const bool known = platform::fileIdentity(key, identity);
+        if (known) {
             for (const platform::FileIdentity& above : walk.above)
                 if (above.sameFile(identity)) {
                     const std::string name = shownName(folder);
@@ -108,10 +110,12 @@ public:
         for (const auto& e : entries)
             if (!e.folder && endsWithIgnoringCase(e.name, ending)) out.push_back(folder / platform::toPath(e.name));
         if (!deep) return;
-        walk.above.push_back(identity);
+        if (known) walk.above.push_back(identity);
+        ++walk.depth;
         for (const auto& e : entries)
             if (e.folder) listFiles(folder / platform::toPath(e.name), ending, out, walk, true, strict);
-        walk.above.pop_back();
+        --walk.depth;
+        if (known) walk.above.pop_back();
     }
 
     // Once, though the INI files and each kind of string table walk the

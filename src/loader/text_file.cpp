@@ -73,16 +73,17 @@ std::string readWholeFile(const std::string& path, bool* stoppedAtNul) {
     if (file.isFolder()) throw FileError("\"" + path + "\" ist ein Ordner und keine Datei.");
     if (!file.isRegularFile()) throw FileError(notAFileText(path));
     std::string data;
-    data.reserve(static_cast<std::size_t>(file.size()));
     char buffer[1 << 16];
     long long n;
     while ((n = file.read(buffer, sizeof buffer)) > 0) {
-        data.append(buffer, static_cast<std::size_t>(n));
-        // A file of gigabytes of zeros is not read to its end.
+        // A file of gigabytes of zeros is neither read to its end nor given
+        // room for all of it.
         if (stoppedAtNul && std::memchr(buffer, 0, static_cast<std::size_t>(n))) {
             *stoppedAtNul = true;
             return {};
         }
+        if (data.empty()) data.reserve(static_cast<std::size_t>(file.size()));
+        data.append(buffer, static_cast<std::size_t>(n));
     }
     if (n < 0) throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
     return data;
