@@ -1,6 +1,7 @@
 #include "loader/data_source.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,9 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A chain deeper than this is a loop through names the walk cannot see
-// (links), and no mod nests its folders so deep.
+// No mod nests its folders or its #include lines deeper than this.
 constexpr std::size_t kDeepest = 64;
+// Mods include a few shared files hundreds of times, which multiplies
+// their own size a few times at most; files that each include the next one
+// twice multiply it beyond any memory. The leeway lets a small folder
+// include a file often.
+constexpr std::uintmax_t kMostGrowth = 16;
+constexpr std::uintmax_t kGrowthLeeway = 1u << 20;
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
     const std::string fa = foldedCopy(a), fb = foldedCopy(b);
@@ -58,19 +64,72 @@ class Reader {
 public:
     Reader(fs::path root, const FileBytes* replaced) : root_(std::move(root)), replaced_(replaced) {}
 
+    // The real folders of one walk: those it went through (by identity,
+    // whatever link led there) and those it is in now.
+    struct Walk {
+        std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+        std::vector<platform::FileIdentity> above;
+        std::size_t depth = 0;
+    };
+
     // Lists the files of a folder with the ending, and with `deep` those of
     // its subfolders, in reading order: its own files, then each subfolder.
-    void listFiles(const fs::path& folder, std::string_view ending, std::vector<fs::path>& out, bool deep = true,
-                   std::size_t depth = 0) {
-        if (depth > kDeepest) return;
-        std::vector<platform::FolderEntry> entries = platform::listFolder(platform::fromPath(folder));
+    // Each real folder is listed once; a link back into a folder the walk
+    // is in is a note. A folder that cannot be listed throws with `strict`
+    // and is a note without.
+    void listFiles(const fs::path& folder, std::string_view ending, std::vector<fs::path>& out, Walk& walk,
+                   bool deep = true, bool strict = true) {
+        if (walk.depth > kDeepest) return;
+        const std::string key = platform::fromPath(folder);
+        platform::FileIdentity identity;
+        const bool known = platform::fileIdentity(key, identity);
+        if (known) {
+            for (const platform::FileIdentity& above : walk.above)
+                if (above.sameFile(identity)) {
+                    const std::string name = shownName(folder);
+                    folderProblem(name, "Der Ordner \"" + name + "\" f\xC3\xBChrt \xC3\xBC" "ber eine Verkn\xC3\xBCpfung "
+                                        "zur\xC3\xBC" "ck in einen Ordner, in dem er selbst liegt; er wird hier nicht "
+                                        "noch einmal gelesen.");
+                    return;
+                }
+            // Another link to a folder already read: its files are there.
+            if (!walk.seen.insert({identity.device, identity.file}).second) return;
+        }
+        int error = 0;
+        std::vector<platform::FolderEntry> entries = platform::listFolder(key, &error);
+        if (error) {
+            const std::string name = shownName(folder);
+            const std::string text =
+                "Der Ordner \"" + name + "\" kann nicht gelesen werden: " + systemErrorText(error) + ".";
+            if (strict) throw FileError(text);
+            folderProblem(name, text);
+            return;
+        }
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return lessIgnoringCase(a.name, b.name); });
         for (const auto& e : entries)
             if (!e.folder && endsWithIgnoringCase(e.name, ending)) out.push_back(folder / platform::toPath(e.name));
-        if (deep)
-            for (const auto& e : entries)
-                if (e.folder) listFiles(folder / platform::toPath(e.name), ending, out, true, depth + 1);
+        if (!deep) return;
+        if (known) walk.above.push_back(identity);
+        ++walk.depth;
+        for (const auto& e : entries)
+            if (e.folder) listFiles(folder / platform::toPath(e.name), ending, out, walk, true, strict);
+        --walk.depth;
+        if (known) walk.above.pop_back();
+    }
+
+    // Once, though the INI files and each kind of string table walk the
+    // same folders.
+    void folderProblem(const std::string& name, std::string text) {
+        for (const SourceProblem& p : problems_)
+            if (p.folderProblem && p.text == text) return;
+        problems_.push_back({0, name, std::move(text), name, true});
+    }
+
+    // A path as notes and errors name it: relative to the folder read.
+    std::string shownName(const fs::path& path) const {
+        const fs::path relative = path.lexically_relative(root_);
+        return relative.empty() ? platform::fromPath(path) : platform::fromPath(relative.generic_u8string());
     }
 
     // The string tables: in a mod's "data" folder and its "lang" folder
@@ -112,8 +171,9 @@ public:
         }
         for (const char* ending : {".str", ".csf"}) {
             std::vector<fs::path> files;
-            for (const fs::path& folder : flat) listFiles(folder, ending, files, false);
-            for (const fs::path& folder : folders) listFiles(folder, ending, files, true);
+            Walk walk;
+            for (const fs::path& folder : flat) listFiles(folder, ending, files, walk, false, false);
+            for (const fs::path& folder : folders) listFiles(folder, ending, files, walk, true, false);
             std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
                 return lessIgnoringCase(platform::fromPath(a.generic_u8string()), platform::fromPath(b.generic_u8string()));
             });
@@ -123,7 +183,7 @@ public:
                 std::vector<TStringEntry> entries;
                 std::string problem;
                 try {
-                    const std::string& bytes = content(file);
+                    const std::string& bytes = content(file, true);
                     entries = ending[1] == 's' ? readStrTable(bytes) : readCsfTable(bytes, problem);
                 } catch (const FileError& e) {
                     problem = e.what();
@@ -175,21 +235,59 @@ public:
         return platform::isRegularFile(platform::fromPath(at)) ? at : fs::path();
     }
 
-    const std::string& content(const fs::path& file) {
+    // `table`: a string table, whose compiled form holds NUL bytes.
+    const std::string& content(const fs::path& file, bool table = false) {
         const std::string key = platform::fromPath(file);
         auto found = contents_.find(key);
         if (found != contents_.end()) return found->second;
         const std::string* edited = replacedBytes(replaced_, key);
-        std::string bytes = edited ? *edited : readWholeFile(key);  // throws FileError
+        bool nul = false;
+        std::string bytes = edited ? *edited : readWholeFile(key, table ? nullptr : &nul);  // throws FileError
+        // A NUL byte is in no text a modder writes: the file is something
+        // else under an INI name, and none of its bytes are read.
+        if (nul || (edited && !table && std::memchr(bytes.data(), 0, bytes.size()))) {
+            notText_.insert(key);
+            std::string().swap(bytes);
+        }
         const SourceStamp stamp = stampOf(key);
-        size_ += stamp.Size;
+        if (!notText_.count(key)) size_ += stamp.Size;
         time_ = std::max(time_, stamp.Time);
         return contents_.emplace(key, std::move(bytes)).first->second;
     }
 
-    // The files that #include lines reach, from the given ones on.
-    std::set<std::string> includedFrom(const std::vector<fs::path>& files) {
-        std::set<std::string> reached;
+    bool isText(const fs::path& file) const { return !notText_.count(platform::fromPath(file)); }
+
+    static std::string notTextReason() {
+        return "Die Datei enth\xC3\xA4lt Null-Bytes und ist damit kein Text; sie wird nicht gelesen.";
+    }
+
+    // Whether two paths name one file: by identity, so that a link or a
+    // second spelling does not hide a file that includes itself.
+    bool sameFile(const std::string& a, const std::string& b) {
+        if (a == b) return true;
+        const auto& ia = identityOf(a);
+        const auto& ib = identityOf(b);
+        return ia.first && ib.first && ia.second.sameFile(ib.second);
+    }
+
+    const std::pair<bool, platform::FileIdentity>& identityOf(const std::string& key) {
+        auto found = identities_.find(key);
+        if (found != identities_.end()) return found->second;
+        platform::FileIdentity identity;
+        const bool known = platform::fileIdentity(key, identity);
+        return identities_.emplace(key, std::make_pair(known, identity)).first->second;
+    }
+
+    // The chain of #include lines as the error names it.
+    std::string chainText(const std::vector<std::string>& chain) const {
+        std::string text;
+        for (const std::string& key : chain)
+            text.append(text.empty() ? "" : " \xE2\x86\x92 ").append(shownName(platform::toPath(key)));
+        return text;
+    }
+
+    // Adds the files that #include lines reach, from the given ones on.
+    void includedFrom(const std::vector<fs::path>& files, std::set<std::string>& reached) {
         std::vector<fs::path> queue = files;
         std::string written;
         while (!queue.empty()) {
@@ -201,14 +299,13 @@ public:
             } catch (const FileError&) {
                 continue;  // told where it is included
             }
-            if (!hasIncludeLine(*bytes)) continue;
+            if (!isText(file) || !hasIncludeLine(*bytes)) continue;
             line_breaks::forEachLine(*bytes, [&](std::string_view line) {
                 if (!includePath(line, written)) return;
                 const fs::path target = resolve(file, written);
                 if (!target.empty() && reached.insert(platform::fromPath(target)).second) queue.push_back(target);
             });
         }
-        return reached;
     }
 
     std::size_t fileIndex(const fs::path& file) {
@@ -224,7 +321,8 @@ public:
     }
 
     // Appends the lines of `file`, with the lines of its #include files
-    // where they stand.
+    // where they stand. Throws FileError when the #include lines nest too
+    // deep or multiply the data beyond any mod's.
     void expand(const fs::path& file, std::vector<std::string>& chain) {
         const std::size_t index = fileIndex(file);
         const std::string key = platform::fromPath(file);
@@ -233,6 +331,11 @@ public:
         std::string written;
         map_->Spans.push_back({lines_ + 1, index, 1});
         const std::string& bytes = content(file);
+        if (out_.size() + bytes.size() > kMostGrowth * size_ + kGrowthLeeway)
+            throw FileError("Die #include-Zeilen bringen mehr als das " + std::to_string(kMostGrowth) +
+                            "-Fache aller gelesenen Dateien zusammen (sie schlie\xC3\x9F" "en Dateien immer wieder "
+                            "mehrfach ein); das Laden wird abgebrochen. Kette der #include-Zeilen: " +
+                            chainText(chain) + ".");
         if (!hasIncludeLine(bytes)) {
             // Most files include nothing: their bytes go over whole.
             out_.append(bytes);
@@ -255,19 +358,35 @@ public:
                                      "#include \"" + written + "\": Diese Datei gibt es nicht; ihre Zeilen fehlen."});
                 return;
             }
-            if (std::find(chain.begin(), chain.end(), targetKey) != chain.end() || chain.size() > kDeepest) {
-                problems_.push_back({lines_, written,
-                                     chain.size() > kDeepest
-                                         ? "#include \"" + written + "\": Die #include-Zeilen sind zu tief "
-                                           "verschachtelt; die Datei wird hier nicht mehr gelesen."
-                                         : "#include \"" + written + "\": Die Datei schlie\xC3\x9Ft sich damit "
-                                           "selbst ein; sie wird hier nicht noch einmal gelesen."});
+            const auto closed = std::find_if(chain.begin(), chain.end(),
+                                             [&](const std::string& k) { return sameFile(k, targetKey); });
+            if (closed != chain.end()) {
+                std::string text = "#include \"" + written + "\": ";
+                if (closed + 1 == chain.end()) {
+                    text += "Die Datei schlie\xC3\x9Ft sich damit selbst ein; sie wird hier nicht noch einmal gelesen.";
+                } else {
+                    const std::vector<std::string> circle(closed, chain.end());
+                    text += "Die Dateien schlie\xC3\x9F" "en sich im Kreis ein (" + chainText(circle) +
+                            " \xE2\x86\x92 " + shownName(platform::toPath(*closed)) + "); " +
+                            shownName(platform::toPath(*closed)) + " wird hier nicht noch einmal gelesen.";
+                }
+                problems_.push_back({lines_, written, std::move(text)});
                 return;
+            }
+            if (chain.size() >= kDeepest) {
+                chain.push_back(targetKey);
+                throw FileError("Die #include-Zeilen sind tiefer als " + std::to_string(kDeepest) +
+                                " Stufen verschachtelt; das Laden wird abgebrochen. Kette der #include-Zeilen: " +
+                                chainText(chain) + ".");
             }
             try {
                 content(target);
             } catch (const FileError& e) {
                 problems_.push_back({lines_, written, "#include \"" + written + "\": " + e.what()});
+                return;
+            }
+            if (!isText(target)) {
+                problems_.push_back({lines_, written, "#include \"" + written + "\": " + notTextReason()});
                 return;
             }
             expand(target, chain);
@@ -304,6 +423,8 @@ private:
     std::map<std::string, std::vector<platform::FolderEntry>> listings_;
     std::map<std::string, std::string> contents_;
     std::map<std::string, std::size_t> indexes_;
+    std::set<std::string> notText_;
+    std::map<std::string, std::pair<bool, platform::FileIdentity>> identities_;
     std::uintmax_t size_ = 0;
     long long time_ = 0;
 };
@@ -333,6 +454,10 @@ std::string sourceFileKey(const std::string& path) {
 
 SourceText readDataSource(const std::string& path, const std::string& language, const FileBytes* replaced) {
     if (!isDataFolder(path)) {
+        // Checked before the file is opened: opening a FIFO waits for a
+        // writer, and a device may never end.
+        platform::FileIdentity identity;
+        if (!platform::isRegularFile(path) && platform::fileIdentity(path, identity)) throw FileError(notAFileText(path));
         SourceText source;
         if (const std::string* edited = replacedBytes(replaced, sourceFileKey(path))) {
             source.joined_ = *edited;
@@ -361,7 +486,8 @@ SourceText readDataSource(const std::string& path, const std::string& language, 
         if (const std::string ini = reader.entryNamed(root / platform::toPath(data), "ini", true); !ini.empty())
             iniFolder = root / platform::toPath(data) / platform::toPath(ini);
     std::vector<fs::path> files;
-    reader.listFiles(iniFolder, ".ini", files);
+    Reader::Walk walk;
+    reader.listFiles(iniFolder, ".ini", files, walk);
     if (files.empty())
         throw FileError("Im Ordner \"" + path + "\" gibt es keine INI-Datei (weder in data/ini noch im Ordner selbst).");
     // gamedata.ini first, as the game reads it.
@@ -369,14 +495,39 @@ SourceText readDataSource(const std::string& path, const std::string& language, 
         return f.parent_path() == iniFolder && equalIgnoringCase(platform::fromPath(f.filename()), "gamedata.ini");
     });
     if (gamedata != files.end()) std::rotate(files.begin(), gamedata, gamedata + 1);
-    const std::set<std::string> included = reader.includedFrom(files);
+    // A file that another includes is read there, not on its own; but files
+    // that include each other in a circle, and none of them from elsewhere,
+    // would then be read nowhere: the first of them in the folder's order
+    // is read at its place.
+    std::set<std::string> included;
+    reader.includedFrom(files, included);
+    std::vector<bool> onItsOwn(files.size());
+    std::vector<fs::path> roots;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if ((onItsOwn[i] = !included.count(platform::fromPath(files[i])))) roots.push_back(files[i]);
+    if (roots.size() < files.size()) {
+        std::set<std::string> reached;
+        reader.includedFrom(roots, reached);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (!onItsOwn[i] && !reached.count(platform::fromPath(files[i]))) {
+                onItsOwn[i] = true;
+                reached.insert(platform::fromPath(files[i]));
+                reader.includedFrom({files[i]}, reached);
+            }
+    }
     reader.reserveText(files.size());
     std::vector<std::size_t> starts;
     std::vector<std::string> chain;
-    for (const fs::path& file : files) {
-        if (included.count(platform::fromPath(file))) continue;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!onItsOwn[i]) continue;
+        reader.content(files[i]);  // throws FileError
+        if (!reader.isText(files[i])) {
+            const std::string name = reader.shownName(files[i]);
+            reader.problems_.push_back({0, name, Reader::notTextReason(), name, true});
+            continue;
+        }
         starts.push_back(reader.lines_);
-        reader.expand(file, chain);
+        reader.expand(files[i], chain);
     }
     reader.readStringTables(language);
     SourceText source = reader.finish(path);

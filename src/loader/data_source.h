@@ -23,6 +23,9 @@ struct SourceProblem {
     std::string text;
     // A string table's fault has no line: its file, relative to the folder.
     std::string file = {};
+    // A folder or file of the walk that is left out (a link back into a
+    // folder above it, a file that is no text), named by `file`.
+    bool folderProblem = false;
 };
 
 struct SourceText {
@@ -62,8 +65,12 @@ bool isDataFolder(const std::string& path);
 // Whether a line of the text begins with "#include".
 bool hasIncludeLine(std::string_view text);
 
-// Throws FileError when the file or folder cannot be read, or a folder
-// holds no INI file. `path` as given names the data in texts. `language`
+// Throws FileError when the file or folder cannot be read, names neither a
+// file nor a folder (a FIFO, a device), a folder or subfolder of its INI
+// files cannot be read, a folder holds no INI file, or the #include lines
+// nest too deep or multiply the data beyond any mod's (a file included
+// twice by the next, and so on). A symbolic link is followed; each real
+// folder is read once, and a link back into a folder above it is a note. `path` as given names the data in texts. `language`
 // picks the folder under "data/lang" whose string tables are read; empty:
 // german, else english, else the first. A file named in `replaced` is read
 // from there; the stamps stay those of the files on disk.

@@ -124,7 +124,7 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
         if (notes) {
             notes->expectLines(lineCount);
             for (const SourceProblem& problem : source.problems)
-                notes->sourceProblem(problem.line, problem.name, problem.text, problem.file);
+                notes->sourceProblem(problem.line, problem.name, problem.text, problem.file, problem.folderProblem);
         }
         scanner.collectNotes(notes);
         try {

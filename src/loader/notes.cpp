@@ -165,6 +165,7 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::IncludeProblem: return "#include nicht gelesen";
         case NoteKind::StringTableProblem: return "String-Tabelle nicht lesbar";
         case NoteKind::UnknownVariation: return "Unbekannte Variante";
+        case NoteKind::FolderProblem: return "Datei oder Ordner \xC3\xBC" "bersprungen";
     }
     return "";
 }
@@ -188,6 +189,7 @@ bool noteOnlyInforms(NoteKind kind) {
         case NoteKind::IncludeProblem:
         case NoteKind::StringTableProblem:
         case NoteKind::UnknownVariation:
+        case NoteKind::FolderProblem:
             return false;
         // The value was read as written, or through its other spelling.
         case NoteKind::RestIgnored:
@@ -246,11 +248,13 @@ void LoadNotes::restIgnored(std::size_t line, NoteOwner owner, std::size_t owner
                       NoteKind::RestIgnored, text});
 }
 
-void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file) {
+void LoadNotes::sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file,
+                              bool folderProblem) {
     LoadNote note;
     note.file = std::move(file);
     note.line = line;
-    note.kind = note.file.empty() ? NoteKind::IncludeProblem : NoteKind::StringTableProblem;
+    note.kind = folderProblem ? NoteKind::FolderProblem
+                : note.file.empty() ? NoteKind::IncludeProblem : NoteKind::StringTableProblem;
     note.name.assign(name);
     note.text = std::move(text);
     sourceProblems_.push_back(std::move(note));

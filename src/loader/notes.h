@@ -40,8 +40,9 @@ enum class NoteKind : std::uint8_t {
     IncludeProblem,
     StringTableProblem,
     UnknownVariation,
+    FolderProblem,  // a folder or file of a mod that the walk left out
 };
-inline constexpr int kNoteKindCount = 18;
+inline constexpr int kNoteKindCount = 19;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
@@ -154,7 +155,8 @@ public:
                        std::string_view used, std::string_view defined, std::size_t definedAt, NoteKey key = NoteKey::None);
     // A line the reading of the files could not follow (an #include).
     // `file`, when given, names a file without a line (a string table).
-    void sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file = {});
+    void sourceProblem(std::size_t line, std::string_view name, std::string text, std::string file = {},
+                       bool folderProblem = false);
 
     // ---- after the scan ----
     // Checks the recorded references against the loaded registries, adds the

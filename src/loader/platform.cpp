@@ -215,7 +215,10 @@ long processId() { return static_cast<long>(_getpid()); }
 #else
 
 InputFile::InputFile(const std::string& path) {
-    handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO named where a file is expected would make a plain open wait for
+    // a writer for ever; without waiting it opens at once and is refused as
+    // no regular file. For a regular file the flag changes nothing.
+    handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (handle_ < 0) error_ = errno;
 }
 
@@ -387,7 +390,7 @@ bool isFolder(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(toPath(path), error);
 }
 
-std::vector<FolderEntry> listFolder(const std::string& path) {
+std::vector<FolderEntry> listFolder(const std::string& path, int* failure) {
     std::vector<FolderEntry> entries;
     std::error_code error;
     std::filesystem::directory_iterator it(toPath(path), error), end;
@@ -396,6 +399,11 @@ std::vector<FolderEntry> listFolder(const std::string& path) {
         const bool folder = it->is_directory(kind);
         if (!folder && !it->is_regular_file(kind)) continue;
         entries.push_back({fromPath(it->path().filename()), folder});
+    }
+    if (failure) {
+        // Windows' own error numbers as the errno numbers that say them in German.
+        const std::error_condition kind = error.default_error_condition();
+        *failure = !error ? 0 : kind.category() == std::generic_category() ? kind.value() : EIO;
     }
     return entries;
 }

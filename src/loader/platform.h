@@ -75,8 +75,9 @@ struct FolderEntry {
     bool folder = false;
 };
 // The files and folders in a folder, in no particular order; empty when it
-// cannot be read.
-std::vector<FolderEntry> listFolder(const std::string& path);
+// cannot be read, and then `error`, where given, holds the errno number
+// (0 when it could be read).
+std::vector<FolderEntry> listFolder(const std::string& path, int* error = nullptr);
 
 // The file's modification time in the file system's own ticks, as fine as
 // the file system keeps it; false when there is none. Two versions of a

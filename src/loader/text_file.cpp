@@ -59,18 +59,32 @@ std::string systemErrorText(int code) {
     }
 }
 
+std::string notAFileText(const std::string& path) {
+    return "\"" + path + "\" ist weder eine Datei noch ein Ordner (etwa eine Pipe oder ein Ger\xC3\xA4t); gelesen "
+           "werden nur Dateien und Ordner.";
+}
+
 void setWriteFaultHook(WriteFaultHook hook) { writeFaultHook() = std::move(hook); }
 
-std::string readWholeFile(const std::string& path) {
+std::string readWholeFile(const std::string& path, bool* stoppedAtNul) {
     platform::InputFile file(path);
     if (!file.isOpen())
         throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + systemErrorText(file.openError()));
     if (file.isFolder()) throw FileError("\"" + path + "\" ist ein Ordner und keine Datei.");
+    if (!file.isRegularFile()) throw FileError(notAFileText(path));
     std::string data;
-    data.reserve(static_cast<std::size_t>(file.size()));
     char buffer[1 << 16];
     long long n;
-    while ((n = file.read(buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
+    while ((n = file.read(buffer, sizeof buffer)) > 0) {
+        // A file of gigabytes of zeros is neither read to its end nor given
+        // room for all of it.
+        if (stoppedAtNul && std::memchr(buffer, 0, static_cast<std::size_t>(n))) {
+            *stoppedAtNul = true;
+            return {};
+        }
+        if (data.empty()) data.reserve(static_cast<std::size_t>(file.size()));
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
     if (n < 0) throw FileError("Die Datei \"" + path + "\" kann nicht gelesen werden.");
     return data;
 }
@@ -79,7 +93,7 @@ FileBuffer FileBuffer::read(const std::string& path) {
     platform::InputFile file(path);
     if (!file.isOpen())
         throw FileError("Die Datei \"" + path + "\" kann nicht ge\xC3\xB6" "ffnet werden: " + systemErrorText(file.openError()));
-    if (!file.isRegularFile()) throw FileError("\"" + path + "\" ist keine lesbare Datei.");
+    if (!file.isRegularFile()) throw FileError(notAFileText(path));
     FileBuffer buffer;
     // Room for a file that grows while it is read; beyond that it is read
     // in a second pass below.

@@ -16,8 +16,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the whole file; throws FileError when it cannot be read.
-std::string readWholeFile(const std::string& path);
+// Reads the whole file; throws FileError when it cannot be read or is no
+// regular file. With `stoppedAtNul`, a NUL byte ends the reading: the flag
+// is set and the result is empty.
+std::string readWholeFile(const std::string& path, bool* stoppedAtNul = nullptr);
+
+// The text of the FileError for a path that names neither a file nor a
+// folder (a FIFO, a device).
+std::string notAFileText(const std::string& path);
 
 // The bytes of a whole file in one block whose pages are mapped up front:
 // a data file of tens of megabytes would otherwise be faulted in page by
