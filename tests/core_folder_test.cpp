@@ -199,7 +199,12 @@ TEST(ModFolder, NoOutputLandsOnAFileTheLoadRead) {
     writeStringTables(dir);
     const auto load = loadFolder("mod");
     const std::vector<std::string> loaded = filesOfLoad(*load.data);
-    const std::string root = dir.path() + "/mod/";
+    // Windows names the loaded files with its own separator.
+    auto slashes = [](std::string path) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    };
+    const std::string root = slashes(dir.path()) + "/mod/";
 #ifndef _WIN32
     std::filesystem::create_symlink("mod/data/ini/inc/banner_keys.inc", "verweis.inc");
 #endif
@@ -219,7 +224,7 @@ TEST(ModFolder, NoOutputLandsOnAFileTheLoadRead) {
         {"mod/data/ini/neu.csv", ""},  // not there yet
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(loadedFileAt(c.output, loaded), c.loadedFile) << c.output;
+        EXPECT_EQ(slashes(loadedFileAt(c.output, loaded)), c.loadedFile) << c.output;
         if (c.loadedFile.empty()) {
             EXPECT_NO_THROW(refuseLoadedFile(c.output, loaded));
         }
@@ -228,7 +233,7 @@ TEST(ModFolder, NoOutputLandsOnAFileTheLoadRead) {
         refuseLoadedFile("mod/data/ini/weapon/../inc/Makros.inc", loaded);
         ADD_FAILURE() << "not refused";
     } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Die Datei \"mod/data/ini/weapon/../inc/Makros.inc\" ist die geladene Datei \"" +
+        EXPECT_EQ(slashes(e.what()), "Die Datei \"mod/data/ini/weapon/../inc/Makros.inc\" ist die geladene Datei \"" +
                                              root + "data/ini/inc/Makros.inc\" und wird nicht \xC3\xBC" "berschrieben.");
     }
 
