@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         const auto [first, second] = firstAndLastPair(Data);
 
         TForm1 form;
-        form.Timer1->stop();
+        form.startTimer->stop();
         form.show();
         QCoreApplication::processEvents();
         putInColumns(form, first, second);
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
         std::printf("Objekte: %zu, Paare: %s/%s (Upgrades %d) und %s/%s (Upgrades %d)\n", Data.ObjectList.size(),
-                    first.horde.c_str(), first.unit.c_str(), form.CheckListBox1->count(), second.horde.c_str(),
-                    second.unit.c_str(), form.CheckListBox2->count());
-        std::printf("Zeilen der Berichte: Spalte 1 %d + %d, Spalte 2 %d + %d\n", form.Memo1->blockCount(),
-                    form.Memo2->blockCount(), form.Memo11->blockCount(), form.Memo12->blockCount());
+                    first.horde.c_str(), first.unit.c_str(), form.firstUpgrades->count(), second.horde.c_str(),
+                    second.unit.c_str(), form.secondUpgrades->count());
+        std::printf("Zeilen der Berichte: Spalte 1 %d + %d, Spalte 2 %d + %d\n", form.firstUnitValues->blockCount(),
+                    form.firstUnitBonuses->blockCount(), form.secondUnitValues->blockCount(), form.secondUnitBonuses->blockCount());
         std::printf("AuswertenButton, %d Läufe: Median %.2f ms, Min %.2f ms, Max %.2f ms\n", runs, median,
                     times.front(), times.back());
         std::printf("ERGEBNIS\t%.3f\t%.3f\t%.3f\n", median, times.front(), times.back());

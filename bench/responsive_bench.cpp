@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariableIsSet("BRUMLOK_EIN_THREAD")) QtConcurrent::run(&thread, [] {}).waitForFinished();
         if (kind == "fenster") {
             form = std::make_unique<TForm1>();
-            form->Timer1->stop();
+            form->startTimer->stop();
             form->show();
             QApplication::processEvents();
         }

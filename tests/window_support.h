@@ -29,9 +29,9 @@ inline void freshStart() {
 inline std::unique_ptr<TForm1> windowOn(const TempWorkDir& dir, const std::string& file) {
     dir.write("Variablen/Einstellungen.txt", crlf({file}));
     auto form = std::make_unique<TForm1>();
-    form->Timer1->stop();
+    form->startTimer->stop();
     form->show();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     form->waitForWork();
     return form;
 }

@@ -113,7 +113,7 @@ struct StepPlace {
 };
 
 QListWidgetItem* herkunftItem(const TForm1& form, int column, int row) {
-    const QListWidget* list = column == 0 ? form.HerkunftList1 : form.HerkunftList2;
+    const QListWidget* list = column == 0 ? form.firstHerkunft : form.secondHerkunft;
     return list->item(row);
 }
 
@@ -121,15 +121,15 @@ QListWidgetItem* herkunftItem(const TForm1& form, int column, int row) {
 
 void TForm1::buildEdits() {
     edits_ = std::make_shared<Edits>();
-    Button18 = new QPushButton(QStringLiteral("Änderungen (0)"));
-    Button18->setToolTip(QStringLiteral(
+    changesButton = new QPushButton(QStringLiteral("Änderungen (0)"));
+    changesButton->setToolTip(QStringLiteral(
         "Die auf den Herkunft-Seiten geänderten Werte (F2 auf einer Zeile): zurücknehmen, als Patch speichern "
         "oder in die Dateien schreiben, und was sie an den Einheiten ändern."));
-    Button18->setEnabled(false);
-    connect(Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
+    changesButton->setEnabled(false);
+    connect(changesButton, &QPushButton::clicked, this, &TForm1::changesButtonClick);
 
     for (int column = 0; column < 2; ++column) {
-        QListWidget* list = column == 0 ? HerkunftList1 : HerkunftList2;
+        QListWidget* list = column == 0 ? firstHerkunft : secondHerkunft;
         list->setItemDelegate(new HerkunftValueDelegate(this, column, list));
         // The double-click keeps copying the place.
         list->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -276,8 +276,8 @@ void TForm1::editsChanged() {
 
 void TForm1::showEditList() {
     const Edits& e = *edits_;
-    Button18->setText(QStringLiteral("Änderungen (%1)").arg(e.list.edits().size()));
-    Button18->setEnabled(!e.list.empty());
+    changesButton->setText(QStringLiteral("Änderungen (%1)").arg(e.list.edits().size()));
+    changesButton->setEnabled(!e.list.empty());
     if (ChangesWindow) ChangesWindow->setEdits(e.list, e.baseFolder);
 }
 
@@ -395,7 +395,7 @@ bool TForm1::mayDropEdits(const QString& question) {
 // ---------------------------------------------------------------------------
 // The list of changes
 
-void TForm1::Button18Click() {
+void TForm1::changesButtonClick() {
     runGuarded([this] {
         if (!ChangesWindow) {
             ChangesWindow = new TChangesWindow(this);
@@ -422,8 +422,8 @@ void TForm1::refreshChangesWindow() {
     if (!ChangesWindow->isVisible()) return;
     ExportOptions options;
     options.Level = Level;
-    options.Stance = ComboBox6->currentIndex();
-    for (const CheckItem& item : readCheckList(CheckListBox1))
+    options.Stance = stanceChoice->currentIndex();
+    for (const CheckItem& item : readCheckList(firstUpgrades))
         if (item.Checked && item.Enabled) options.Upgrades.push_back(item.Text);
     QString how = QStringLiteral("Level %1, Haltung %2").arg(options.Level + 1).arg(QString::fromStdString(stanceWord(options.Stance)));
     if (!options.Upgrades.empty()) {

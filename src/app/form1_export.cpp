@@ -29,14 +29,14 @@ constexpr std::size_t kShownHints = 10;
 
 void TForm1::buildExport() {
     // Below the categories in the middle column (placed by buildWindow).
-    Button15 = new QPushButton(QStringLiteral("Exportieren"));
-    Button15->setToolTip(QStringLiteral(
+    exportButton = new QPushButton(QStringLiteral("Exportieren"));
+    exportButton->setToolTip(QStringLiteral(
         "Schreibt die Werte aller Einheiten, Horden und Helden mit dem gewählten Level, der Stance und den "
         "angekreuzten Upgrades der ersten Einheit als CSV-Datei."));
-    connect(Button15, &QPushButton::clicked, this, &TForm1::Button15Click);
+    connect(exportButton, &QPushButton::clicked, this, &TForm1::exportButtonClick);
 }
 
-void TForm1::Button15Click() {
+void TForm1::exportButtonClick() {
     runGuarded(
         [this] {
             if (Data.ObjectList.empty()) {
@@ -75,17 +75,17 @@ ExportTable TForm1::Exportieren(const QString& path) {
 
     ExportOptions options;
     options.Level = Level;
-    options.Stance = ComboBox6->currentIndex();
-    for (const CheckItem& item : readCheckList(CheckListBox1))
+    options.Stance = stanceChoice->currentIndex();
+    for (const CheckItem& item : readCheckList(firstUpgrades))
         if (item.Checked && item.Enabled) options.Upgrades.push_back(item.Text);
 
     const bool showProgress = names.size() >= kProgressFromObjects;
     if (showProgress) {
-        ProgressBar1->show();
-        ProgressBar1->setValue(0);
+        progressBar->show();
+        progressBar->setValue(0);
     }
     ExportTable table = exportObjects(Data, names, options, [this, showProgress](int position) {
-        if (showProgress) ProgressBar1->setValue(position);
+        if (showProgress) progressBar->setValue(position);
     });
     ExportHeader settings;
     settings.DataFile = Datei;
@@ -93,6 +93,6 @@ ExportTable TForm1::Exportieren(const QString& path) {
     settings.StanceWord = stanceWord(options.Stance);
     settings.Upgrades = options.Upgrades;
     saveWholeFile(path, writeCsv(table, CsvStyle::German, &settings));
-    ProgressBar1->hide();
+    progressBar->hide();
     return table;
 }

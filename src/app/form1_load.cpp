@@ -144,11 +144,11 @@ struct TForm1::Work {
 
 void TForm1::buildWorker() {
     work_ = std::make_shared<Work>();
-    connect(&work_->watcher, &QFutureWatcher<void>::progressValueChanged, ProgressBar1, &QProgressBar::setValue);
+    connect(&work_->watcher, &QFutureWatcher<void>::progressValueChanged, progressBar, &QProgressBar::setValue);
     connect(&work_->watcher, &QFutureWatcher<void>::finished, this, [this] {
         // The steps reach the bar at most 25 times a second; the last one
         // may not have come yet.
-        ProgressBar1->setValue(work_->watcher.progressValue());
+        progressBar->setValue(work_->watcher.progressValue());
         // A handler waiting in a box may hold on to the data in use: the new
         // ones take their place only once it has returned.
         whenNoHandlerRuns(this, [this] {
@@ -178,11 +178,11 @@ TForm1::~TForm1() {
 // ---------------------------------------------------------------------------
 // Start-up and the data file
 
-void TForm1::Timer1Timer() {
+void TForm1::startTimerTimeout() {
     runGuarded(
         [this] {
             // Once per run, however long the load keeps the worker busy.
-            Timer1->stop();
+            startTimer->stop();
             waitUntilPainted();
             Dateipfad();
             Analysieren();
@@ -190,11 +190,11 @@ void TForm1::Timer1Timer() {
         [this] { hideProgressAfterError(); });
 }
 
-void TForm1::Button4Click() {
+void TForm1::fileButtonClick() {
     runGuarded(
         [this] {
-            ProgressBar1->setValue(0);
-            ProgressBar1->show();
+            progressBar->setValue(0);
+            progressBar->show();
             // A cancel loads the file in use again; the choice, the label and
             // the settings change only once a new file has loaded.
             chosenFile_ = askForDataFile();
@@ -203,14 +203,14 @@ void TForm1::Button4Click() {
         [this] { hideProgressAfterError(); });
 }
 
-void TForm1::Button16Click() {
+void TForm1::folderButtonClick() {
     runGuarded(
         [this] {
             // Opened where the data in use lie; a cancel keeps them.
             const QString chosen = dialogs().openFolderName(placeOfDataInUse());
             if (chosen.isEmpty()) return;
-            ProgressBar1->setValue(0);
-            ProgressBar1->show();
+            progressBar->setValue(0);
+            progressBar->show();
             // Like a file, a folder counts once it has loaded.
             chosenFile_ = chosen.toStdString();
             Analysieren();
@@ -253,20 +253,20 @@ void TForm1::Dateipfad() {
 }
 
 void TForm1::showDataFile() {
-    const QFontMetrics metrics(Label4->font());
+    const QFontMetrics metrics(dataPathLabel->font());
     QString caption = QString::fromStdString(shortenPath(Datei, 400, [&](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));
     }));
     // Only a copy that fits the file as it is now stands in for it.
     if (!isDataFolder(Datei) && findCopy(kVariablen, Datei).state == FoundCopy::State::Current) caption += QStringLiteral("\r\n(Optimierte Kopie)");
-    Label4->setText(caption);
+    dataPathLabel->setText(caption);
 }
 
 void TForm1::Analysieren() {
     if (work_->running) return;
     // A load from disk replaces the edited data.
     if (!mayDropEdits(QStringLiteral("Neu laden und die Änderungen verwerfen?"))) {
-        ProgressBar1->hide();
+        progressBar->hide();
         chosenFile_.clear();
         return;
     }
@@ -275,7 +275,7 @@ void TForm1::Analysieren() {
     if (options.dataFile.empty()) {
         // Nothing chosen, nothing to load: one plain word instead of a
         // failed load's two boxes.
-        ProgressBar1->hide();
+        progressBar->hide();
         dialogs().message(QStringLiteral("Es ist keine Datendatei ausgewählt. Mit \"Andere Datei auswählen\" "
                                          "können Sie eine auswählen."));
         return;
@@ -285,8 +285,8 @@ void TForm1::Analysieren() {
     } catch (const FileError&) {
         // Dateipfad has told the user already; the default language serves.
     }
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
+    progressBar->setValue(0);
+    progressBar->show();
     workStarted(true);
     work_->start([options](const ProgressFn& progress, const std::function<void()>& checkpoint,
                            WorkOutcome& outcome) mutable {
@@ -312,7 +312,7 @@ void TForm1::loadEnded() {
             if (!succeeded) {
                 workFinished();
                 // The bar must not stand behind the box as if the load went on.
-                ProgressBar1->hide();
+                progressBar->hide();
                 if (outcome->dataFileUnreadable) dialogs().message(QString::fromUtf8(kDataFileUnreadableMessage));
                 if (outcome->error) std::rethrow_exception(outcome->error);
                 return;
@@ -329,20 +329,20 @@ void TForm1::loadEnded() {
             // belonged to the data just replaced.
             editsDropped();
             for (QPlainTextEdit* memo :
-                 {Memo1, Memo2, Memo3, Memo4, Memo5, Memo6, Memo7, Memo8, Memo9, Memo10, Memo11, Memo12})
+                 {firstUnitValues, firstUnitBonuses, firstUnitArmor, firstUnitWeapon, firstUnitAbilities, firstUnitSpare, secondUnitArmor, secondUnitWeapon, secondUnitAbilities, secondUnitSpare, secondUnitValues, secondUnitBonuses})
                 memo->clear();
-            for (QListWidget* list : {ListBox1, ListBox2, ListBox3, ListBox4, HerkunftList1, HerkunftList2})
+            for (QListWidget* list : {firstUnitList, firstHordeList, secondUnitList, secondHordeList, firstHerkunft, secondHerkunft})
                 list->clear();
             herkunft_[0] = herkunft_[1] = Herkunft{};
             // Empty, with the column captions of no unit, not those of the old data.
             showComparison({ColumnReport{}, ColumnReport{}});
             notesLoaded(outcome->notes);
             unitTableDataReplaced();
-            ProgressBar1->hide();
-            PageControl3->setCurrentIndex(0);
-            Edit1->setFocus();
+            progressBar->hide();
+            unitPages->setCurrentIndex(0);
+            firstUnitEdit->setFocus();
             workFinished();
-            Button1->setEnabled(true);
+            evaluateButton->setEnabled(true);
 
             QString status = QStringLiteral("Fertig geladen in ") + elapsedText(elapsed);
             if (const std::size_t notes = outcome->notes ? outcome->notes->total() : 0)
@@ -377,7 +377,7 @@ void TForm1::loadEditedLines(std::shared_ptr<const FileBytes> edited) {
     statusBar()->clearMessage();
     // Another load or a copy waits for this one; the data in use stay in
     // use meanwhile, so the rest of the window goes on working.
-    for (QPushButton* button : {Button4, Button16, Button12}) button->setEnabled(false);
+    for (QPushButton* button : {fileButton, folderButton, optimizeButton}) button->setEnabled(false);
     work_->start([options, edited](const ProgressFn& progress, const std::function<void()>&,
                                    WorkOutcome& outcome) mutable {
         outcome.notes = std::make_shared<LoadNotes>();
@@ -393,8 +393,8 @@ void TForm1::takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<con
     std::shared_ptr<WorkOutcome> outcome = std::move(work_->outcome);
     work_->running = false;
     work_->editLoad = false;
-    for (QPushButton* button : {Button4, Button16}) button->setEnabled(true);
-    Button12->setEnabled(!Data.ObjectList.empty());
+    for (QPushButton* button : {fileButton, folderButton}) button->setEnabled(true);
+    optimizeButton->setEnabled(!Data.ObjectList.empty());
     if (outcome->error) std::rethrow_exception(outcome->error);
     data = std::move(outcome->loaded.data);
     notes = outcome->notes;
@@ -414,7 +414,7 @@ void TForm1::replaceData(Registries&& data) {
 // ---------------------------------------------------------------------------
 // The optimized copy
 
-void TForm1::Button12Click() {
+void TForm1::optimizeButtonClick() {
     runGuarded([this] { Optimieren(); }, [this] { hideProgressAfterError(); });
 }
 
@@ -423,8 +423,8 @@ void TForm1::Optimieren() {
     // The copy is of the file whose data are loaded: the button waits for
     // a load.
     if (Data.ObjectList.empty() || Datei.empty()) return;
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
+    progressBar->setValue(0);
+    progressBar->show();
     OptimizeOptions options;
     options.dataFile = Datei;
     workStarted(false);
@@ -440,7 +440,7 @@ void TForm1::copyEnded() {
         [&] {
             workFinished();
             // The bar must not stand at its last step while the box waits.
-            ProgressBar1->hide();
+            progressBar->hide();
             if (outcome->error) std::rethrow_exception(outcome->error);
             dialogs().message(QString::fromStdString(outcome->copyMessage));
         },
@@ -476,24 +476,24 @@ void TForm1::workStarted(bool load) {
     work_->editLoad = false;
     statusBar()->clearMessage();
     // Another load or copy must wait for this one; the export shares the bar.
-    for (QPushButton* button : {Button4, Button12, Button15}) button->setEnabled(false);
+    for (QPushButton* button : {fileButton, optimizeButton, exportButton}) button->setEnabled(false);
     if (!load) return;
     // Searching, evaluating, exporting and the tour need the data, which are
     // being replaced.
-    work_->button1Before = Button1->isEnabled();
+    work_->button1Before = evaluateButton->isEnabled();
     for (QPushButton* button :
-         {Button1, Button2, Button3, Button5, Button6, Button8, Button9, Button10, Button11, Button13})
+         {evaluateButton, firstUnitTextButton, firstHordeTextButton, firstUnitOfHordeButton, firstHordeOfUnitButton, secondUnitOfHordeButton, secondUnitTextButton, secondHordeTextButton, secondHordeOfUnitButton, helpButton})
         button->setEnabled(false);
 }
 
 void TForm1::workFinished() {
     work_->running = false;
-    for (QPushButton* button : {Button4, Button15}) button->setEnabled(true);
-    Button12->setEnabled(!Data.ObjectList.empty());
+    for (QPushButton* button : {fileButton, exportButton}) button->setEnabled(true);
+    optimizeButton->setEnabled(!Data.ObjectList.empty());
     if (!work_->load) return;
-    for (QPushButton* button : {Button2, Button3, Button5, Button6, Button8, Button9, Button10, Button11, Button13})
+    for (QPushButton* button : {firstUnitTextButton, firstHordeTextButton, firstUnitOfHordeButton, firstHordeOfUnitButton, secondUnitOfHordeButton, secondUnitTextButton, secondHordeTextButton, secondHordeOfUnitButton, helpButton})
         button->setEnabled(true);
-    Button1->setEnabled(work_->button1Before);
+    evaluateButton->setEnabled(work_->button1Before);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -13,11 +13,11 @@
 #include "app/unit_table_window.h"
 
 void TForm1::buildUnitTable() {
-    Button17 = new QPushButton(QStringLiteral("Alle Einheiten"));
-    Button17->setToolTip(QStringLiteral(
+    unitTableButton = new QPushButton(QStringLiteral("Alle Einheiten"));
+    unitTableButton->setToolTip(QStringLiteral(
         "Zeigt alle Einheiten, Horden und Helden in einer Tabelle zum Sortieren und Filtern, mit Kosteneffizienz, "
         "einem Ziel und einem Diagramm."));
-    connect(Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
+    connect(unitTableButton, &QPushButton::clicked, this, &TForm1::unitTableButtonClick);
 }
 
 void TForm1::unitTableDataReplaced() {
@@ -26,7 +26,7 @@ void TForm1::unitTableDataReplaced() {
     if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
 }
 
-void TForm1::Button17Click() {
+void TForm1::unitTableButtonClick() {
     runGuarded([this] {
         if (Data.ObjectList.empty()) {
             dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die eine Tabelle füllen könnten."));
@@ -37,9 +37,9 @@ void TForm1::Button17Click() {
             connect(UnitTable, &TUnitTableWindow::objectChosen, this, &TForm1::unitChosen);
         }
         StringList upgrades;
-        for (const CheckItem& item : readCheckList(CheckListBox1))
+        for (const CheckItem& item : readCheckList(firstUpgrades))
             if (item.Checked && item.Enabled) upgrades.push_back(item.Text);
-        UnitTable->start(Level, ComboBox6->currentIndex(), upgrades);
+        UnitTable->start(Level, stanceChoice->currentIndex(), upgrades);
         UnitTable->show();
         UnitTable->raise();
         UnitTable->activateWindow();
@@ -48,10 +48,10 @@ void TForm1::Button17Click() {
 
 void TForm1::unitChosen(const QString& name, const QString& unit, bool horde, bool secondUnit) {
     runGuarded([&] {
-        if (secondUnit) CheckBox14->setChecked(true);
-        QCheckBox* hordeBox = secondUnit ? CheckBox15 : CheckBox11;
-        QLineEdit* unitEdit = secondUnit ? Edit3 : Edit1;
-        QLineEdit* hordeEdit = secondUnit ? Edit4 : Edit2;
+        if (secondUnit) twoUnitsBox->setChecked(true);
+        QCheckBox* hordeBox = secondUnit ? secondHordeBox : firstHordeBox;
+        QLineEdit* unitEdit = secondUnit ? secondUnitEdit : firstUnitEdit;
+        QLineEdit* hordeEdit = secondUnit ? secondHordeEdit : firstHordeEdit;
         hordeBox->setChecked(horde);
         if (horde) hordeEdit->setText(name);
         unitEdit->setText(horde ? unit : name);
