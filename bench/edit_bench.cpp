@@ -116,11 +116,10 @@ int main(int argc, char** argv) {
         form.show();
         QCoreApplication::processEvents();
         // The load as at start, on the window's worker.
-        Datei = file;
-        form.Analysieren();
+        form.loadDataSource(file);
         if (!form.waitForWork(600000)) throw std::runtime_error("Die Ladung endet nicht.");
 
-        const auto [first, second] = firstAndLastPair(Data);
+        const auto [first, second] = firstAndLastPair(form.data());
         putInColumns(form, first, second);
         form.AuswertenButton();
         form.firstUnitPages->setCurrentIndex(form.firstUnitPages->count() - 1);
@@ -167,7 +166,7 @@ int main(int argc, char** argv) {
         app.installEventFilter(&callOuts);
 
         std::printf("Objekte: %zu, Spalten: %s/%s und %s/%s, Tabelle: %d Zeilen (erste Berechnung %.0f ms)\n",
-                    Data.ObjectList.size(), first.horde.c_str(), first.unit.c_str(), second.horde.c_str(),
+                    form.data().ObjectList.size(), first.horde.c_str(), first.unit.c_str(), second.horde.c_str(),
                     second.unit.c_str(), form.UnitTable->model()->rowCount(), firstTable);
         std::printf("Geänderte Zeile der Herkunft (%d): %s\n", row, stepText.toStdString().c_str());
         std::printf("%4s %8s %10s %10s %10s %10s %10s %10s %12s\n", "Lauf", "Wert", "Aufruf ms", "Laden ms",

@@ -25,6 +25,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/load_controller.h"
 #include "loader/load.h"
 #include "model/registries.h"
 #include "search/name_list.h"
@@ -71,9 +72,12 @@ public:
     }
 };
 
+// The data of the load the searches read.
+Registries benchData;
+
 void benchObjectSuchen(int rounds) {
     const auto first = Clock::now();
-    search::ObjectSuchen(Data, "Tapfere");
+    search::ObjectSuchen(benchData, "Tapfere");
     std::printf("ObjectSuchen, erste Suche nach dem Laden (mit Aufbau des Index): %.2f ms\n", millisecondsSince(first));
 
     struct Query {
@@ -93,7 +97,7 @@ void benchObjectSuchen(int rounds) {
         std::size_t lines = 0;
         for (int i = 0; i < rounds; ++i) {
             const auto start = Clock::now();
-            lines = search::ObjectSuchen(Data, q.text).size();
+            lines = search::ObjectSuchen(benchData, q.text).size();
             ms.push_back(millisecondsSince(start));
         }
         const Summary s = summarize(ms);
@@ -135,15 +139,22 @@ int main(int argc, char** argv) {
         const std::filesystem::path file = std::filesystem::absolute(argv[1]);
         WorkingFolder folder;
         // The window's first load would wait for the screen; this one is the same load without it.
-        Data = std::move(*loadData(LoadOptions{file.string()}, {}));
-        std::printf("Datei: %s\n%zu Objekte, %zu Texte\n\n", file.c_str(), Data.ObjectList.size(),
-                    Data.StringTableList.size());
+        CategoryLists lists;
+        LoadOptions options{file.string()};
+        options.categoryLists = &lists;
+        benchData = std::move(*loadData(options, {}));
+        std::printf("Datei: %s\n%zu Objekte, %zu Texte\n\n", file.c_str(), benchData.ObjectList.size(),
+                    benchData.StringTableList.size());
 
         benchObjectSuchen(rounds);
 
         TForm1 form;
         form.startTimer->stop();
         form.show();
+        auto data = std::make_shared<LoadedData>();
+        data->registries = std::move(benchData);
+        data->lists = lists;
+        form.loads().putInPlace(data);
         form.firstUnitFilter->setCurrentText(QStringLiteral("Alle"));
         QApplication::processEvents();
 
@@ -175,7 +186,7 @@ int main(int argc, char** argv) {
         }
         const Summary s = summarize(all);
         std::printf("\nEin getipptes Zeichen in firstUnitEdit, Kategorie \"Alle\" (%zu Namen in der Liste, %zu Anschläge):\n",
-                    search::NameList::readCategory("Alle").size(), all.size());
+                    lists.ObjectText.size(), all.size());
         std::printf("Median %.3f ms, 90 %% %.3f ms, Max %.3f ms\n", s.median, s.p90, s.max);
         if (dialogs.shown) {
             std::fprintf(stderr, "%d unerwartete Meldungen\n", dialogs.shown);

@@ -73,8 +73,6 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
-        Datei.clear();
         // Its first macro is used by the object below.
         dir.write("daten.ini", crlf({"; Testdaten", "#define KOSTEN 120", "OBJECT:Testkrieger", "\"Krieger\"",
                                      "Object Testkrieger", "  DisplayName = OBJECT:Testkrieger",
@@ -94,9 +92,10 @@ protected:
         setDialogs(nullptr);
     }
 
-    static bool loadedWithCost120() {
-        return Data.ObjectList.size() == 2 && Data.ObjectList[0]->Name == "Testkrieger" &&
-               Data.ObjectList[0]->BuildCost == 120;
+    bool loadedWithCost120() const {
+        const Registries& data = form->data();
+        return data.ObjectList.size() == 2 && data.ObjectList[0]->Name == "Testkrieger" &&
+               data.ObjectList[0]->BuildCost == 120;
     }
 };
 
@@ -126,7 +125,7 @@ TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
                     "function Skript()", "Object Nie"}));
     // The label was set before the copy existed, and nothing was reloaded.
     EXPECT_FALSE(form->dataPathLabel->text().contains(kCopyLabelLine));
-    EXPECT_EQ(Data.ObjectList.size(), 2u);
+    EXPECT_EQ(form->data().ObjectList.size(), 2u);
 
     // What the next start does: the copy is found and loads the same values.
     form->Dateipfad();
@@ -156,8 +155,8 @@ TEST_F(CopyWindowTest, OutdatedCopyIsPassedOverAndTheLoadSaysSo) {
     EXPECT_FALSE(form->dataPathLabel->text().contains(kCopyLabelLine));
     form->Analysieren();
     form->waitForWork();
-    ASSERT_EQ(Data.ObjectList.size(), 1u);
-    EXPECT_EQ(Data.ObjectList[0]->BuildCost, 150);
+    ASSERT_EQ(form->data().ObjectList.size(), 1u);
+    EXPECT_EQ(form->data().ObjectList[0]->BuildCost, 150);
     EXPECT_TRUE(dialogs.shown.empty());
     const QString done = form->statusBar()->currentMessage();
     EXPECT_TRUE(done.startsWith(QStringLiteral("Fertig geladen in "))) << done.toStdString();

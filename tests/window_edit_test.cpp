@@ -314,12 +314,12 @@ TEST_F(EditWindow, AnEditOfDataLoadedFromTheOptimizedCopyChangesTheDataFilesLine
     ASSERT_TRUE(form->waitForWork(60000));
     form->Analysieren();
     ASSERT_TRUE(form->waitForWork(60000));
-    ASSERT_TRUE(Data.Source.Copy);
+    ASSERT_TRUE(form->data().Source.Copy);
     QTest::mouseClick(form->evaluateButton, Qt::LeftButton);
     form->firstUnitPages->setCurrentIndex(form->firstUnitPages->count() - 1);
     boxes.shown.clear();
     ASSERT_TRUE(editTo("250"));
-    EXPECT_FALSE(Data.Source.Copy);
+    EXPECT_FALSE(form->data().Source.Copy);
     EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t250")));
     boxes.savePath = QString::fromStdString(dir.path() + "/kopie.patch");
     form->savePatchClick();

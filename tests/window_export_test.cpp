@@ -162,8 +162,6 @@ protected:
     // A fresh window that has loaded `file`.
     TForm1& open(const std::string& file = kSample) {
         form.reset();
-        Analyse = Button = false;
-        Level = 0;
         form = windowOn(dir, file);
         boxes.shown.clear();
         return *form;
@@ -217,7 +215,7 @@ TEST_F(ExportWindow, EveryRowEqualsTheReportPanesAfterAFreshStart) {
         for (const std::string& name : all) {
             SCOPED_TRACE(std::string(c.name) + ": " + name);
             TForm1& f = open();
-            const std::vector<std::string> unit = search::EinheitSuchen(Data, name);
+            const std::vector<std::string> unit = search::EinheitSuchen(f.data(), name);
             ASSERT_EQ(unit.size(), 1u);
             const bool horde = !unit.front().empty();
             f.firstHordeBox->setChecked(horde);

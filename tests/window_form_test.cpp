@@ -129,10 +129,6 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
-        Datei.clear();
-        Analyse = false;
-        Level = 0;
     }
     void TearDown() override { setDialogs(nullptr); }
 
@@ -140,6 +136,7 @@ protected:
     std::unique_ptr<CountingForm> makeForm(bool keepTimer = false) {
         auto form = std::make_unique<CountingForm>();
         if (!keepTimer) form->startTimer->stop();
+        previous = form->loadedData();
         return form;
     }
 
@@ -150,13 +147,12 @@ protected:
     void writeSettings(const std::vector<std::string>& lines) { dir.write("Variablen/Einstellungen.txt", crlf(lines)); }
     std::string settings() const { return dir.read("Variablen/Einstellungen.txt"); }
 
-    // Data from an earlier load, to see whether a failed load keeps them.
-    static void markPreviousData() { Data.StringTableList.push_back(TStringEntry{"ALT", "vorige Ladung"}); }
-    static bool previousDataKept() {
-        return Data.StringTableList.size() == 1 && Data.StringTableList[0].Name == "ALT" && Data.ObjectList.empty();
-    }
-    static bool tinyDataLoaded() {
-        return Data.ObjectList.size() == 1 && Data.ObjectList[0]->Name == "Testkrieger";
+    // The data in place when the window was made, to see whether a failed
+    // load keeps them.
+    SharedData previous;
+    bool previousDataKept(const TForm1& form) const { return form.loadedData() == previous; }
+    static bool tinyDataLoaded(const TForm1& form) {
+        return form.data().ObjectList.size() == 1 && form.data().ObjectList[0]->Name == "Testkrieger";
     }
     // What a finished load says at the foot of the window.
     static bool loadReported(const TForm1& form) {
@@ -192,8 +188,8 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
     EXPECT_EQ(f.allCategoriesBox->text(), QStringLiteral("Alle deaktivieren"));
     for (QCheckBox* box : categoryBoxes(f)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
     EXPECT_FALSE(f.damageTypeBox->isEnabled());
-    EXPECT_FALSE(Analyse);
-    EXPECT_FALSE(Button || Horde1 || Horde2 || Einheit2);
+    EXPECT_FALSE(form->state.reportShown);
+    EXPECT_FALSE(form->state.fromButton || form->state.firstIsHorde || form->state.secondIsHorde || form->state.twoUnits);
     EXPECT_EQ(form->runs, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 
@@ -254,7 +250,6 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
 TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
     const std::string data = dataFile("daten.ini", 2000);
     writeSettings({data, "Zeile 2"});
-    markPreviousData();
     auto form = makeForm(true);
     form->show();
 
@@ -263,7 +258,7 @@ TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
     for (int i = 0; i < 100 && form->startTimer->isActive(); ++i) QTest::qWait(5);
     ASSERT_FALSE(form->startTimer->isActive());
     ASSERT_TRUE(form->workRunning());
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     for (QPushButton* button : {form->evaluateButton, form->firstUnitTextButton, form->firstHordeTextButton, form->fileButton, form->firstUnitOfHordeButton, form->firstHordeOfUnitButton,
                                 form->secondUnitOfHordeButton, form->secondUnitTextButton, form->secondHordeTextButton, form->secondHordeOfUnitButton, form->optimizeButton,
                                 form->helpButton, form->exportButton})
@@ -283,8 +278,8 @@ TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
     EXPECT_FALSE(form->startTimer->isActive());
     EXPECT_FALSE(form->workRunning());
 
-    EXPECT_EQ(Datei, data);
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(form->dataSource(), data);
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
     EXPECT_TRUE(form->progressBar->isHidden());
     EXPECT_GT(form->progressBar->value(), 900);  // the bar followed the load
@@ -364,7 +359,6 @@ TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
 TEST_F(WindowTest, FailedLoadKeepsTheDataTheReportsAndTheEvaluateButton) {
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  MaxHealth = 1.2.3"}));
     writeSettings({dir.path() + "/kaputt.ini"});
-    markPreviousData();
     auto form = makeForm();
     form->firstUnitValues->setPlainText("Bericht der geladenen Daten");
     form->firstUnitList->addItem("Testkrieger");
@@ -372,7 +366,7 @@ TEST_F(WindowTest, FailedLoadKeepsTheDataTheReportsAndTheEvaluateButton) {
     ASSERT_TRUE(form->waitForWork());
 
     ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_EQ(form->firstUnitValues->toPlainText(), QStringLiteral("Bericht der geladenen Daten"));
     EXPECT_EQ(form->firstUnitList->count(), 1);
     EXPECT_FALSE(form->evaluateButton->isEnabled());  // as before the load
@@ -383,7 +377,6 @@ TEST_F(WindowTest, FailedLoadKeepsTheDataTheReportsAndTheEvaluateButton) {
 
 TEST_F(WindowTest, NewDataWaitForAHandlerThatWaitsInABox) {
     writeSettings({dataFile()});
-    markPreviousData();
     auto form = makeForm();
     form->Dateipfad();
     form->Analysieren();
@@ -391,17 +384,16 @@ TEST_F(WindowTest, NewDataWaitForAHandlerThatWaitsInABox) {
     // the data it may hold on to must stay where they are.
     runGuarded([&] {
         QTest::qWait(300);
-        EXPECT_TRUE(previousDataKept());
+        EXPECT_TRUE(previousDataKept(*form));
         EXPECT_TRUE(form->workRunning());
     });
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_TRUE(loadReported(*form));
 }
 
 TEST_F(WindowTest, ClosingDuringALoadStopsItAndLeavesNothingBehind) {
     writeSettings({dataFile("gross.ini", 300000)});
-    markPreviousData();
     auto form = makeForm();
     form->show();
     form->startTimerTimeout();
@@ -412,11 +404,11 @@ TEST_F(WindowTest, ClosingDuringALoadStopsItAndLeavesNothingBehind) {
     // The worker stops at its next step of the bar; nothing is put in place
     // and no list file is written.
     ASSERT_TRUE(form->waitForWork(10000));
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
     EXPECT_TRUE(dialogs.shown.empty());
     form.reset();
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
 }
 
 // ---------------------------------------------------------------------------
@@ -438,14 +430,14 @@ TEST_F(WindowTest, TwoUnitSwitchShowsAndHidesTheSecondUnitKeepingItsTexts) {
     };
 
     clickBox(f.twoUnitsBox);
-    EXPECT_TRUE(Einheit2);
+    EXPECT_TRUE(form->state.twoUnits);
     EXPECT_TRUE(secondUnitShown());
     f.secondUnitEdit->setText("Einheit");
     f.secondHordeList->addItem("Horde");
     f.secondUnitValues->setPlainText("Bericht");
 
     clickBox(f.twoUnitsBox);
-    EXPECT_FALSE(Einheit2);
+    EXPECT_FALSE(form->state.twoUnits);
     EXPECT_TRUE(secondUnitHidden());
     EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("Einheit"));
     EXPECT_EQ(f.secondHordeList->count(), 1);
@@ -460,11 +452,11 @@ TEST_F(WindowTest, HordeSwitchesEnableTheirEditAndSetTheirFlag) {
         const char* name;
         QCheckBox* TForm1::*box;
         QLineEdit* TForm1::*edit;
-        bool* flag;
+        bool TForm1::ViewState::*flag;
     };
     const Case cases[] = {
-        {"Einheit 1", &TForm1::firstHordeBox, &TForm1::firstHordeEdit, &Horde1},
-        {"Einheit 2", &TForm1::secondHordeBox, &TForm1::secondHordeEdit, &Horde2},
+        {"Einheit 1", &TForm1::firstHordeBox, &TForm1::firstHordeEdit, &TForm1::ViewState::firstIsHorde},
+        {"Einheit 2", &TForm1::secondHordeBox, &TForm1::secondHordeEdit, &TForm1::ViewState::secondIsHorde},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,11 +465,11 @@ TEST_F(WindowTest, HordeSwitchesEnableTheirEditAndSetTheirFlag) {
         QLineEdit* edit = (*form).*c.edit;
         box->setChecked(true);
         EXPECT_TRUE(edit->isEnabled());
-        EXPECT_TRUE(*c.flag);
+        EXPECT_TRUE(form->state.*c.flag);
         edit->setText("GondorFighterHorde");
         box->setChecked(false);
         EXPECT_FALSE(edit->isEnabled());
-        EXPECT_FALSE(*c.flag);
+        EXPECT_FALSE(form->state.*c.flag);
         EXPECT_EQ(edit->text(), QStringLiteral("GondorFighterHorde"));
         EXPECT_EQ(form->runs, 0);
     }
@@ -488,14 +480,14 @@ TEST_F(WindowTest, AllCategoriesSwitchRecomputesAShownReportOnce) {
         SCOPED_TRACE(reportShown ? "report shown" : "no report");
         auto form = makeForm();
         form->show();
-        Analyse = reportShown;
+        form->state.reportShown = reportShown;
 
         clickBox(form->allCategoriesBox);
         EXPECT_FALSE(form->allCategoriesBox->isChecked());
         EXPECT_EQ(form->allCategoriesBox->text(), QStringLiteral("Alle aktivieren"));
         for (QCheckBox* box : categoryBoxes(*form)) EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
         EXPECT_EQ(form->runs, reportShown ? 1 : 0);
-        EXPECT_EQ(Analyse, reportShown);
+        EXPECT_EQ(form->state.reportShown, reportShown);
 
         clickBox(form->allCategoriesBox);
         EXPECT_EQ(form->allCategoriesBox->text(), QStringLiteral("Alle deaktivieren"));
@@ -522,7 +514,7 @@ TEST_F(WindowTest, CategoryBoxRefreshesAndDamageTypeFollowsDamage) {
         SCOPED_TRACE(c.name);
         auto form = makeForm();
         form->show();
-        Analyse = c.reportShown;
+        form->state.reportShown = c.reportShown;
         clickBox((*form).*c.box);
         EXPECT_FALSE(((*form).*c.box)->isChecked());
         EXPECT_EQ(form->damageTypeBox->isChecked(), c.damageTypeAfter);
@@ -542,29 +534,29 @@ TEST_F(WindowTest, LevelIsTakenOnlyFromTheUsersChoiceWhileAReportIsShown) {
     auto form = makeForm();
     form->show();
     form->levelChoice->addItems({"Level 2", "Level 3"});
-    Level = 7;
+    form->state.level = 7;
 
     QTest::keyClick(form->levelChoice, Qt::Key_Down);  // no report: nothing but the selection changes
     EXPECT_EQ(form->levelChoice->currentIndex(), 1);
-    EXPECT_EQ(Level, 7);
+    EXPECT_EQ(form->state.level, 7);
     EXPECT_EQ(form->runs, 0);
 
-    Analyse = true;
+    form->state.reportShown = true;
     QTest::keyClick(form->levelChoice, Qt::Key_Down);
-    EXPECT_EQ(Level, 2);
+    EXPECT_EQ(form->state.level, 2);
     EXPECT_EQ(form->runs, 1);
 
     // The report rebuilds the level list itself; that is no choice.
     form->levelChoice->setCurrentIndex(-1);
     form->levelChoice->setCurrentIndex(0);
-    EXPECT_EQ(Level, 2);
+    EXPECT_EQ(form->state.level, 2);
     EXPECT_EQ(form->runs, 1);
 }
 
 TEST_F(WindowTest, StanceAndUpgradeChoicesRefreshAShownReport) {
     auto form = makeForm();
     form->show();
-    Analyse = true;
+    form->state.reportShown = true;
 
     QTest::keyClick(form->stanceChoice, Qt::Key_Up);
     EXPECT_EQ(form->stanceChoice->currentIndex(), 0);
@@ -583,7 +575,7 @@ TEST_F(WindowTest, StanceAndUpgradeChoicesRefreshAShownReport) {
     EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->runs, 2);
 
-    Analyse = false;
+    form->state.reportShown = false;
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(form->runs, 2);
@@ -612,7 +604,7 @@ TEST_F(WindowTest, RememberedFileIsTakenWithoutAsking) {
     auto form = makeForm();
     form->Dateipfad();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->dataSource(), data);
     EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
     EXPECT_EQ(settings(), crlf({data, "Notiz"}));
 }
@@ -627,22 +619,24 @@ TEST_F(WindowTest, MissingFileIsAskedForUntilAnExistingOneIsChosen) {
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "open"}));
     EXPECT_EQ(dialogs.shown[0].text, kChooseFile);
     // Taken once it has loaded, not before.
-    EXPECT_TRUE(Datei.empty());
+    EXPECT_TRUE(form->dataSource().empty());
     EXPECT_EQ(settings(), crlf({dir.path() + "/verschoben.ini", "Zeile 2", "", "Zeile 4"}));
     form->Analysieren();
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->dataSource(), data);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2", "", "Zeile 4"}));
     EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
 }
 
 TEST_F(WindowTest, CancelledDialogKeepsTheFileInUseAndTheSettings) {
-    writeSettings({"", "Zeile 2"});
-    Datei = "/vorher/benutzt.ini";
+    const std::string inUse = dataFile();
+    writeSettings({inUse});
     auto form = makeForm();
     form->Dateipfad();
+    writeSettings({"", "Zeile 2"});
+    form->Dateipfad();
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
-    EXPECT_EQ(Datei, "/vorher/benutzt.ini");
+    EXPECT_EQ(form->dataSource(), inUse);
     EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
 }
 
@@ -723,7 +717,7 @@ TEST_F(WindowTest, LongPathIsShortenedToTheLabelWidth) {
     EXPECT_TRUE(label.startsWith(QStringLiteral("/.../"))) << label.toStdString();
     EXPECT_TRUE(label.endsWith(QStringLiteral("/daten.ini"))) << label.toStdString();
     EXPECT_LE(QFontMetrics(form->dataPathLabel->font()).horizontalAdvance(label), 400);
-    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->dataSource(), data);
 }
 
 // ---------------------------------------------------------------------------
@@ -739,7 +733,6 @@ TEST_F(WindowTest, BrokenSettingsFileStopsTheFirstLoad) {
         dialogs.shown.clear();
         std::filesystem::remove("Variablen/Einstellungen.txt");
         if (c.present) dir.write("Variablen/Einstellungen.txt", "");
-        markPreviousData();
         auto form = makeForm();
         form->show();
         form->startTimerTimeout();
@@ -749,16 +742,14 @@ TEST_F(WindowTest, BrokenSettingsFileStopsTheFirstLoad) {
         EXPECT_FALSE(form->evaluateButton->isEnabled());
         EXPECT_TRUE(form->progressBar->isHidden());
         EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(Datei.empty());
-        EXPECT_TRUE(previousDataKept());
+        EXPECT_TRUE(form->dataSource().empty());
+        EXPECT_TRUE(previousDataKept(*form));
         EXPECT_EQ(std::filesystem::exists("Variablen/Einstellungen.txt"), c.present);
-        Data = Registries{};
     }
 }
 
 TEST_F(WindowTest, FirstStartWithoutAFileSaysSoOnceAndOffersTheChoice) {
     writeSettings({"", "Zeile 2"});
-    markPreviousData();
     auto form = makeForm();
     form->show();
     form->startTimerTimeout();  // the dialog is cancelled: no file at all
@@ -768,7 +759,7 @@ TEST_F(WindowTest, FirstStartWithoutAFileSaysSoOnceAndOffersTheChoice) {
     EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("keine Datendatei")));
     EXPECT_FALSE(form->evaluateButton->isEnabled());
     EXPECT_FALSE(form->optimizeButton->isEnabled());  // nothing loaded, nothing to copy
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_TRUE(form->progressBar->isHidden());
     EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
 
@@ -780,7 +771,7 @@ TEST_F(WindowTest, FirstStartWithoutAFileSaysSoOnceAndOffersTheChoice) {
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
     EXPECT_TRUE(form->evaluateButton->isEnabled());
     EXPECT_TRUE(form->optimizeButton->isEnabled());
@@ -790,7 +781,6 @@ TEST_F(WindowTest, FirstStartWithoutAFileSaysSoOnceAndOffersTheChoice) {
 TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
     const std::string data = dataFile();
     writeSettings({data});
-    markPreviousData();
     auto form = makeForm();
     form->show();
     bool barVisibleDuringError = true;
@@ -803,7 +793,7 @@ TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
     ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "error"}));
     EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kDataFileUnreadableMessage));
     EXPECT_FALSE(form->evaluateButton->isEnabled());
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_FALSE(barVisibleDuringError);
     EXPECT_TRUE(form->progressBar->isHidden());
 }
@@ -830,8 +820,8 @@ TEST_F(WindowTest, FailedLoadOfAChosenFileKeepsTheChoiceTheLabelAndTheSettings) 
     EXPECT_EQ(dialogs.lastProposed, QString::fromStdString(data));
     EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("Zeile 3"))) << dialogs.shown[2].text.toStdString();
     EXPECT_FALSE(barVisibleDuringError);
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_EQ(Datei, data);
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_EQ(form->dataSource(), data);
     EXPECT_EQ(form->dataPathLabel->text(), label);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
 
@@ -857,13 +847,12 @@ TEST(LoadTime, IsSaidInSecondsOrMinutes) {
 TEST_F(WindowTest, OtherLoadErrorsAreReportedWithoutTheFileMessage) {
     writeSettings({dataFile()});
     std::filesystem::remove("Variablen/NuggetList.txt");
-    markPreviousData();
     auto form = makeForm();
     form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
     ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
     EXPECT_FALSE(form->evaluateButton->isEnabled());
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_TRUE(form->progressBar->isHidden());
 }
 
@@ -886,8 +875,8 @@ TEST_F(WindowTest, OtherFileButtonCancelledReloadsTheFileInUse) {
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_EQ(Datei, data);
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(form->dataSource(), data);
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
     EXPECT_TRUE(form->progressBar->isHidden());
 
@@ -897,7 +886,7 @@ TEST_F(WindowTest, OtherFileButtonCancelledReloadsTheFileInUse) {
     form->fileButtonClick();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_TRUE(form->evaluateButton->isEnabled());
     EXPECT_TRUE(form->progressBar->isHidden());
 }
@@ -913,7 +902,7 @@ TEST_F(WindowTest, FolderButtonLoadsAModFolderAndRemembersIt) {
     // Cancelled: nothing is loaded, nothing forgotten.
     form->folderButtonClick();
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->dataSource(), data);
     EXPECT_EQ(settings(), crlf({data, "Sprache=english"}));
 
     dir.write("Meine Mod/Data/INI/einheiten/krieger.ini", tinyData());
@@ -923,8 +912,8 @@ TEST_F(WindowTest, FolderButtonLoadsAModFolderAndRemembersIt) {
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"folder", "folder"}));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_EQ(Datei, folder);
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_EQ(form->dataSource(), folder);
     EXPECT_TRUE(form->dataPathLabel->text().contains(QStringLiteral("Meine Mod")));
     EXPECT_EQ(settings(), crlf({folder, "Sprache=english"}));
 }
@@ -945,7 +934,7 @@ TEST_F(WindowTest, ListFilesThatCannotBeWrittenCostOnlyTheCompletion) {
         << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("Vervollständigung")));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_TRUE(form->evaluateButton->isEnabled());
     EXPECT_TRUE(form->progressBar->isHidden());
 }

@@ -41,7 +41,6 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
         form = std::make_unique<TForm1>();
         form->startTimer->stop();
     }
@@ -51,7 +50,8 @@ protected:
     }
 
     void load(const std::string& file) {
-        Datei = file;
+        dir.write("Variablen/Einstellungen.txt", crlf({file}));
+        form->Dateipfad();
         form->Analysieren();
         form->waitForWork();
     }

@@ -131,7 +131,7 @@ protected:
         out << "== levelChoice\n";
         for (int i = 0; i < f.levelChoice->count(); ++i)
             out << (i == f.levelChoice->currentIndex() ? "> " : "  ") << f.levelChoice->itemText(i).toStdString() << "\n";
-        out << "== Level " << Level << ", Analyse " << Analyse << ", Button " << Button << "\n";
+        out << "== Level " << f.state.level << ", form->state.reportShown " << f.state.reportShown << ", Button " << f.state.fromButton << "\n";
         for (const std::string& box : boxes.shown) out << box << "\n";
         return out.str();
     }
@@ -309,13 +309,13 @@ TEST_F(ReportWindow, LevelBeyondAnObjectsLevelsUsesItsLast) {
     column(2, "GondorCaptain");  // heroes have four levels, troops three
     evaluate();
     chooseLevel(3);
-    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(form->state.level, 3);
     EXPECT_EQ(form->firstUnitBonuses->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 3"));
     EXPECT_EQ(form->secondUnitBonuses->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 4"));
     // Only the first column left: its level list, its last level selected.
     form->twoUnitsBox->setChecked(false);
     chooseStance(2);
-    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(form->state.level, 3);
     expectGolden("fault_level_beyond");
 }
 
@@ -325,7 +325,7 @@ TEST_F(ReportWindow, ObjectWithoutLevelsLeavesTheLevelToTheOthers) {
     column(2, "GondorFighter");
     evaluate();
     chooseLevel(1);
-    EXPECT_EQ(Level, 1);
+    EXPECT_EQ(form->state.level, 1);
     expectGolden("fault_without_levels");
 }
 
@@ -493,7 +493,7 @@ TEST_F(ReportWindow, OneRefreshPerOptionChangeAndNoneWithoutAReport) {
     evaluate();
     boxes.shown.clear();
     form->firstUnitEdit->setText(QStringLiteral("NoSuchUnit"));
-    Analyse = true;  // the name edit's own handler decides this; here the report stays on display
+    form->state.reportShown = true;  // the name edit's own handler decides this; here the report stays on display
     tick(1, "Upgrade_GondorBanner");
     EXPECT_EQ(runs(), 1u);
 }
@@ -508,8 +508,8 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     evaluate();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], "Fehler: Die Zahl ist zu gro\xC3\x9F (\xC3\x9C" "berlauf)");
-    EXPECT_TRUE(Button);    // the next evaluation refills the lists
-    EXPECT_FALSE(Analyse);  // and options wait for it
+    EXPECT_TRUE(form->state.fromButton);    // the next evaluation refills the lists
+    EXPECT_FALSE(form->state.reportShown);  // and options wait for it
     EXPECT_TRUE(f.secondUnitValues->toPlainText().isEmpty());  // the second column never ran
     chooseStance(0);
     EXPECT_EQ(boxes.shown.size(), 1u);
@@ -517,8 +517,8 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     column(1, "Lonely");
     evaluate();
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_FALSE(Button);
-    EXPECT_TRUE(Analyse);
+    EXPECT_FALSE(form->state.fromButton);
+    EXPECT_TRUE(form->state.reportShown);
     EXPECT_TRUE(f.secondUnitValues->toPlainText().startsWith(QStringLiteral("Fighter\n")));
     EXPECT_GT(f.secondUpgrades->count(), 0);
 }
@@ -548,7 +548,7 @@ TEST_F(ReportWindow, WeaponNameReadsTheChecksOfTheGivenList) {
     column(1, "IsengardFighter");
     evaluate();
     const TObjecte* fighter = nullptr;
-    for (const auto& o : Data.ObjectList)
+    for (const auto& o : f.data().ObjectList)
         if (o->Name == "IsengardFighter") fighter = o.get();
     ASSERT_NE(fighter, nullptr);
     EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.firstUpgrades)->Name, "IsengardFighterSword");

@@ -68,39 +68,43 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
-        Analyse = false;
-        Anzeigen = false;
-        bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
-        writeList("Alle", kAllNames);
         form = std::make_unique<SearchForm>();
         form->startTimer->stop();
         form->show();
+        writeList("Alle", kAllNames);
     }
     void TearDown() override {
         form.reset();
         setDialogs(nullptr);
     }
 
+    // The data the window shows: built here, put in place by publish().
+    Registries registries;
+    CategoryLists lists;
+    void publish() { showData(*form, registries, lists); }
+
     void writeList(const std::string& category, const std::vector<std::string>& names) {
-        dir.write("Variablen/" + category + ".txt", crlf(names));
+        for (const auto& [name, list] : lists.files())
+            if (name == category) *const_cast<StringList*>(list) = names;
+        publish();
     }
 
     // Horde and unit, each with its display text, as the sample data has them.
-    static void loadGondor() {
+    void loadGondor() {
         auto add = [](const std::string& name, const std::string& label, const std::string& unit) {
             auto o = makeRef<TObjecte>();
             o->Name = name;
             o->DisplayName = label;
             o->Einheit = unit;
-            Data.ObjectList.push_back(o);
+            registries.ObjectList.push_back(o);
         };
-        Data.StringTableList.push_back({"OBJECT:GondorFighter", "Gondor-Soldaten"});
-        Data.StringTableList.push_back({"OBJECT:IsengardFighter", "Uruk-hai"});
+        registries.StringTableList.push_back({"OBJECT:GondorFighter", "Gondor-Soldaten"});
+        registries.StringTableList.push_back({"OBJECT:IsengardFighter", "Uruk-hai"});
         add("GondorFighterHorde", "OBJECT:GondorFighter", "GondorFighter");
         add("GondorFighter", "OBJECT:GondorFighter", "");
         add("IsengardFighterHorde", "OBJECT:IsengardFighter", "IsengardFighter");
         add("IsengardFighter", "OBJECT:IsengardFighter", "");
+        publish();
     }
 
     void clickLine(QListWidget* list, int row) {
@@ -236,7 +240,7 @@ TEST_F(SearchWindowTest, LookupsWithoutLoadedDataFindNothingQuietly) {
 TEST_F(SearchWindowTest, SampleDataFindsTheGondorSoldiers) {
     LoadOptions options;
     options.dataFile = SOURCE_ROOT "/data/Beispieldaten.ini";
-    Data = std::move(*loadData(options));
+    showData(*form, std::move(*loadData(options)));
     form->firstUnitEdit->setText("Gondor-Soldaten");
     form->firstUnitTextButtonClick();
     EXPECT_TRUE(lines(form->firstUnitList).contains("GondorFighter (Gondor-Soldaten)")) << lines(form->firstUnitList).join(", ").toStdString();
@@ -252,16 +256,16 @@ TEST_F(SearchWindowTest, SampleDataFindsTheGondorSoldiers) {
 // Typing, completion and the name lists
 
 TEST_F(SearchWindowTest, TypingCompletesAndSelectsTheTail) {
-    Analyse = true;
+    form->state.reportShown = true;
     QTest::keyClicks(form->firstUnitEdit, "Gond");
     EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
     EXPECT_EQ(form->firstUnitEdit->selectedText(), "orFighter");
     EXPECT_EQ(form->firstUnitEdit->selectionStart(), 4);
     EXPECT_EQ(lines(form->firstUnitList),
               (QStringList{"GondorFighter", "GondorFighterHorde", "gondorKnight", "IsengardGondorSpy", "RohanGondorGuard"}));
-    EXPECT_FALSE(Analyse);
-    EXPECT_FALSE(Anzeigen);
-    EXPECT_TRUE(bAutocomplete1);
+    EXPECT_FALSE(form->state.reportShown);
+    EXPECT_FALSE(form->state.listNames);
+    EXPECT_TRUE(form->state.completion[0]);
 
     // The next character replaces the selected tail and completes again.
     QTest::keyClicks(form->firstUnitEdit, "orFighterH");
@@ -308,7 +312,7 @@ TEST_F(SearchWindowTest, BackspaceAndDeleteLeaveTheTextUncompleted) {
     QTest::keyClick(form->firstUnitEdit, Qt::Key_Backspace);
     EXPECT_EQ(form->firstUnitEdit->text(), "Gond");
     EXPECT_FALSE(form->firstUnitEdit->hasSelectedText());
-    EXPECT_FALSE(bAutocomplete1);
+    EXPECT_FALSE(form->state.completion[0]);
     EXPECT_EQ(lines(form->firstUnitList).size(), 5);  // refreshed for "Gond"
 
     QTest::keyClicks(form->firstUnitEdit, "o");
@@ -320,7 +324,7 @@ TEST_F(SearchWindowTest, BackspaceAndDeleteLeaveTheTextUncompleted) {
     QTest::keyClick(form->firstUnitEdit, Qt::Key_Delete);
     EXPECT_EQ(form->firstUnitEdit->text(), "Gondo");
     EXPECT_FALSE(form->firstUnitEdit->hasSelectedText());
-    EXPECT_FALSE(bAutocomplete1);
+    EXPECT_FALSE(form->state.completion[0]);
     EXPECT_EQ(lines(form->firstUnitList).size(), 5);
 
     // Down to nothing: an empty list and no completion.
@@ -366,10 +370,10 @@ TEST_F(SearchWindowTest, ClickedLineWritesItsObjectName) {
         form->firstUnitEdit->setText("Gondor-Soldaten");
         form->firstUnitTextButtonClick();
         ASSERT_EQ(form->firstUnitList->count(), 2);
-        ASSERT_EQ(Anzeigen, !c.afterCompletion);
+        ASSERT_EQ(form->state.listNames, !c.afterCompletion);
         clickLine(form->firstUnitList, 1);
         EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
-        EXPECT_FALSE(bAutocomplete1);
+        EXPECT_FALSE(form->state.completion[0]);
         EXPECT_EQ(lines(form->firstUnitList), c.listAfter);
     }
 
@@ -401,20 +405,20 @@ TEST_F(SearchWindowTest, EachEditTakesNamesFromItsOwnCategoryBox) {
     EXPECT_EQ(lines(form->firstUnitList), QStringList{"GondorFighterHorde"});
 }
 
-TEST_F(SearchWindowTest, MissingListFileIsNamedAndTheEditKeepsItsText) {
-    std::remove((dir.path() + "/Variablen/Alle.txt").c_str());
-    fill(form->firstUnitList, {"alt"});
+TEST_F(SearchWindowTest, NamesComeFromTheDataInPlaceAndNoFileIsRead) {
+    // A list file on disk that says otherwise is never read back.
+    dir.write("Variablen/Alle.txt", crlf({"Gefälscht"}));
     QTest::keyClicks(form->firstUnitEdit, "G");
-    ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains("\"Variablen/Alle.txt\" fehlt")) << dialogs.errors[0].toStdString();
-    EXPECT_EQ(form->firstUnitEdit->text(), "G");
-    EXPECT_EQ(lines(form->firstUnitList), QStringList{"alt"});
-
-    // Once a load has written the lists, typing works again.
-    writeList("Alle", kAllNames);
-    QTest::keyClicks(form->firstUnitEdit, "o");
     EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
-    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // Without data there is nothing to list, and nothing to complain about.
+    showData(*form, Registries{});
+    form->firstUnitEdit->clear();
+    QTest::keyClicks(form->firstUnitEdit, "G");
+    EXPECT_EQ(form->firstUnitEdit->text(), "G");
+    EXPECT_EQ(form->firstUnitList->count(), 0);
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 }  // namespace

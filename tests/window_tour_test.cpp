@@ -150,12 +150,12 @@ TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
 
     // The window as a user leaves it after the same clicks.
     EXPECT_TRUE(f.twoUnitsBox->isChecked());
-    EXPECT_TRUE(Einheit2);
+    EXPECT_TRUE(f.state.twoUnits);
     EXPECT_TRUE(f.unitPages->isTabVisible(1));
     EXPECT_EQ(f.unitPages->currentWidget(), f.secondUnitPage);
     EXPECT_TRUE(f.firstHordeBox->isChecked());
     EXPECT_TRUE(f.secondHordeBox->isChecked());
-    EXPECT_TRUE(Horde1 && Horde2);
+    EXPECT_TRUE(f.state.firstIsHorde && f.state.secondIsHorde);
     EXPECT_TRUE(f.firstHordeEdit->isEnabled() && f.secondHordeEdit->isEnabled());
     EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("GondorFighter"));
     EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("GondorFighterHorde"));
@@ -165,8 +165,8 @@ TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
     EXPECT_EQ(selectedLine(f.firstHordeList), QStringLiteral("GondorFighterHorde"));
     EXPECT_EQ(selectedLine(f.secondUnitList), QStringLiteral("IsengardFighter"));
     EXPECT_TRUE(f.allCategoriesBox->isChecked());
-    EXPECT_TRUE(Analyse);
-    EXPECT_FALSE(Button);
+    EXPECT_TRUE(f.state.reportShown);
+    EXPECT_FALSE(f.state.fromButton);
 
     // Both pairs reported, exactly as the report shows them for a user.
     std::ifstream in(kTwoColumns, std::ios::binary);
@@ -198,7 +198,7 @@ TEST_F(TourWindow, StartsFromOneUnitAndLeavesCategoriesAlone) {
     bool oneUnit = false;
     bool firstPage = false;
     boxes.onFirstMessage = [&] {
-        oneUnit = !f.twoUnitsBox->isChecked() && !Einheit2 && !f.unitPages->isTabVisible(1) && f.secondUnitValues->isHidden();
+        oneUnit = !f.twoUnitsBox->isChecked() && !f.state.twoUnits && !f.unitPages->isTabVisible(1) && f.secondUnitValues->isHidden();
         firstPage = f.unitPages->currentWidget() == f.firstUnitPage;
     };
     runTour();

@@ -243,7 +243,7 @@ UnitPage buildUnitPage(QWidget* page) {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
-    buildWorker();
+    buildControllers();
     connectHandlers();
     FormCreate();
     // The first load runs from the event loop, once the window is on screen.
@@ -718,11 +718,11 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FormCreate() {
     runGuarded([this] {
-        Analyse = false;
-        Button = false;
-        Horde1 = false;
-        Horde2 = false;
-        Einheit2 = false;
+        state.reportShown = false;
+        state.fromButton = false;
+        state.firstIsHorde = false;
+        state.secondIsHorde = false;
+        state.twoUnits = false;
         // Switches all categories on and names the next action on the box.
         allCategoriesBox->setChecked(true);
     });
@@ -760,13 +760,13 @@ void TForm1::upgradesButtonClick() {
 // Options
 
 void TForm1::refreshReport() {
-    if (Analyse) Auswerten();
+    if (state.reportShown) Auswerten();
 }
 
 void TForm1::twoUnitsBoxChange() {
     runGuarded([this] {
         const bool on = twoUnitsBox->isChecked();
-        Einheit2 = on;
+        state.twoUnits = on;
         unitPages->setTabVisible(unitPages->indexOf(secondUnitPage), on);
         upgradePages->setTabVisible(upgradePages->indexOf(secondUpgradePage), on);
         secondUnitValues->setVisible(on);
@@ -778,30 +778,30 @@ void TForm1::twoUnitsBoxChange() {
 void TForm1::firstHordeBoxChange() {
     runGuarded([this] {
         firstHordeEdit->setEnabled(firstHordeBox->isChecked());
-        Horde1 = firstHordeBox->isChecked();
+        state.firstIsHorde = firstHordeBox->isChecked();
     });
 }
 
 void TForm1::secondHordeBoxChange() {
     runGuarded([this] {
         secondHordeEdit->setEnabled(secondHordeBox->isChecked());
-        Horde2 = secondHordeBox->isChecked();
+        state.secondIsHorde = secondHordeBox->isChecked();
     });
 }
 
 void TForm1::allCategoriesBoxChange() {
     runGuarded([this] {
         // The boxes switched below must not refresh the report one by one.
-        const bool reportShown = Analyse;
-        Analyse = false;
+        const bool reportShown = state.reportShown;
+        state.reportShown = false;
         const bool on = allCategoriesBox->isChecked();
         // The caption names what the next click does.
         allCategoriesBox->setText(on ? QStringLiteral("Alle deaktivieren") : QStringLiteral("Alle aktivieren"));
         for (QCheckBox* box : {costBox, buildTimeBox, healthBox, armorBox, speedBox, damageBox, damageTypeBox,
                                attackDurationBox, attackRangeBox, crushBox, commandPointsBox})
             box->setChecked(on);
-        Analyse = reportShown;
-        if (Analyse) Auswerten();
+        state.reportShown = reportShown;
+        if (state.reportShown) Auswerten();
     });
 }
 
@@ -823,8 +823,8 @@ void TForm1::firstUpgradesClickCheck() {
 
 void TForm1::levelChoiceChange() {
     runGuarded([this] {
-        if (!Analyse) return;
-        Level = levelChoice->currentIndex();
+        if (!state.reportShown) return;
+        state.level = levelChoice->currentIndex();
         Auswerten();
     });
 }

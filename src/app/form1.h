@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "report/report.h"
 #include "loader/data_source.h"
 #include "loader/load.h"
+#include "loader/loaded_data.h"
+#include "search/name_list.h"
+#include "app/view_options.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -32,11 +36,11 @@ class TNotesWindow;
 class TUnitTableWindow;
 class TChangesWindow;
 class EditList;
+class EditController;
+class LoadController;
+struct LoadSummary;
 struct HerkunftSource;
 
-namespace search {
-class NameList;
-}
 
 // How long a load took, as the status bar says it: "0,3 s", "1 min 05 s".
 QString elapsedText(qint64 milliseconds);
@@ -159,17 +163,44 @@ public:
     QPushButton* secondHordeTextButton = nullptr;
     QListWidget* secondHordeList = nullptr;
 
+    // ---- what the window shows and how ----
+    // The switches of the window's own logic, as the handlers leave them.
+    struct ViewState {
+        bool reportShown = false;   // a report is on display: options refresh it
+        bool fromButton = false;    // the evaluation runs for "Auswerten"
+        bool firstIsHorde = false;  // the horde edit of unit 1 counts
+        bool secondIsHorde = false;
+        bool twoUnits = false;      // the second unit is shown
+        bool listNames = false;     // a typed key lists the names that fit
+        bool completion[4] = {};    // a typed key completes that name edit
+        int level = 0;              // the level evaluated, from 0
+    };
+    ViewState state;
+    // The data in place: the registries of the last load that completed.
+    const Registries& data() const;
+    const SharedData& loadedData() const;
+    // The data file or mod folder in use (or remembered, before its load).
+    const std::string& dataSource() const { return dataSource_; }
+    // The controls read once: the report, the export, the table of all
+    // units and the list of changes take the same level, stance, upgrades,
+    // categories and horde ticks from here.
+    ViewOptions viewOptions() const;
+    LoadController& loads() const { return *loads_; }
+    EditController& edits() const { return *edits_; }
+
     // ---- start-up and loading ----
     void FormCreate();
     void startTimerTimeout();
     // Establishes the data file of the next load: the remembered one, which
-    // becomes `Datei` and is shown in dataPathLabel, or, when it is gone, one the
-    // user chooses, which takes their place only once it has loaded.
+    // becomes the data source and is shown in dataPathLabel, or, when it is
+    // gone, one the user chooses, which takes its place once it has loaded.
     void Dateipfad();
-    // Starts the load of `Datei` (or its optimized copy) on the worker
-    // thread; the new data take the place of the old ones once it has
-    // succeeded (form1_load.cpp).
+    // Starts the load of the data source (or its optimized copy) on the
+    // worker thread; the new data take the place of the old ones once it
+    // has succeeded (form1_load.cpp).
     void Analysieren();
+    // Loads `source` (a data file or mod folder) as if the user had chosen it.
+    void loadDataSource(const std::string& source);
 
     // Whether a load or an optimized copy is running on the worker thread,
     // or its result still waits to be put in place.
@@ -258,24 +289,29 @@ private:
     bool reportHeightKept_ = false;
 
     // ---- the load and the copy on the worker thread (form1_load.cpp) ----
-    struct Work;
-    // Shared only so that the window's other files need not know it.
-    std::shared_ptr<Work> work_;
-    void buildWorker();
+    LoadController* loads_ = nullptr;
+    EditController* edits_ = nullptr;
+    std::string dataSource_;
+    void buildControllers();
     bool loadRunning() const;
     bool editLoadRunning() const;
     // Disables what must not run beside the work, and restores it.
     void workStarted(bool load);
-    void workFinished();
-    void loadEnded();
-    void copyEnded();
+    void workFinished(bool load);
+    bool buttonOneBefore_ = false;
+    // Every view follows new data here: a load's, an edit's, or the data
+    // as loaded put back.
+    void dataReplaced(const SharedData& data, const LoadSummary& summary);
+    void loadEnded(const LoadSummary& summary);
+    void loadFailed(std::exception_ptr error, bool unreadable);
+    void copyEnded(const QString& message, std::exception_ptr error);
     // A file the user has chosen and the running or next load reads; empty
-    // when that is `Datei`.
+    // when that is the data source in use.
     std::string chosenFile_;
     // The open-file dialog after its message; empty when cancelled.
     std::string askForDataFile();
     QString placeOfDataInUse() const;
-    // `Datei` in dataPathLabel, shortened, with a line for its optimized copy.
+    // The data source in dataPathLabel, shortened, with a line for its optimized copy.
     void showDataFile();
     // Tells the result of an action in the status bar at the foot.
     void showStatus(const QString& text);
@@ -330,9 +366,12 @@ private:
         QLineEdit* edit;
         QComboBox* category;
         QListWidget* list;
-        bool* completion;
+        int index;  // of its completion switch in `state`
     };
     NameEdit nameEdit(int number) const;
+    // The names of a category of the data in place.
+    const search::NameList& nameList(const std::string& category);
+    std::map<std::string, std::unique_ptr<const search::NameList>> nameLists_;
     void nameEditChange(const NameEdit& n);
     void nameEditKeyPress(const NameEdit& n, QChar Key);
     void nameListClick(const NameEdit& n);
@@ -354,11 +393,10 @@ public:
     void notesButtonClick();
     // The notes of the load that has just been put in place.
     void notesLoaded(std::shared_ptr<const LoadNotes> notes);
-    const LoadNotes* loadNotes() const { return notes_.get(); }
+    const LoadNotes* loadNotes() const { return loadedData()->notes.get(); }
 
 private:
     void buildNotesButton();
-    std::shared_ptr<const LoadNotes> notes_;
 
     // ---- export (form1_export.cpp) ----
 public:
@@ -426,32 +464,15 @@ signals:
 
 private:
     friend class HerkunftValueDelegate;
-    struct Edits;
-    std::shared_ptr<Edits> edits_;
     void buildEdits();
-    // Starts the load of the edited lines, or queues it behind the running work.
-    void startEditLoad();
-    void editLoadEnded();
-    // Puts `data` (edited, or as loaded) in place and lets every view follow.
-    void editedDataShown(const QString& status, bool timed);
-    void editsChanged();
     // "Änderungen (n)" and the list's table as the edits stand.
     void showEditList();
     void refreshChangesWindow();
     // Asks before edits that are neither saved nor written are dropped;
     // true when they may go (or there are none).
     bool mayDropEdits(const QString& question);
-    // A load of the data from disk has replaced the edited data.
-    void editsDropped();
-    // The edited bytes the data in place came from; null without edits.
-    const FileBytes* shownEditedFiles() const;
-    // On the worker (form1_load.cpp): the data file with these files'
-    // bytes in place of theirs on disk.
-    void loadEditedLines(std::shared_ptr<const FileBytes> edited);
-    // The result of that load once it has ended; rethrows its error.
-    void takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<const LoadNotes>& notes,
-                      CategoryLists& lists, std::shared_ptr<const HerkunftSource>& lines);
-    // Puts new registries in place of `Data`; the old ones go to the worker
-    // to be destroyed.
-    void replaceData(Registries&& data);
+    // The views after the data with the edits (or as loaded) are in place.
+    void editedDataShown(const LoadSummary& summary);
+    // Drops a comparison of the objects that a later change outdated.
+    std::uint64_t objectsRound_ = 0;
 };

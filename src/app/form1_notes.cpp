@@ -20,7 +20,7 @@ void TForm1::buildNotesButton() {
 void TForm1::notesButtonClick() {
     runGuarded([this] {
         if (!NotesWindow) NotesWindow = new TNotesWindow(this);
-        NotesWindow->setNotes(notes_);
+        NotesWindow->setNotes(loadedData()->notes);
         NotesWindow->show();
         NotesWindow->raise();
         NotesWindow->activateWindow();
@@ -28,9 +28,8 @@ void TForm1::notesButtonClick() {
 }
 
 void TForm1::notesLoaded(std::shared_ptr<const LoadNotes> notes) {
-    notes_ = std::move(notes);
-    const std::size_t total = notes_ ? notes_->total() : 0;
+    const std::size_t total = notes ? notes->total() : 0;
     notesButton->setText(QStringLiteral("Hinweise (%1)").arg(total));
     notesButton->setEnabled(total > 0);
-    if (NotesWindow) NotesWindow->setNotes(notes_);
+    if (NotesWindow) NotesWindow->setNotes(std::move(notes));
 }

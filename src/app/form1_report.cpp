@@ -96,29 +96,33 @@ void TForm1::evaluateButtonClick() {
 }
 
 void TForm1::AuswertenButton() {
-    Button = true;
+    state.fromButton = true;
     firstUpgrades->clear();
     secondUpgrades->clear();
     levelChoice->setCurrentIndex(-1);
-    Level = 0;
+    state.level = 0;
     upgradesButton->setEnabled(true);
     upgradePages->hide();
     Auswerten();
 }
 
 void TForm1::Auswerten() {
-    Analyse = true;
+    // The data this report reads stay while a box of it waits, whatever a
+    // load does meanwhile.
+    const SharedData held = loadedData();
+    state.reportShown = true;
     // The hidden fourth pages are never written; the others get their new
     // text once, when the report is shown.
     firstUnitSpare->clear();
     secondUnitSpare->clear();
 
-    const Categories shown = categories();
+    const ViewOptions view = viewOptions();
+    const Categories& shown = view.categories;
     const ColumnInput columns[2] = {
-        {firstUnitEdit->text().toStdString(), firstHordeEdit->text().toStdString(), Horde1},
-        {secondUnitEdit->text().toStdString(), secondHordeEdit->text().toStdString(), Horde2},
+        {firstUnitEdit->text().toStdString(), firstHordeEdit->text().toStdString(), view.firstIsHorde},
+        {secondUnitEdit->text().toStdString(), secondHordeEdit->text().toStdString(), view.secondIsHorde},
     };
-    const ReportOptions options{Level, stanceChoice->currentIndex()};
+    const ReportOptions options{view.level, view.stance};
     // A column not evaluated shows empty panes and keeps its list.
     ColumnReport reports[2];
     reports[0].Upgrades = readCheckList(firstUpgrades);
@@ -126,8 +130,8 @@ void TForm1::Auswerten() {
     LevelSelector levels = readLevelSelector(levelChoice);
     auto show = [&] { showReport(reports, levels); };
     try {
-        for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
-            ColumnRequest request{columns[column], shown, options, reports[column].Upgrades, Button};
+        for (int column = 0; column < (state.twoUnits ? 2 : 1); ++column) {
+            ColumnRequest request{columns[column], shown, options, reports[column].Upgrades, state.fromButton};
             request.Trace = true;
             // A message box waits for the user: the window shows the report
             // as far as it has come.
@@ -138,10 +142,10 @@ void TForm1::Auswerten() {
                 dialogs().message(QString::fromStdString(text));
             };
             // No option handler may start an evaluation while a report runs.
-            Analyse = false;
+            state.reportShown = false;
             ColumnReport sofar;
             try {
-                reports[column] = evaluateColumn(Data, request, message, &sofar);
+                reports[column] = evaluateColumn(held->registries, request, message, &sofar);
             } catch (...) {
                 // The lines written up to the error stay on show, and the
                 // level selector as the steps before it left it.
@@ -150,7 +154,7 @@ void TForm1::Auswerten() {
                 throw;
             }
             if (reports[column].Levels) levels = *reports[column].Levels;
-            Analyse = true;
+            state.reportShown = true;
         }
     } catch (...) {
         // The error is what the user must see; a fault in showing the
@@ -164,12 +168,24 @@ void TForm1::Auswerten() {
     show();
     CheckListBoxScroll(firstUpgrades);
     CheckListBoxScroll(secondUpgrades);
-    Button = false;
+    state.fromButton = false;
 }
 
 Ref<const TWeapon> TForm1::WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
                                       const QListWidget* CheckListBox) const {
-    return ::WeaponName(Data, SL1, SL2, readCheckList(CheckListBox), readCheckList(noUpgradesList));
+    return ::WeaponName(data(), SL1, SL2, readCheckList(CheckListBox), readCheckList(noUpgradesList));
+}
+
+ViewOptions TForm1::viewOptions() const {
+    ViewOptions view;
+    view.level = state.level;
+    view.stance = stanceChoice->currentIndex();
+    for (const CheckItem& item : readCheckList(firstUpgrades))
+        if (item.Checked && item.Enabled) view.upgrades.push_back(item.Text);
+    view.categories = categories();
+    view.firstIsHorde = state.firstIsHorde;
+    view.secondIsHorde = state.secondIsHorde;
+    return view;
 }
 
 Categories TForm1::categories() const {
@@ -198,7 +214,7 @@ void TForm1::showReport(const ColumnReport (&columns)[2], const LevelSelector& l
     };
     for (const auto& [memo, lines] : memos) showLines(memo, *lines);
     for (int column = 0; column < 2; ++column) {
-        herkunft_[column] = columns[column].Objects.empty() ? Herkunft{} : herkunftOf(Data, columns[column]);
+        herkunft_[column] = columns[column].Objects.empty() ? Herkunft{} : herkunftOf(data(), columns[column]);
         fillHerkunft(column);
     }
     writeCheckList(firstUpgrades, columns[0].Upgrades);
@@ -216,9 +232,9 @@ void TForm1::fillHerkunft(int column) {
     if (herkunft_[column].Objects.empty() || pages->currentIndex() != pages->count() - 1) return;
     Herkunft h = herkunft_[column];
     // With edits, the lines as the edits left them.
-    if (!herkunftSource_ || !herkunftSourceCurrent(*herkunftSource_, Data))
-        herkunftSource_ = readHerkunftSource(Data, shownEditedFiles());
-    addSourceLines(h, Data, *herkunftSource_);
+    if (!herkunftSource_ || !herkunftSourceCurrent(*herkunftSource_, data()))
+        herkunftSource_ = readHerkunftSource(data(), loadedData()->editedFiles.get());
+    addSourceLines(h, data(), *herkunftSource_);
     // Each step keeps "file:line" for the double-click that copies it.
     const QString file = QString::fromStdString(h.File);
     const bool linesShown = h.Warning.empty();

@@ -40,7 +40,7 @@ void TForm1::ObjectSuchen(QLineEdit* Edit, QListWidget* ListBox) {
     if (text.isEmpty())
         dialogs().message(QStringLiteral("Sie müssen zu erst den Ingame Namen eingeben.\r\n"
                                          "Für GondorFighter als Beispiel wäre der Ingame Name \"Gondor-Soldaten\""));
-    const std::vector<std::string> hits = search::ObjectSuchen(Data, text.toStdString());
+    const std::vector<std::string> hits = search::ObjectSuchen(data(), text.toStdString());
     showLines(ListBox, hits);
     // The box above has said why an empty text finds nothing.
     if (!text.isEmpty()) searchStatus(text, !hits.empty());
@@ -52,7 +52,7 @@ void TForm1::EinheitSuchen(QLineEdit* Edit, QListWidget* ListBox) {
         dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Horde eingeben"));
         return;
     }
-    const std::vector<std::string> hits = search::EinheitSuchen(Data, text.toStdString());
+    const std::vector<std::string> hits = search::EinheitSuchen(data(), text.toStdString());
     showLines(ListBox, hits);
     searchStatus(text, !hits.empty());
 }
@@ -63,7 +63,7 @@ void TForm1::HordeSuchen(QLineEdit* Edit, QListWidget* ListBox) {
         dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Einheit eingeben"));
         return;
     }
-    const std::vector<std::string> hits = search::HordeSuchen(Data, text.toStdString());
+    const std::vector<std::string> hits = search::HordeSuchen(data(), text.toStdString());
     showLines(ListBox, hits);
     searchStatus(text, !hits.empty());
 }
@@ -122,32 +122,43 @@ void TForm1::EditAutocomplete(QLineEdit* Edit, const search::NameList& Names) {
     if (!tail) return;
     // The typed characters keep their case; the tail, selected, is replaced
     // by the next one typed.
-    Anzeigen = false;
+    state.listNames = false;
     Edit->setText(typed + QString::fromStdString(*tail));
     Edit->setSelection(static_cast<int>(typed.length()), static_cast<int>(Edit->text().length() - typed.length()));
 }
 
+const search::NameList& TForm1::nameList(const std::string& category) {
+    // The lists of the data in place, as the load wrote them to its files;
+    // made once per list and load (new data clear them), not at every
+    // keystroke.
+    auto [at, added] = nameLists_.try_emplace(category);
+    if (added) {
+        const StringList* list = loadedData()->lists.named(category);
+        at->second = std::make_unique<const search::NameList>(list ? *list : StringList{});
+    }
+    return *at->second;
+}
+
 TForm1::NameEdit TForm1::nameEdit(int number) const {
     switch (number) {
-        case 1: return {firstUnitEdit, firstUnitFilter, firstUnitList, &bAutocomplete1};
-        case 2: return {firstHordeEdit, firstHordeFilter, firstHordeList, &bAutocomplete2};
-        case 3: return {secondUnitEdit, secondUnitFilter, secondUnitList, &bAutocomplete3};
-        default: return {secondHordeEdit, secondHordeFilter, secondHordeList, &bAutocomplete4};
+        case 1: return {firstUnitEdit, firstUnitFilter, firstUnitList, 0};
+        case 2: return {firstHordeEdit, firstHordeFilter, firstHordeList, 1};
+        case 3: return {secondUnitEdit, secondUnitFilter, secondUnitList, 2};
+        default: return {secondHordeEdit, secondHordeFilter, secondHordeList, 3};
     }
 }
 
 void TForm1::nameEditChange(const NameEdit& n) {
     // A report on display no longer belongs to the names in the edits.
-    Analyse = false;
-    // Read at every change, so that the lists a load has just written are seen.
-    const search::NameList names = search::NameList::readCategory(n.category->currentText().toStdString());
-    if (Anzeigen) ObjecteAnzeigen(n.edit, n.list, names);
-    if (*n.completion) EditAutocomplete(n.edit, names);
+    state.reportShown = false;
+    const search::NameList& names = nameList(n.category->currentText().toStdString());
+    if (state.listNames) ObjecteAnzeigen(n.edit, n.list, names);
+    if (state.completion[n.index]) EditAutocomplete(n.edit, names);
 }
 
 void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
-    Anzeigen = true;
-    *n.completion = !kNoCompletionKeys.contains(Key);
+    state.listNames = true;
+    state.completion[n.index] = !kNoCompletionKeys.contains(Key);
     // Like the evaluate button, Enter waits while new data are loaded.
     if (Key == QChar(13) && !loadRunning()) AuswertenButton();
 }
@@ -155,7 +166,7 @@ void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
 void TForm1::nameListClick(const NameEdit& n) {
     const QList<QListWidgetItem*> selected = n.list->selectedItems();
     if (selected.isEmpty()) return;
-    *n.completion = false;
+    state.completion[n.index] = false;
     // "GondorFighter (Gondor-Soldaten)" names the object GondorFighter.
     const QString line = selected.front()->text();
     n.edit->setText(line.left(line.indexOf(QLatin1Char(' '))));

@@ -61,14 +61,14 @@ void TForm1::Hilfe() {
     ObjectSuchen(firstUnitEdit, firstUnitList);
     say(help::kTrefferWaehlen);
     selectLine(firstUnitList, help::kTrefferZeile);
-    bAutocomplete1 = false;
+    state.completion[0] = false;
     firstUnitEdit->setText(text(help::kEinheit1));
     say(help::kHordeSuchen);
     firstHordeBox->setChecked(true);
     HordeSuchen(firstUnitEdit, firstHordeList);
     say(help::kHordeWaehlen);
     selectLine(firstHordeList, help::kHorde1);
-    bAutocomplete2 = false;
+    state.completion[1] = false;
     firstHordeEdit->setText(text(help::kHorde1));
     say(help::kKriterien);
     allCategoriesBox->setChecked(true);
@@ -86,13 +86,13 @@ void TForm1::Hilfe() {
     // A name that stands in the list is never completed to a longer one;
     // among the hordes "IsengardFighter" is only the start of its horde's.
     secondHordeFilter->setCurrentText(QStringLiteral("Horden"));
-    bAutocomplete4 = true;
+    state.completion[3] = true;
     secondHordeEdit->setText(text(help::kEinheit2));
     say(help::kAutovervollstaendigung);
     EinheitSuchen(secondHordeEdit, secondUnitList);
     say(help::kEinheitWaehlen);
     selectLine(secondUnitList, help::kEinheit2);
-    bAutocomplete3 = false;
+    state.completion[2] = false;
     secondUnitEdit->setText(text(help::kEinheit2));
     AuswertenButton();
     say(help::kVergleich);

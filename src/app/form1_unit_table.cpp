@@ -23,12 +23,12 @@ void TForm1::buildUnitTable() {
 void TForm1::unitTableDataReplaced() {
     // Only a load that replaced the data gives the table new rows; a copy,
     // a failed load or a close leave them as they are.
-    if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
+    if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->setData(loadedData()); });
 }
 
 void TForm1::unitTableButtonClick() {
     runGuarded([this] {
-        if (Data.ObjectList.empty()) {
+        if (data().ObjectList.empty()) {
             dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die eine Tabelle füllen könnten."));
             return;
         }
@@ -36,10 +36,7 @@ void TForm1::unitTableButtonClick() {
             UnitTable = new TUnitTableWindow(this);
             connect(UnitTable, &TUnitTableWindow::objectChosen, this, &TForm1::unitChosen);
         }
-        StringList upgrades;
-        for (const CheckItem& item : readCheckList(firstUpgrades))
-            if (item.Checked && item.Enabled) upgrades.push_back(item.Text);
-        UnitTable->start(Level, stanceChoice->currentIndex(), upgrades);
+        UnitTable->start(loadedData(), viewOptions().exportOptions());
         UnitTable->show();
         UnitTable->raise();
         UnitTable->activateWindow();
