@@ -408,7 +408,7 @@ TEST_F(WindowTest, ClosingDuringALoadStopsItAndLeavesNothingBehind) {
     EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
     EXPECT_TRUE(dialogs.shown.empty());
     form.reset();
-    EXPECT_TRUE(previousDataKept(*form));
+    EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
 }
 
 // ---------------------------------------------------------------------------

@@ -128,10 +128,10 @@ protected:
             for (const CheckItem& item : readCheckList(list))
                 out << (item.Checked ? "[x] " : "[ ] ") << item.Text << (item.Enabled ? "" : " (gesperrt)") << "\n";
         }
-        out << "== levelChoice\n";
+        out << "== ComboBox1\n";
         for (int i = 0; i < f.levelChoice->count(); ++i)
             out << (i == f.levelChoice->currentIndex() ? "> " : "  ") << f.levelChoice->itemText(i).toStdString() << "\n";
-        out << "== Level " << f.state.level << ", form->state.reportShown " << f.state.reportShown << ", Button " << f.state.fromButton << "\n";
+        out << "== Level " << f.state.level << ", Analyse " << f.state.reportShown << ", Button " << f.state.fromButton << "\n";
         for (const std::string& box : boxes.shown) out << box << "\n";
         return out.str();
     }

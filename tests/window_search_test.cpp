@@ -22,6 +22,7 @@
 #include "loader/load.h"
 #include "model/registries.h"
 #include "test_support.h"
+#include "window_support.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ protected:
 
     // Horde and unit, each with its display text, as the sample data has them.
     void loadGondor() {
-        auto add = [](const std::string& name, const std::string& label, const std::string& unit) {
+        auto add = [this](const std::string& name, const std::string& label, const std::string& unit) {
             auto o = makeRef<TObjecte>();
             o->Name = name;
             o->DisplayName = label;

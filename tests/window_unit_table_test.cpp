@@ -170,7 +170,7 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
 
     // Opened again, the table keeps the hidden column and the sort.
     TUnitTableWindow again;
-    again.start(0, 1, {});
+    again.start(form->loadedData(), ExportOptions{});
     EXPECT_TRUE(again.Table->isColumnHidden(again.model()->columnOf(heading::Baukosten)));
     EXPECT_EQ(cell(again, 0, heading::Objectname), QStringLiteral("GondorFighter"));
 }
