@@ -549,9 +549,9 @@ std::optional<std::string> missingDisplay() {
 
 void saveWholeFile(const QString& path, const std::string& bytes) { writeFile(path.toStdString(), bytes); }
 
-void refuseDataInUse(const QString& path) {
-    const std::string copy = Data.Source.Copy ? findCopy(kVariablen, Data.Source.Path).path : std::string();
-    refuseLoadedFile(path.toStdString(), filesOfLoad(Data, copy));
+void refuseDataInUse(const Registries& data, const QString& path) {
+    const std::string copy = data.Source.Copy ? findCopy(kVariablen, data.Source.Path).path : std::string();
+    refuseLoadedFile(path.toStdString(), filesOfLoad(data, copy));
 }
 
 std::string sha256OfFile(const std::string& path) {

@@ -19,6 +19,7 @@
 #include <QFileDevice>
 
 #include "model/records.h"
+#include "model/registries.h"
 
 class QString;
 
@@ -49,9 +50,9 @@ std::optional<std::string> missingDisplay();
 void saveWholeFile(const QString& path, const std::string& bytes);
 
 // Throws FileError when `path` names one of the files the data in use
-// (`Data`) were read from, or the optimized copy that stood in for them: a
+// (`data`) were read from, or the optimized copy that stood in for them: a
 // save of the window never replaces the modder's data.
-void refuseDataInUse(const QString& path);
+void refuseDataInUse(const Registries& data, const QString& path);
 
 // Upgrade names separated by ",", each trimmed, empty ones left out.
 StringList splitUpgrades(const std::string& text);
