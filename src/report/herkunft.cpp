@@ -30,7 +30,7 @@ std::string valueText(const std::string& line) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) return {};
     std::string value = line.substr(eq + 1);
-    for (const char* comment : {"//", ";"}) value = value.substr(0, value.find(comment));
+    value.resize(commentStart(value));
     std::replace(value.begin(), value.end(), '\t', ' ');
     return value;
 }
