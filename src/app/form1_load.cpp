@@ -31,6 +31,7 @@
 
 #include "app/dialogs.h"
 #include "app/guard.h"
+#include "app/settings.h"
 #include "app/working_folder.h"
 #include "commands/herkunft_file.h"
 #include "loader/data_file.h"
