@@ -21,7 +21,18 @@ CheckList checked(std::initializer_list<const char*> names) {
     return list;
 }
 
-TEST(ZahlModifier, AppliesEveryModifierOfTheNameByMode) {
+TEST(SplitUpgrades, TrimmedNamesWithoutEmptyOnes) {
+    struct Case { const char* typed; StringList names; };
+    const Case cases[] = {
+        {"", {}},
+        {" , ,", {}},
+        {"Upgrade_A", {"Upgrade_A"}},
+        {" Upgrade_A ,\tUpgrade_B,,Upgrade_A ", {"Upgrade_A", "Upgrade_B", "Upgrade_A"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitUpgrades(c.typed), c.names) << c.typed;
+}
+
+TEST(ApplyModifiers, AppliesEveryModifierOfTheNameByMode) {
     const ModifierLines health = {mod("HEALTH", 0.1, true), mod("HEALTH", 50), mod("health", 1000), mod("ARMOR", 9)};
     const ModifierLines mult = {mod("DAMAGE_MULT", 1.1, true), mod("DAMAGE_MULT", 1.2, true)};
     const ModifierLines armor = {mod("ARMOR", 0.25, true), mod("ARMOR", 0.1)};

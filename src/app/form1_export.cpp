@@ -92,7 +92,7 @@ ExportTable TForm1::Exportieren(const QString& path) {
     settings.LevelNumber = Level + 1;
     settings.StanceWord = stanceWord(options.Stance);
     settings.Upgrades = options.Upgrades;
-    saveWholeFile(path, writeCsv(table, CsvStyle::German, &settings));
+    writeFile(path.toStdString(), writeCsv(table, CsvStyle::German, &settings));
     ProgressBar1->hide();
     return table;
 }

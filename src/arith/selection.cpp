@@ -2,6 +2,20 @@
 
 #include "model/lookups.h"
 #include "model/registries.h"
+#include "model/text.h"
+
+StringList splitUpgrades(std::string_view text) {
+    StringList names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view name = trim(text.substr(start, end - start));
+        if (!name.empty()) names.emplace_back(name);
+        start = end + 1;
+    }
+    return names;
+}
 
 bool IsChecked(const CheckList& list, std::string_view upgrade) {
     for (const CheckItem& item : list)

@@ -27,6 +27,10 @@ using CheckList = std::vector<CheckItem>;
 // list of them never owns what it names.
 using ModifierRefs = std::vector<const TModifier*>;
 
+// Upgrade names as the user types them, separated by ",": each trimmed,
+// empty ones left out.
+StringList splitUpgrades(std::string_view text);
+
 bool IsChecked(const CheckList& list, std::string_view upgrade);
 
 // True when `required` is empty or every name in it is checked.
