@@ -45,7 +45,8 @@ TEST(ApplyModifiers, AppliesEveryModifierOfTheNameByMode) {
         {"plain addition of fractions", &armor, "ARMOR", 0, 0, 3, 0.35},
         {"names compare exactly", &health, "Health", 5, 5, 1, 5},
     };
-    for (const Case& c : cases) EXPECT_NEAR(ZahlModifier(c.name, refs(*c.lines), c.start, c.base, c.mode), c.expected, 1e-9) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NEAR(applyModifiers(c.name, refs(*c.lines), c.start, c.base, c.mode), c.expected, 1e-9) << c.what;
 }
 
 TEST(AttributeModifier, ActiveUpgradesContributeTheirModifiersInOrder) {

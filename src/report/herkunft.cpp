@@ -50,9 +50,9 @@ std::vector<TraceStep> explanation(const std::string& text, double stored, const
     std::string_view rest;
     const ValueRange range = readRange(text, &rest);
     Trace details;
-    double value = Zahl0(range.low, data, &details);
+    double value = evaluateValue(range.low, data, &details);
     if (range.isRange) {
-        const double high = Zahl0(range.high, data, &details);
+        const double high = evaluateValue(range.high, data, &details);
         TraceStep& step = details.Steps.emplace_back();
         step.Kind = StepKind::Range;
         step.Label = "Min:" + std::string(range.low) + " Max:" + std::string(range.high);
