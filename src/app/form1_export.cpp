@@ -81,7 +81,7 @@ ExportTable TForm1::Exportieren(const QString& path) {
     settings.LevelNumber = options.Level + 1;
     settings.StanceWord = stanceWord(options.Stance);
     settings.Upgrades = options.Upgrades;
-    saveWholeFile(path, writeCsv(table, CsvStyle::German, &settings));
+    writeFile(path.toStdString(), writeCsv(table, CsvStyle::German, &settings));
     progressBar->hide();
     return table;
 }

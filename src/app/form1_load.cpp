@@ -26,6 +26,7 @@
 #include "app/edit_controller.h"
 #include "app/load_controller.h"
 #include "app/guard.h"
+#include "app/settings.h"
 #include "app/working_folder.h"
 #include "commands/herkunft_file.h"
 #include "loader/data_file.h"

@@ -557,7 +557,7 @@ void TUnitTableWindow::exportShown(const QString& path) const {
     settings.LevelNumber = LevelBox->currentIndex() + 1;
     settings.StanceWord = stanceWord(StanceBox->currentIndex());
     settings.Upgrades = splitUpgrades(UpgradesEdit->text().toStdString());
-    saveWholeFile(path, writeCsv(shown, CsvStyle::German, &settings));
+    writeFile(path.toStdString(), writeCsv(shown, CsvStyle::German, &settings));
 }
 
 // ---- what is kept ------------------------------------------------------------------
