@@ -32,6 +32,7 @@
 #include "model/text.h"
 #include "report/compare.h"
 #include "report/export.h"
+#include "search/name_suggestions.h"
 
 namespace {
 
@@ -242,9 +243,18 @@ std::string runHerkunft(const Call& c, std::ostream&) {
     std::unique_ptr<Registries> data = loadForExport(loadOptions(c, c.files[0]), lists);
     const Registries& registries = *data;
     keptUntilExit().push_back(std::move(data));
+    // A mistyped name ends here with the nearest names; a display text that
+    // names one object (one horde for --horde) is taken as that object.
+    auto named = [&registries](const std::string& typed, bool horde) {
+        const search::ObjectLookup found = search::lookUpObject(registries, typed, horde);
+        if (found.Name.empty())
+            throw std::runtime_error((horde ? "Die Horde " : "Das Object ") + typed + " konnte nicht gefunden werden." +
+                                     search::notFoundText(found, typed));
+        return found.Name;
+    };
     HerkunftRequest request;
-    request.Object = c.object;
-    request.Horde = c.horde;
+    request.Object = named(c.object, false);
+    if (!c.horde.empty()) request.Horde = named(c.horde, true);
     request.Level = c.levelNumber - 1;
     request.Stance = c.stance;
     request.Upgrades = c.upgrades;
@@ -257,7 +267,7 @@ std::string runHerkunft(const Call& c, std::ostream&) {
     header.ProgramVersion = kProgramVersion;
     header.DataFile = c.files[0];
     header.Sha256 = sha256OfFile(c.files[0]);
-    header.Horde = c.horde;
+    header.Horde = request.Horde;
     header.StanceWord = stanceWord(c.stance);
     header.LevelNumber = c.levelNumber;
     header.Upgrades = c.upgrades;
@@ -470,6 +480,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         call.edited = &edits->Bytes;
         // Beside the mode's output, which may be a table read by a program.
         reportMessages(edits->Replaced, err);
+        for (const std::string& warning : edits->Warnings) err << warning << '\n';
     }
     // An output onto a file the command read would replace the modder's
     // data with a table or a diff: refused before anything is written.

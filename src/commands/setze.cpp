@@ -6,8 +6,42 @@
 #include "edit/find_place.h"
 #include "edit/unified_diff.h"
 #include "edit/value_check.h"
+#include "edit/value_range.h"
 #include "loader/text_file.h"
 #include "model/text.h"
+#include "search/name_suggestions.h"
+
+namespace {
+
+// The place of a name, or the reason it has none with the nearest names
+// the data have in its place.
+ValuePlaceFound placeOf(const std::string& name, const Registries& data, const SourceText& source) {
+    try {
+        return findValuePlace(name, data, source);
+    } catch (const UnknownNameError& e) {
+        const std::vector<std::string_view> known(e.Known.begin(), e.Known.end());
+        throw EditError(e.what() + search::meintenSie(search::nearestNames(e.Typed, known)));
+    }
+}
+
+// One warning for each reason a value cannot be meant, however many keys
+// give it.
+void warnOfRange(const ValuePlaceFound& place, const std::string& setting, const Registries& data,
+                 std::vector<std::string>& warnings) {
+    std::vector<std::string> reasons;
+    std::vector<std::string> keys = place.Keys;
+    // A macro that no line takes as its value still has its own value.
+    if (keys.empty()) keys.emplace_back();
+    for (const std::string& key : keys) {
+        const std::string why = valueRangeWarning(key, place.Request.NewText, data);
+        if (!why.empty() && std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+    }
+    for (const std::string& why : reasons)
+        warnings.push_back("Achtung: --setze " + setting + " (" + place.Shown + "): " + why +
+                           " Der Wert wird trotzdem \xC3\xBC" "bernommen.");
+}
+
+}  // namespace
 
 SettingEdits applySettings(const LoadOptions& load, const std::vector<std::string>& settings, KeptRegistries* keep) {
     CategoryLists lists;
@@ -32,13 +66,14 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
         if (equals == std::string::npos)
             throw EditError("--setze erwartet NAME=WERT, nicht \"" + setting + "\".");
         const std::string name(trim(std::string_view(setting).substr(0, equals)));
-        ValuePlaceFound place = findValuePlace(name, *data, source);
+        ValuePlaceFound place = placeOf(name, *data, source);
         EditRequest& request = place.Request;
         request.NewText = setting.substr(equals + 1);
         if (const std::string why =
                 checkValueText(request.OldText, request.NewText, *data, place.Place, static_cast<LineNo>(place.ScannedLine));
             !why.empty())
             throw EditError(name + " (" + place.Shown + "): " + why);
+        warnOfRange(place, setting, *data, edits.Warnings);
         auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Setting& earlier) {
             const EditRequest& e = earlier.request;
             return e.File == request.File && e.Line == request.Line && e.Start == request.Start &&
