@@ -24,20 +24,26 @@ ValuePlaceFound placeOf(const std::string& name, const Registries& data, const S
     }
 }
 
-// One warning for each reason a value cannot be meant, however many keys
-// give it.
+// One warning for each reason a value cannot be meant, naming every key
+// that gives it.
 void warnOfRange(const ValuePlaceFound& place, const std::string& setting, const Registries& data,
                  std::vector<std::string>& warnings) {
-    std::vector<std::string> reasons;
+    std::vector<std::pair<std::string, std::string>> reasons;  // reason, keys
     std::vector<std::string> keys = place.Keys;
     // A macro that no line takes as its value still has its own value.
     if (keys.empty()) keys.emplace_back();
     for (const std::string& key : keys) {
-        const std::string why = valueRangeWarning(key, place.Request.NewText, data);
-        if (!why.empty() && std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+        const std::string why = valueRangeReason(key, place.Request.NewText, data);
+        if (why.empty()) continue;
+        auto same = std::find_if(reasons.begin(), reasons.end(), [&](const auto& r) { return r.first == why; });
+        if (same == reasons.end())
+            reasons.emplace_back(why, key);
+        else
+            same->second += " und " + key;
     }
-    for (const std::string& why : reasons)
-        warnings.push_back("Achtung: --setze " + setting + " (" + place.Shown + "): " + why +
+    for (const auto& [why, about] : reasons)
+        warnings.push_back("Achtung: --setze " + setting + " (" + place.Shown + "): \"" + std::string(trim(place.Request.NewText)) +
+                           "\"" + (about.empty() ? "" : " f\xC3\xBCr " + about) + ": " + why +
                            " Der Wert wird trotzdem \xC3\xBC" "bernommen.");
 }
 

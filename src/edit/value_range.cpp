@@ -41,7 +41,7 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-std::string valueRangeWarning(std::string_view key, std::string_view valueText, const Registries& data) {
+std::string valueRangeReason(std::string_view key, std::string_view valueText, const Registries& data) {
     std::string_view text = trim(valueText);
     for (std::string_view end : {"Min:", "Max:"})
         if (text.substr(0, end.size()) == end) text = trim(text.substr(end.size()));
@@ -51,21 +51,25 @@ std::string valueRangeWarning(std::string_view key, std::string_view valueText, 
     } catch (const ConversionError&) {
         return {};
     }
-    const std::string about = quoted(trim(valueText)) + (key.empty() ? "" : " f\xC3\xBCr " + std::string(key)) + ": ";
     // A percentage reads as its share: -100 % is -1.
     if (Prozent(text, data)) {
-        if (value < -1)
-            return about + "ein Prozentwert unter -100 % nimmt mehr weg, als da ist; das meint das Spiel nicht.";
+        if (value < -1) return "ein Prozentwert unter -100 % nimmt mehr weg, als da ist; das meint das Spiel nicht.";
         // The game multiplies the damage by the armor's share and makes a
         // negative result 0: such an armor heals nothing.
         if (value < 0 && equalIgnoringCase(key, "Armor"))
-            return about + "eine R\xC3\xBCstung unter 0 % wirkt im Spiel wie 0 % (der Schaden wird 0, nicht negativ).";
+            return "eine R\xC3\xBCstung unter 0 % wirkt im Spiel wie 0 % (der Schaden wird 0, nicht negativ).";
         return {};
     }
     if (value >= 0) return {};
     for (const KeyRange& range : kNeverNegative)
-        if (equalIgnoringCase(key, range.key)) return about + range.what + " nie negativ.";
+        if (equalIgnoringCase(key, range.key)) return std::string(range.what) + " nie negativ.";
     return {};
+}
+
+std::string valueRangeWarning(std::string_view key, std::string_view valueText, const Registries& data) {
+    const std::string why = valueRangeReason(key, valueText, data);
+    if (why.empty()) return why;
+    return quoted(trim(valueText)) + (key.empty() ? "" : " f\xC3\xBCr " + std::string(key)) + ": " + why;
 }
 
 std::string_view keyOfLine(std::string_view line) {
