@@ -42,8 +42,9 @@ void warnOfRange(const ValuePlaceFound& place, const std::string& setting, const
             same->second += " und " + key;
     }
     for (const auto& [why, about] : reasons)
-        warnings.push_back("Achtung: --setze " + setting + " (" + place.Shown + "): \"" + std::string(trim(place.Request.NewText)) +
-                           "\"" + (about.empty() ? "" : " f\xC3\xBCr " + about) + ": " + why +
+        warnings.push_back("Achtung: --setze " + setting + " (" + place.Shown + "): \"" +
+                           std::string(trim(place.Request.NewText)) + "\"" +
+                           (about.empty() ? "" : " f\xC3\xBCr " + about) + ": " + why +
                            " Der Wert wird trotzdem \xC3\xBC" "bernommen.");
 }
 
@@ -63,7 +64,7 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
     // Every place is found in the data as loaded: a later setting of the
     // same place takes the earlier one's request instead of editing its edit.
     struct Setting {
-        EditRequest request;
+        ValuePlaceFound place;  // its Request with the new text
         std::string text;
     };
     std::vector<Setting> chosen;
@@ -79,22 +80,23 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
                 checkValueText(request.OldText, request.NewText, *data, place.Place, static_cast<LineNo>(place.ScannedLine));
             !why.empty())
             throw EditError(name + " (" + place.Shown + "): " + why);
-        warnOfRange(place, setting, *data, edits.Warnings);
         auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Setting& earlier) {
-            const EditRequest& e = earlier.request;
+            const EditRequest& e = earlier.place.Request;
             return e.File == request.File && e.Line == request.Line && e.Start == request.Start &&
                    e.Length == request.Length && e.OldText == request.OldText;
         });
         if (same == chosen.end()) {
-            chosen.push_back({request, setting});
+            chosen.push_back({std::move(place), setting});
             continue;
         }
         edits.Replaced.push_back("--setze " + setting + " ersetzt das fr\xC3\xBChere --setze " + same->text + " (" +
                                  place.Shown + ").");
-        *same = {request, setting};
+        *same = {std::move(place), setting};
     }
     for (const Setting& setting : chosen) {
-        const EditRequest& request = setting.request;
+        // Only a value that is used is warned of.
+        warnOfRange(setting.place, setting.text, *data, edits.Warnings);
+        const EditRequest& request = setting.place.Request;
         if (!edits.List.hasFile(request.File)) {
             // The file as the load read it; one changed since then is refused.
             SourceStamp stamp;

@@ -251,7 +251,8 @@ std::vector<std::string> namesIn(const Block& b, const Lines& lines) {
 
 // A block of the kind named (any kind for none); "Object" takes every object.
 bool ofKind(const Block& b, std::string_view kind) {
-    return kind.empty() || equalIgnoringCase(kind, b.keyword) || (isObjectKind(b.kind) && equalIgnoringCase(kind, "Object"));
+    return kind.empty() || equalIgnoringCase(kind, b.keyword) ||
+           (isObjectKind(b.kind) && equalIgnoringCase(kind, "Object"));
 }
 
 // The blocks named `name`: exactly so, else with A-Z case ignored.
@@ -307,7 +308,8 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
     }
     // The first of that name, as the loader's lookups find it.
     const Block& block = *named.front();
-    const std::string where = "Der Block " + block.keyword + " " + quoted(block.name) + " (" + lines.shown(block.line) + ")";
+    const std::string where =
+        "Der Block " + block.keyword + " " + quoted(block.name) + " (" + lines.shown(block.line) + ")";
     std::vector<ValueLine> found = keyLines(block, key, lines);
     bool entry = false;
     if (found.empty() && block.kind == BlockKind::Armor) {
@@ -324,8 +326,9 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
         const std::size_t wanted = index ? index : 1;
         if (wanted > found.size()) {
             const std::string line = entry ? "Armor = " + std::string(key) + " ..." : std::string(key) + " = ...";
-            throw EditError(where + " hat " + (found.size() == 1 ? "nur eine Zeile " : "nur " + std::to_string(found.size()) + " Zeilen ") +
-                            quoted(line) + ", keine " + std::to_string(wanted) + ".");
+            const std::string lineCount =
+                found.size() == 1 ? "nur eine Zeile " : "nur " + std::to_string(found.size()) + " Zeilen ";
+            throw EditError(where + " hat " + lineCount + quoted(line) + ", keine " + std::to_string(wanted) + ".");
         }
         const ValueLine& at = found[wanted - 1];
         ValuePlaceFound place = placeAt(lines, at.line, at.start, at.length, ValuePlace::Key);
@@ -343,13 +346,12 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
         if (const std::vector<ValueLine> held = keyLines(*holder, key, lines); !held.empty())
             throw EditError(quoted(block.name) + " setzt " + std::string(key) + " nicht selbst, sondern erbt den Wert von " +
                             quoted(holder->name) + " (" + lines.shown(held.front().line) + "). Bitte --setze " +
-                            holder->name + "." + keyShown(key, index) + "=WERT angeben; das \xC3\xA4ndert alle, die ihn erben.");
+                            holder->name + "." + keyShown(key, index) +
+                            "=WERT angeben; das \xC3\xA4ndert alle, die ihn erben.");
     }
-    const std::string line = quoted(std::string(key) + " = ...");
-    throw UnknownNameError(where + " hat keine Zeile " + line +
-                               (block.kind == BlockKind::Armor ? " und keinen Eintrag " + quoted("Armor = " + std::string(key) + " ...") : std::string()) +
-                               ".",
-                           std::string(key), namesIn(block, lines));
+    std::string text = where + " hat keine Zeile " + quoted(std::string(key) + " = ...");
+    if (block.kind == BlockKind::Armor) text += " und keinen Eintrag " + quoted("Armor = " + std::string(key) + " ...");
+    throw UnknownNameError(text + ".", std::string(key), namesIn(block, lines));
 }
 
 }  // namespace
@@ -389,8 +391,9 @@ ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, co
         const std::string_view number = key.substr(open + 1, key.size() - open - 2);
         const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), index);
         if (key.back() != ']' || error != std::errc() || end != number.data() + number.size() || index == 0)
-            throw EditError(quoted(key) + ": in eckigen Klammern steht die Nummer der Zeile des Schl\xC3\xBC" "ssels im "
-                            "Block, ab 1 gez\xC3\xA4hlt (etwa Damage[2] f\xC3\xBCr die zweite Zeile Damage).");
+            throw EditError(quoted(key) +
+                            ": in eckigen Klammern steht die Nummer der Zeile des Schl\xC3\xBC" "ssels im Block, ab 1 "
+                            "gez\xC3\xA4hlt (etwa Damage[2] f\xC3\xBCr die zweite Zeile Damage).");
         key = key.substr(0, open);
     }
     std::string_view kind;
