@@ -364,10 +364,10 @@ TEST(NearestNames, SuggestsTheNearestNamesWithinAFewEdits) {
         // twelve-letter name allows four edits.
         {"GondorFightr", {"GondorFighter", "GondorArcher"}},
         {"GONDORFIGHTER", {"GondorFighter", "GondorArcher"}},  // case alone is no distance
-        {"GondorFihgter", {"GondorFighter"}},           // two neighbours swapped: one edit
-        {"RohanRider", {}},                             // nothing close
-        {"Schag", {"Schaf", "Schal", "Schar"}},         // more than three at one edit: the first three given
-        {"Schd", {"Schad", "Sch", "Schaf"}},            // short names allow two edits: the nearer come first
+        {"GondorFihgter", {"GondorFighter"}},    // two neighbours swapped: one edit
+        {"RohanRider", {}},                      // nothing close
+        {"Schag", {"Schaf", "Schal", "Schar"}},  // more than three at one edit: the first three given
+        {"Schd", {"Schad", "Sch", "Schaf"}},     // short names allow two edits: the nearer come first
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(search::nearestNames(c.typed, names), c.nearest) << c.typed;
@@ -389,12 +389,12 @@ TEST(LookUpObject, TakesANameOrTheDisplayTextOfExactlyOneObject) {
             {"OBJECT:Soldat", "Gondor-Soldaten"},
             {"OBJECT:Hauptmann", "Feldherr"},
             {"OBJECT:Hauptmann", "Ein anderer Text"},  // not shown: the label's first entry counts
-            {"OBJECT:Feldherr", "Soldat"},             // a display text that is another object's name
+            {"OBJECT:Reiter", "Hauptmann"},            // a display text that is another object's name
         },
         {{"GondorSoldat", "OBJECT:Soldat", ""},
          {"GondorSoldatHorde", "OBJECT:Soldat", "GondorSoldat"},
          {"Hauptmann", "OBJECT:Hauptmann", ""},
-         {"Soldat", "OBJECT:Feldherr", ""}});
+         {"Reiter", "OBJECT:Reiter", ""}});
     struct Case {
         const char* typed;
         bool hordesOnly;
@@ -402,8 +402,8 @@ TEST(LookUpObject, TakesANameOrTheDisplayTextOfExactlyOneObject) {
         std::string text;  // notFoundText when no name
     };
     const Case cases[] = {
-        {"hauptmann", false, "Hauptmann", ""},
-        {"Soldat", false, "Soldat", ""},            // the exact name wins over Feldherr's text
+        {"hauptmann", false, "Hauptmann", ""},  // the name wins over Reiter's display text
+        {"hauptmann", true, "Hauptmann", ""},   // even where a horde is asked for
         {"FELDHERR", false, "Hauptmann", ""},
         {"Ein anderer Text", false, "", ""},
         {"Gondor-Soldaten", true, "GondorSoldatHorde", ""},
@@ -411,7 +411,7 @@ TEST(LookUpObject, TakesANameOrTheDisplayTextOfExactlyOneObject) {
          " Den Anzeigetext \"Gondor-Soldaten\" tragen mehrere: GondorSoldat und GondorSoldatHorde; bitte den Namen "
          "eines davon angeben."},
         {"GondorSoldt", false, "", " Meinten Sie: GondorSoldat?"},
-        {"GondorSoldt", true, "", ""},  // too far from the one horde
+        {"GondorSoldt", true, "", ""},  // the unit near it is no horde, the horde too far
     };
     for (const Case& c : cases) {
         const search::ObjectLookup found = search::lookUpObject(data, c.typed, c.hordesOnly);
