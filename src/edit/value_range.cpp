@@ -47,7 +47,7 @@ std::string valueRangeReason(std::string_view key, std::string_view valueText, c
         if (text.substr(0, end.size()) == end) text = trim(text.substr(end.size()));
     double value = 0;
     try {
-        value = Zahl0(text, data);
+        value = evaluateValue(text, data);
     } catch (const ConversionError&) {
         return {};
     }

@@ -30,7 +30,7 @@ std::size_t nameDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> nearestNames(std::string_view typed, const std::vector<std::string_view>& names) {
     if (typed.empty()) return {};
-    const std::size_t limit = std::max<std::size_t>(2, typed.size() / 3);
+    const std::size_t limit = std::max<std::size_t>(2, typed.size() / 4);
     struct Near {
         std::size_t distance;
         std::string_view name;

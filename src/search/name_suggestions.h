@@ -24,7 +24,7 @@ inline constexpr std::size_t kSuggestedNames = 3;
 std::size_t nameDistance(std::string_view a, std::string_view b);
 
 // Up to three of `names` nearest to `typed`, nearest first, names at the same
-// distance in the order given; only names within max(2, length of typed / 3),
+// distance in the order given; only names within max(2, length of typed / 4),
 // each name once (A to Z case ignored). None for an empty text.
 std::vector<std::string> nearestNames(std::string_view typed, const std::vector<std::string_view>& names);
 
