@@ -26,6 +26,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/unit_chart.h"
 #include "app/unit_table_window.h"
 #include "loader/text_file.h"
 #include "report/export.h"

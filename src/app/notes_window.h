@@ -1,7 +1,8 @@
 #pragma once
 // The window that lists the notes of the last load: a table of line, kind,
 // name and text that sorts by any column and narrows to the rows holding
-// what the user types. The line numbers are what the modder needs in the
+// what the user types, to one kind of note, and without the notes of the
+// folders the modder names (old copies the game never reads). The line numbers are what the modder needs in the
 // editor, so they are copied with one click, Ctrl+C or a double click.
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class LoadNotes;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +31,8 @@ public:
 
     QLabel* Heading = nullptr;
     QLineEdit* Filter = nullptr;
+    QComboBox* KindBox = nullptr;       // "Alle Arten" or one kind
+    QLineEdit* FolderFilter = nullptr;  // folders left out, separated by ","
     QTableView* Table = nullptr;
     QPushButton* CopyButton = nullptr;
     QLabel* Status = nullptr;
@@ -39,8 +43,11 @@ protected:
 
 private:
     void showCount();
+    void fillKinds();
+    void fitPlaceColumn();
 
     class Model;
+    class Shown;
     Model* model_ = nullptr;
-    QSortFilterProxyModel* shown_ = nullptr;
+    Shown* shown_ = nullptr;
 };
