@@ -80,10 +80,8 @@ int UnitChartView::sideShape(int place) {
 
 UnitChartView::UnitChartView(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
-    // Clicks still reach the points; a drag zooms.
-    setRubberBand(QChartView::RubberBands(QChartView::RectangleRubberBand) | QChartView::ClickThroughRubberBand);
-    picking_ = new QRubberBand(QRubberBand::Rectangle, viewport());
-    picking_->hide();
+    band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
+    band_->hide();
 }
 
 void UnitChartView::showPoints(const std::vector<Point>& points, const QStringList& sides, const Axes& axes) {
@@ -254,32 +252,45 @@ void UnitChartView::wheelEvent(QWheelEvent* event) {
 }
 
 void UnitChartView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ShiftModifier)) {
-        pickFrom_ = event->position().toPoint();
-        picking_->setGeometry(QRect(pickFrom_, QSize()));
-        picking_->show();
-        event->accept();
-        return;
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && chart() &&
+        chart()->plotArea().contains(chart()->mapFromScene(mapToScene(at)))) {
+        drag_ = event->modifiers().testFlag(Qt::ShiftModifier) ? Drag::Picking : Drag::Zooming;
+        dragFrom_ = at;
+        band_->setGeometry(QRect(dragFrom_, QSize()));
+        band_->show();
+        if (drag_ == Drag::Picking) {
+            event->accept();
+            return;
+        }
     }
+    // A click without a drag reaches the point under it.
     QChartView::mousePressEvent(event);
 }
 
 void UnitChartView::mouseMoveEvent(QMouseEvent* event) {
-    if (picking_->isVisible()) {
-        picking_->setGeometry(QRect(pickFrom_, event->position().toPoint()).normalized());
-        event->accept();
-        return;
-    }
+    if (drag_ != Drag::None) band_->setGeometry(QRect(dragFrom_, event->position().toPoint()).normalized());
     QChartView::mouseMoveEvent(event);
 }
 
 void UnitChartView::mouseReleaseEvent(QMouseEvent* event) {
-    if (picking_->isVisible() && event->button() == Qt::LeftButton) {
-        picking_->hide();
-        const QList<int> rows = pickIn(QRect(pickFrom_, event->position().toPoint()).normalized());
-        emit rowsPicked(rows);
+    if (event->button() == Qt::RightButton && drag_ == Drag::None && chart()) {
+        chart()->zoomOut();
         event->accept();
         return;
     }
+    if (drag_ == Drag::None || event->button() != Qt::LeftButton) return QChartView::mouseReleaseEvent(event);
+    const Drag was = drag_;
+    drag_ = Drag::None;
+    band_->hide();
+    const QRect area = QRect(dragFrom_, event->position().toPoint()).normalized();
+    if (was == Drag::Picking) {
+        emit rowsPicked(pickIn(area));
+        event->accept();
+        return;
+    }
+    // A few pixels are a click that trembled, not a rectangle.
+    if (area.width() > 4 && area.height() > 4)
+        chart()->zoomIn(chart()->mapFromScene(mapToScene(area)).boundingRect());
     QChartView::mouseReleaseEvent(event);
 }

@@ -77,6 +77,9 @@ private:
     QSet<QString> hiddenSides_;  // kept while the chart is drawn anew
     QRectF full_;
     int leftOut_ = 0;
-    QRubberBand* picking_ = nullptr;
-    QPoint pickFrom_;
+    // A drag in the plot zooms to its rectangle, with Shift it picks points.
+    enum class Drag { None, Zooming, Picking };
+    Drag drag_ = Drag::None;
+    QRubberBand* band_ = nullptr;
+    QPoint dragFrom_;
 };
