@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kEdge = 2;  // the line between the frozen column and the rest
+
 // Lights the row under the mouse in both parts of the table; the style
 // alone would light only the cell under it, in one part.
 class HoverRowDelegate : public QStyledItemDelegate {
@@ -39,7 +41,9 @@ FrozenTableView::FrozenTableView(QWidget* parent) : QTableView(parent) {
     frozen_->verticalHeader()->hide();
     frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setFrameShape(QFrame::NoFrame);
+    // A line on its right edge tells where the columns slide under it.
+    frozen_->setStyleSheet(QStringLiteral("QTableView#FrozenColumn { border: none; border-right: %1px solid palette(mid); }")
+                               .arg(kEdge));
     frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
     frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     frozen_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -125,7 +129,7 @@ void FrozenTableView::placeFrozen() {
     // From the top of the heading to the bottom of the rows, at the left
     // edge of the rows.
     const QRect rows = viewport()->geometry();
-    frozen_->setGeometry(rows.left(), frameWidth(), columnWidth(0), rows.bottom() + 1 - frameWidth());
+    frozen_->setGeometry(rows.left(), frameWidth(), columnWidth(0) + kEdge, rows.bottom() + 1 - frameWidth());
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent* event) {
@@ -155,14 +159,14 @@ void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
         sideways->setValue(was);
         return;
     }
-    const int hidden = columnWidth(0) - visualRect(index).left();
+    const int hidden = columnWidth(0) + kEdge - visualRect(index).left();
     if (hidden > 0 && !isColumnHidden(0)) sideways->setValue(sideways->value() - hidden);
 }
 
 QModelIndex FrozenTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     if (current.isValid() && current.column() > 0 && !isColumnHidden(0)) {
-        const int hidden = columnWidth(0) - visualRect(current).left();
+        const int hidden = columnWidth(0) + kEdge - visualRect(current).left();
         if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
     }
     return current;

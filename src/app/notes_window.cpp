@@ -93,8 +93,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || !notes_) return {};
         const LoadNote& note = notes_->notes()[static_cast<std::size_t>(index.row())];
+        // Numbers to the right; a path reads from its left.
         if (role == Qt::TextAlignmentRole && index.column() == LineColumn)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant((fromFolder_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         switch (index.column()) {
             // A number, so that the column sorts 9 before 10.

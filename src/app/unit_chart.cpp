@@ -38,6 +38,30 @@ std::pair<double, double> rangeOf(const QAbstractAxis* axis) {
     return {0, 0};
 }
 
+// A log axis labels the whole powers of its base inside its range. Powers
+// of ten read best; in a range zoomed in so far that fewer than two of them
+// are left, powers of two, and inside a doubling a base that still gives
+// four labels.
+void fitLogLabels(QLogValueAxis* axis) {
+    const double low = axis->min(), high = axis->max();
+    if (!(low > 0) || !(high > low)) return;
+    auto powersInside = [low, high](double base) {
+        return std::floor(std::log(high) / std::log(base) + 1e-9) - std::ceil(std::log(low) / std::log(base) - 1e-9) + 1;
+    };
+    double base = 10;
+    QString format = QStringLiteral("%g");
+    if (powersInside(10) < 2) {
+        base = 2;
+        if (powersInside(2) < 3) {
+            base = std::pow(high / low, 0.25);
+            format = high >= 100 ? QStringLiteral("%.0f") : high >= 1 ? QStringLiteral("%.1f") : QStringLiteral("%.3g");
+        }
+    }
+    if (axis->base() != base) axis->setBase(base);
+    axis->setMinorTickCount(base == 10 ? 8 : 0);
+    axis->setLabelFormat(format);
+}
+
 // An axis over [low, high] with room around the outermost points and
 // labels a reader can take in at a glance.
 QAbstractAxis* makeAxis(bool logarithmic, double low, double high, const QString& title) {
@@ -49,10 +73,9 @@ QAbstractAxis* makeAxis(bool logarithmic, double low, double high, const QString
         double to = std::pow(10.0, std::ceil(std::log10(high)));
         if (to <= from) to = from * 10;
         auto* axis = new QLogValueAxis;
-        axis->setBase(10);
-        axis->setMinorTickCount(8);
-        axis->setLabelFormat(QStringLiteral("%g"));
         axis->setRange(from, to);
+        fitLogLabels(axis);
+        QObject::connect(axis, &QLogValueAxis::rangeChanged, axis, [axis] { fitLogLabels(axis); });
         made = axis;
     } else {
         auto* axis = new QValueAxis;

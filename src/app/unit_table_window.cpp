@@ -210,6 +210,7 @@ void TUnitTableWindow::buildControls() {
     ShowAllButton->setToolTip(QStringLiteral("Zeigt nach dem Zoomen wieder alle Punkte."));
     ChartNote = new QLabel;
     ChartNote->setObjectName(QStringLiteral("ChartNote"));
+    ChartNote->setWordWrap(true);  // a long note must not widen the window
     ChartView = new UnitChartView;
     ChartView->setObjectName(QStringLiteral("ChartView"));
     auto* chartPage = new QWidget;
