@@ -317,6 +317,21 @@ TEST_F(UnitTableWindow, ShiftDragSelectsRowsAndTheLegendHidesASide) {
     drag(view.viewport(), overseer - QPoint(6, 6), overseer + QPoint(6, 6), Qt::ShiftModifier);
     EXPECT_EQ(selectedNames(t), std::vector<std::string>{"IsengardOverseer"});
     EXPECT_EQ(t.ChartNote->text(), QStringLiteral("1 Zeile in der Tabelle markiert."));
+    // The table shows the picked row when it is turned to, also where it
+    // became too small for all rows while the chart was on show.
+    t.resize(1366, 220);
+    QApplication::processEvents();
+    const int lastRow = t.filter()->rowCount() - 1;
+    emit view.rowsPicked({t.filter()->mapToSource(t.filter()->index(lastRow, 0)).row()});
+    t.Pages->setCurrentIndex(0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QModelIndex picked = t.Table->selectionModel()->selectedRows().front();
+    EXPECT_EQ(picked.row(), lastRow);
+    EXPECT_TRUE(t.Table->viewport()->rect().contains(t.Table->visualRect(picked).center()));
+    t.resize(1366, 740);
+    t.Pages->setCurrentIndex(1);
+    QApplication::processEvents();
 
     // A click on a side in the legend hides its points; they are not picked,
     // and the side stays hidden when the chart is drawn anew.

@@ -493,7 +493,9 @@ void TUnitTableWindow::selectSourceRows(const QList<int>& rows) {
         if (!first.isValid() || at.row() < first.row()) first = at;
     }
     Table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (first.isValid()) Table->scrollTo(first);
+    // As the current row it is scrolled to, also when the table is hidden
+    // behind the chart: the view then scrolls when it is shown.
+    if (first.isValid()) Table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     ChartNote->setText(rows.size() == 1 ? QStringLiteral("1 Zeile in der Tabelle markiert.")
                                         : QStringLiteral("%1 Zeilen in der Tabelle markiert.").arg(rows.size()));
 }
