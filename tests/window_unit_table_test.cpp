@@ -239,7 +239,7 @@ std::vector<std::string> selectedNames(const TUnitTableWindow& t) {
 
 TEST_F(UnitTableWindow, ChartLogAxesZoomAndShowAll) {
     auto form = windowOn(dir, kSample);
-    form->Button17->click();
+    form->unitTableButton->click();
     TUnitTableWindow& t = *form->UnitTable;
     t.resize(1366, 740);
     t.Pages->setCurrentIndex(1);
@@ -297,7 +297,7 @@ TEST_F(UnitTableWindow, ChartLogAxesZoomAndShowAll) {
 
 TEST_F(UnitTableWindow, ShiftDragSelectsRowsAndTheLegendHidesASide) {
     auto form = windowOn(dir, kSample);
-    form->Button17->click();
+    form->unitTableButton->click();
     TUnitTableWindow& t = *form->UnitTable;
     t.resize(1366, 740);
     t.Pages->setCurrentIndex(1);
@@ -383,7 +383,7 @@ TEST(UnitChart, EachOfManySidesHasItsOwnColourOrShape) {
 
 TEST_F(UnitTableWindow, TheNameColumnStaysWhenScrolledSideways) {
     auto form = windowOn(dir, kSample);
-    form->Button17->click();
+    form->unitTableButton->click();
     TUnitTableWindow& t = *form->UnitTable;
     t.resize(1366, 300);
     t.Pages->setCurrentIndex(0);
