@@ -2,8 +2,9 @@
 // The window that lists the notes of the last load: a table of line, kind,
 // name and text that sorts by any column and narrows to the rows holding
 // what the user types, to one kind of note, and without the notes of the
-// folders the modder names (old copies the game never reads). The line numbers are what the modder needs in the
-// editor, so they are copied with one click, Ctrl+C or a double click.
+// folders the modder names (old copies, cinematic units). The line numbers
+// are what the modder needs in the editor, so they are copied with one
+// click, Ctrl+C or a double click.
 
 #include <QWidget>
 
