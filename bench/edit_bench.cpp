@@ -20,6 +20,8 @@
 // wait meanwhile. After (a) the Herkunft line must show the new value, or
 // the bench stops with an error: it measures only what reached the views.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -46,6 +48,13 @@
 #include "working_folder.h"
 
 namespace {
+
+// The process's peak resident memory so far.
+long peakKilobytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // The moment the last result of a future reached the user-interface thread:
 // for the window's worker, the end of the load of the edited lines.
@@ -119,6 +128,7 @@ int main(int argc, char** argv) {
         form.loadDataSource(file);
         if (!form.waitForWork(600000)) throw std::runtime_error("Die Ladung endet nicht.");
 
+        const long peakAfterLoad = peakKilobytes();
         const auto [first, second] = firstAndLastPair(form.data());
         putInColumns(form, first, second);
         form.AuswertenButton();
@@ -221,6 +231,11 @@ int main(int argc, char** argv) {
             const Stats s = stats(*values);
             std::printf("%-40s %10.1f %10.1f %10.1f\n", label, s.median, s.min, s.max);
         }
+        // Each edit's data are made beside the data in place and swap in;
+        // nothing copies them, so the peak stays near one load's.
+        const long peak = peakKilobytes();
+        std::printf("Speicherspitze: nach dem Laden %.1f MB, nach den Änderungen %.1f MB (%.2f-fach)\n",
+                    peakAfterLoad / 1024.0, peak / 1024.0, static_cast<double>(peak) / static_cast<double>(peakAfterLoad));
         const Stats sa = stats(a), sb = stats(b), sab = stats(ab);
         std::printf("ERGEBNIS\t%.3f\t%.3f\t%.3f\n", sa.median, sb.median, sab.median);
         setDialogs(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh working folder with the run-time files the loader reads
-// (Variablen/NuggetList.txt and Optimieren.txt from the template, Variablen/Kopien/), made the
+// (Variablen/NuggetList.txt, Optimieren.txt and Einstellungen.txt from the template, Variablen/Kopien/), made the
 // working directory; removed again when the benchmark ends, whatever happens.
 
 #include <cstdlib>
@@ -20,7 +20,7 @@ public:
         if (!mkdtemp(pattern.data())) throw std::runtime_error("Kein temporärer Ordner anlegbar.");
         path_ = pattern;
         fs::create_directories(path_ / "Variablen" / "Kopien");
-        for (const char* name : {"NuggetList.txt", "Optimieren.txt"})
+        for (const char* name : {"NuggetList.txt", "Optimieren.txt", "Einstellungen.txt"})
             fs::copy_file(fs::path(BRUMLOK_TEMPLATE_DIR) / name, path_ / "Variablen" / name);
         previous_ = fs::current_path();
         fs::current_path(path_);

@@ -247,7 +247,7 @@ void TForm1::fillHerkunft(int column) {
     Herkunft h = herkunft_[column];
     // With edits, the lines as the edits left them.
     if (!herkunftSource_ || !herkunftSourceCurrent(*herkunftSource_, data()))
-        herkunftSource_ = readHerkunftSource(data(), loadedData()->editedFiles.get());
+        herkunftSource_ = readHerkunftSource(data(), loadedData()->editedFiles);
     addSourceLines(h, data(), *herkunftSource_);
     // Each step keeps "file:line" for the double-click that copies it.
     const QString file = QString::fromStdString(h.File);

@@ -3,6 +3,7 @@
 // the user-interface thread, and only when they succeeded.
 #include "app/load_controller.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPromise>
@@ -33,6 +34,16 @@ struct Outcome {
     std::string listFilesProblem;
     std::string copyMessage;
 };
+
+// Data of millions of lines take a moment to free. Whoever lets go of them
+// last (the window, the table, a worker), they are freed on a pool thread,
+// never on the window's.
+void freeAway(LoadedData* data) {
+    if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+        QThreadPool::globalInstance()->start([data] { delete data; });
+    else
+        delete data;
+}
 
 }  // namespace
 
@@ -123,7 +134,7 @@ bool LoadController::load(LoadRequest request) {
         options.notes = notes.get();
         if (request.edited) options.editedFiles = request.edited.get();
         LoadResult loaded = loadDataWithReport(options, progress);
-        auto data = std::make_shared<LoadedData>();
+        std::shared_ptr<LoadedData> data(new LoadedData, freeAway);
         data->registries = std::move(*loaded.data);
         data->lists = std::move(loaded.lists);
         data->notes = std::move(notes);
@@ -132,7 +143,7 @@ bool LoadController::load(LoadRequest request) {
         if (request.forEdits) {
             if (request.edited && !request.edited->empty()) data->editedFiles = request.edited;
             // The lines the edited data came from: the bytes are at hand here.
-            data->herkunftLines = readHerkunftSource(data->registries, request.edited.get());
+            data->herkunftLines = readHerkunftSource(data->registries, request.edited);
         } else {
             // The name lists and the notes file are written here, not by the
             // load: a load stopped meanwhile writes nothing.
@@ -174,7 +185,7 @@ void LoadController::putInPlace(SharedData data) {
 }
 
 void LoadController::replace(SharedData data) {
-    worker_->dispose(std::exchange(data_, std::move(data)));
+    data_ = std::move(data);
 }
 
 void LoadController::finished() {

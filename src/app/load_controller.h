@@ -94,7 +94,5 @@ private:
     QElapsedTimer clock_;
     LoadRequest request_;
     void finished();
-    // Hands the data replaced to the worker to be destroyed: with millions
-    // of lines that alone would hold the window for a moment.
     void replace(SharedData data);
 };

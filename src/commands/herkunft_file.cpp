@@ -13,7 +13,7 @@ bool stampAsLoaded(const Registries& data) {
 
 }  // namespace
 
-std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data, const FileBytes* edited) {
+std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data, std::shared_ptr<const FileBytes> edited) {
     auto source = std::make_shared<HerkunftSource>();
     const std::string& file = data.Source.Path;
     source->Edited = edited && !edited->empty();
@@ -21,7 +21,7 @@ std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data,
     if (data.Lines) {
         // A folder or a file with #include lines: read the same way again.
         try {
-            source->folder_ = readDataSource(file, data.Lines->Language, edited);
+            source->folder_ = readDataSource(file, data.Lines->Language, edited.get());
         } catch (const FileError&) {
             source->Warning = "\"" + file + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
             return source;
@@ -42,9 +42,14 @@ std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data,
                           "gezeigt. Bitte neu laden.";
         return source;
     }
+    const auto replaced = edited ? edited->find(sourceFileKey(file)) : FileBytes::const_iterator();
+    if (edited && replaced != edited->end()) {
+        source->edited_ = std::move(edited);
+        source->Lines = splitLineViews(replaced->second);
+        return source;
+    }
     try {
-        const auto replaced = edited ? edited->find(sourceFileKey(file)) : FileBytes::const_iterator();
-        source->bytes_ = edited && replaced != edited->end() ? replaced->second : readWholeFile(file);
+        source->bytes_ = readWholeFile(file);
     } catch (const FileError&) {
         source->Warning = "Die Datei \"" + file + "\" kann nicht gelesen werden: die Zeilen werden nicht gezeigt.";
         return source;
@@ -70,5 +75,6 @@ void addSourceLines(Herkunft& h, const Registries& data, const HerkunftSource& s
 
 void addSourceLines(Herkunft& h, const Registries& data, const FileBytes* edited) {
     if (h.File.empty()) return;
-    addSourceLines(h, data, *readHerkunftSource(data, edited));
+    // Read and used at once: the bytes are borrowed, not shared.
+    addSourceLines(h, data, *readHerkunftSource(data, std::shared_ptr<const FileBytes>(std::shared_ptr<void>(), edited)));
 }

@@ -26,14 +26,18 @@ struct HerkunftSource {
     HerkunftSource& operator=(const HerkunftSource&) = delete;
 
 private:
-    friend std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries&, const FileBytes*);
+    friend std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries&,
+                                                                    std::shared_ptr<const FileBytes>);
     SourceText folder_;
     std::string bytes_;
+    // Edited bytes are shared with the data they were loaded into, not copied.
+    std::shared_ptr<const FileBytes> edited_;
 };
 
 // Reads the file (or folder) the registries were loaded from, or their
 // edited bytes from `edited`: the lines the edited data came from.
-std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data, const FileBytes* edited = nullptr);
+std::shared_ptr<const HerkunftSource> readHerkunftSource(const Registries& data,
+                                                         std::shared_ptr<const FileBytes> edited = nullptr);
 
 // Whether `source`, read before, still shows the lines `data` came from:
 // edited bytes always do, a single data file while its stamp is the one
