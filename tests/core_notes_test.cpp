@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "arith/numbers.h"
-#include "loader/check_command.h"
+#include "commands/check.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/optimize.h"

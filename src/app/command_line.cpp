@@ -18,12 +18,12 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "commands/check.h"
 #include "commands/compare_files.h"
 #include "commands/export_file.h"
 #include "commands/herkunft_file.h"
 #include "commands/setze.h"
 #include "edit/edit_files.h"
-#include "loader/check_command.h"
 #include "loader/copy_record.h"
 #include "loader/data_file.h"
 #include "loader/data_source.h"

@@ -1,4 +1,4 @@
-#include "loader/check_command.h"
+#include "commands/check.h"
 
 #include <exception>
 #include <ostream>
