@@ -225,13 +225,13 @@ bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
                               .arg(QString::fromStdString(at.file), reason));
         return false;
     };
-    if (const std::string reason = checkValueText(old.toStdString(), typed, Data, at.place, line); !reason.empty())
-        return refuse(QString::fromStdString(reason));
+    const TypedValue value = checkTypedValue(old.toStdString(), typed, Data, at.place, line);
+    if (!value.Reason.empty()) return refuse(QString::fromStdString(value.Reason));
     EditRequest request;
     request.File = at.file;
     request.Line = at.line;
     request.OldText = old.toStdString();
-    request.NewText = typed;
+    request.NewText = value.Text;
     try {
         if (!edits_->list.add(request)) return false;
     } catch (const EditError& e) {
