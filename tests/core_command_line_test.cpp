@@ -288,7 +288,7 @@ TEST_F(CommandLine, HelpVersionAndTheCheckSucceed) {
         EXPECT_EQ(help.err, "") << args;
         for (const char* word : {"--export DATEI", "--vergleich ALT NEU", "--pruefen DATEI", "--level N", "--haltung",
                                  "--upgrades", "--kategorie", "--format", "--dezimalpunkt", "--ausgabe", "--setze NAME=WERT",
-                                 "--patch DATEI", "Beispiele:",
+                                 "--patch DATEI", "--nur ART", "--ohne ORDNER", "unbekannter-wert", "Beispiele:",
                                  "  2  falscher Aufruf"})
             EXPECT_NE(help.out.find(word), std::string::npos) << args << ": " << word;
     }
