@@ -71,11 +71,11 @@ private:
 // one, else the first whose value is a whole number.
 int editableRow(TForm1& form) {
     int fallback = -1;
-    for (int row = 0; row < form.HerkunftList1->count(); ++row) {
+    for (int row = 0; row < form.firstHerkunft->count(); ++row) {
         bool number = false;
         form.herkunftValue(0, row).toLongLong(&number);
         if (!number) continue;
-        if (form.HerkunftList1->item(row)->text().contains(QStringLiteral("Makro"))) return row;
+        if (form.firstHerkunft->item(row)->text().contains(QStringLiteral("Makro"))) return row;
         if (fallback < 0) fallback = row;
     }
     return fallback;
@@ -112,18 +112,17 @@ int main(int argc, char** argv) {
         setDialogs(&boxes);
 
         TForm1 form;
-        form.Timer1->stop();
+        form.startTimer->stop();
         form.show();
         QCoreApplication::processEvents();
         // The load as at start, on the window's worker.
-        Datei = file;
-        form.Analysieren();
+        form.loadDataSource(file);
         if (!form.waitForWork(600000)) throw std::runtime_error("Die Ladung endet nicht.");
 
-        const auto [first, second] = firstAndLastPair(Data);
+        const auto [first, second] = firstAndLastPair(form.data());
         putInColumns(form, first, second);
         form.AuswertenButton();
-        form.PageControl1->setCurrentIndex(form.PageControl1->count() - 1);
+        form.firstUnitPages->setCurrentIndex(form.firstUnitPages->count() - 1);
         QCoreApplication::processEvents();
 
         QElapsedTimer clock;
@@ -132,7 +131,7 @@ int main(int argc, char** argv) {
         QEventLoop waiting;
         QObject::connect(&form, &TForm1::editsShown, [&] { shownAt = clock.nsecsElapsed(); });
 
-        form.Button17Click();
+        form.unitTableButtonClick();
         if (!form.UnitTable) throw std::runtime_error("Die Tabelle aller Einheiten ist nicht aufgegangen.");
         QObject::connect(form.UnitTable, &TUnitTableWindow::tableReady, [&] {
             tableAt = clock.nsecsElapsed();
@@ -151,7 +150,7 @@ int main(int argc, char** argv) {
 
         const int row = editableRow(form);
         if (row < 0) throw std::runtime_error("Die Herkunft von Spalte 1 hat keine Zeile mit einer Zahl, die sich ändern lässt.");
-        const QString stepText = form.HerkunftList1->item(row)->text().trimmed();
+        const QString stepText = form.firstHerkunft->item(row)->text().trimmed();
         const long long original = form.herkunftValue(0, row).toLongLong();
 
         // The event loop's longest wait: the window must not stand still.
@@ -167,7 +166,7 @@ int main(int argc, char** argv) {
         app.installEventFilter(&callOuts);
 
         std::printf("Objekte: %zu, Spalten: %s/%s und %s/%s, Tabelle: %d Zeilen (erste Berechnung %.0f ms)\n",
-                    Data.ObjectList.size(), first.horde.c_str(), first.unit.c_str(), second.horde.c_str(),
+                    form.data().ObjectList.size(), first.horde.c_str(), first.unit.c_str(), second.horde.c_str(),
                     second.unit.c_str(), form.UnitTable->model()->rowCount(), firstTable);
         std::printf("Geänderte Zeile der Herkunft (%d): %s\n", row, stepText.toStdString().c_str());
         std::printf("%4s %8s %10s %10s %10s %10s %10s %10s %12s\n", "Lauf", "Wert", "Aufruf ms", "Laden ms",
@@ -191,9 +190,9 @@ int main(int argc, char** argv) {
             if (tableAt < shownAt) throw std::runtime_error("Die Tabelle war vor den Ansichten des Fensters fertig.");
             // The views must show the edit, or nothing true was measured.
             if (form.herkunftValue(0, row) != value ||
-                !form.HerkunftList1->item(row)->text().contains(QStringLiteral("= ") + value))
+                !form.firstHerkunft->item(row)->text().contains(QStringLiteral("= ") + value))
                 throw std::runtime_error("Die Herkunft zeigt den neuen Wert " + value.toStdString() +
-                                         " nicht: " + form.HerkunftList1->item(row)->text().toStdString());
+                                         " nicht: " + form.firstHerkunft->item(row)->text().toStdString());
             const qint64 loaded = callOuts.last >= 0 ? callOuts.last : returned;
             call.push_back(ms(returned));
             load.push_back(ms(loaded - returned));

@@ -51,16 +51,14 @@ int main(int argc, char** argv) {
         NoBoxes boxes;
         setDialogs(&boxes);
 
-        LoadOptions options;
-        options.dataFile = file;
-        // Typing the names reads the name lists, as in the window after a load.
-        Data = std::move(*loadData(options));
-        const auto [first, second] = firstAndLastPair(Data);
-
         TForm1 form;
-        form.Timer1->stop();
+        form.startTimer->stop();
         form.show();
         QCoreApplication::processEvents();
+        // Loaded as at start, with the name lists the typed names read.
+        form.loadDataSource(file);
+        if (!form.waitForWork(600000)) throw std::runtime_error("Die Ladung endet nicht.");
+        const auto [first, second] = firstAndLastPair(form.data());
         putInColumns(form, first, second);
 
         form.AuswertenButton();  // the first run builds the name indexes
@@ -74,11 +72,11 @@ int main(int argc, char** argv) {
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
-        std::printf("Objekte: %zu, Paare: %s/%s (Upgrades %d) und %s/%s (Upgrades %d)\n", Data.ObjectList.size(),
-                    first.horde.c_str(), first.unit.c_str(), form.CheckListBox1->count(), second.horde.c_str(),
-                    second.unit.c_str(), form.CheckListBox2->count());
-        std::printf("Zeilen der Berichte: Spalte 1 %d + %d, Spalte 2 %d + %d\n", form.Memo1->blockCount(),
-                    form.Memo2->blockCount(), form.Memo11->blockCount(), form.Memo12->blockCount());
+        std::printf("Objekte: %zu, Paare: %s/%s (Upgrades %d) und %s/%s (Upgrades %d)\n", form.data().ObjectList.size(),
+                    first.horde.c_str(), first.unit.c_str(), form.firstUpgrades->count(), second.horde.c_str(),
+                    second.unit.c_str(), form.secondUpgrades->count());
+        std::printf("Zeilen der Berichte: Spalte 1 %d + %d, Spalte 2 %d + %d\n", form.firstUnitValues->blockCount(),
+                    form.firstUnitBonuses->blockCount(), form.secondUnitValues->blockCount(), form.secondUnitBonuses->blockCount());
         std::printf("AuswertenButton, %d Läufe: Median %.2f ms, Min %.2f ms, Max %.2f ms\n", runs, median,
                     times.front(), times.back());
         std::printf("ERGEBNIS\t%.3f\t%.3f\t%.3f\n", median, times.front(), times.back());

@@ -145,13 +145,12 @@ Run inTheWindow(TForm1& form, const std::string& file, double& longestWork) {
         longestWork = std::max(longestWork, cpu - cpuAtTick);
         cpuAtTick = cpu;
     });
-    Datei = file;
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
     cpuAtTick = threadCpuMs();
     ticker.start();
-    form.Analysieren();
+    form.loadDataSource(file);
     if (!form.waitForWork(600000)) throw std::runtime_error("Die Ladung endet nicht.");
     const double seconds = clock.nsecsElapsed() / 1e9;
     // The replaced data are destroyed on the worker meanwhile; the window
@@ -160,7 +159,7 @@ Run inTheWindow(TForm1& form, const std::string& file, double& longestWork) {
     QTimer::singleShot(300, &after, &QEventLoop::quit);
     after.exec();
     ticker.stop();
-    return {seconds, longest, Data.ObjectList.size()};
+    return {seconds, longest, form.data().ObjectList.size()};
 }
 
 double peakResidentMb() {
@@ -201,7 +200,7 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariableIsSet("BRUMLOK_EIN_THREAD")) QtConcurrent::run(&thread, [] {}).waitForFinished();
         if (kind == "fenster") {
             form = std::make_unique<TForm1>();
-            form->Timer1->stop();
+            form->startTimer->stop();
             form->show();
             QApplication::processEvents();
         }

@@ -2,7 +2,7 @@
 //
 // Times finding units on a loaded data file: the display-text search
 // (ObjectSuchen) for a common beginning, for texts found only inside display
-// texts and for a text found nowhere; and single typed characters in Edit1
+// texts and for a text found nowhere; and single typed characters in firstUnitEdit
 // with the category "Alle", sent as key events to the real window on the
 // platform Qt is started with (offscreen in bench/search), so that each one
 // runs the key-press handler, the change of text, the list refresh, the
@@ -25,6 +25,7 @@
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/load_controller.h"
 #include "loader/load.h"
 #include "model/registries.h"
 #include "search/name_list.h"
@@ -71,9 +72,12 @@ public:
     }
 };
 
+// The data of the load the searches read.
+Registries benchData;
+
 void benchObjectSuchen(int rounds) {
     const auto first = Clock::now();
-    search::ObjectSuchen(Data, "Tapfere");
+    search::ObjectSuchen(benchData, "Tapfere");
     std::printf("ObjectSuchen, erste Suche nach dem Laden (mit Aufbau des Index): %.2f ms\n", millisecondsSince(first));
 
     struct Query {
@@ -93,7 +97,7 @@ void benchObjectSuchen(int rounds) {
         std::size_t lines = 0;
         for (int i = 0; i < rounds; ++i) {
             const auto start = Clock::now();
-            lines = search::ObjectSuchen(Data, q.text).size();
+            lines = search::ObjectSuchen(benchData, q.text).size();
             ms.push_back(millisecondsSince(start));
         }
         const Summary s = summarize(ms);
@@ -102,15 +106,15 @@ void benchObjectSuchen(int rounds) {
     }
 }
 
-// Types each word into the empty Edit1, timing every character from the key
+// Types each word into the empty firstUnitEdit, timing every character from the key
 // press to the end of its handlers.
 std::vector<double> typeWords(TForm1& form, const std::vector<QString>& words) {
     std::vector<double> ms;
     for (const QString& word : words) {
-        form.Edit1->clear();
+        form.firstUnitEdit->clear();
         for (QChar c : word) {
             const auto start = Clock::now();
-            QTest::keyClick(form.Edit1, c.toLatin1());
+            QTest::keyClick(form.firstUnitEdit, c.toLatin1());
             ms.push_back(millisecondsSince(start));
         }
     }
@@ -135,29 +139,36 @@ int main(int argc, char** argv) {
         const std::filesystem::path file = std::filesystem::absolute(argv[1]);
         WorkingFolder folder;
         // The window's first load would wait for the screen; this one is the same load without it.
-        Data = std::move(*loadData(LoadOptions{file.string()}, {}));
-        std::printf("Datei: %s\n%zu Objekte, %zu Texte\n\n", file.c_str(), Data.ObjectList.size(),
-                    Data.StringTableList.size());
+        CategoryLists lists;
+        LoadOptions options{file.string()};
+        options.categoryLists = &lists;
+        benchData = std::move(*loadData(options, {}));
+        std::printf("Datei: %s\n%zu Objekte, %zu Texte\n\n", file.c_str(), benchData.ObjectList.size(),
+                    benchData.StringTableList.size());
 
         benchObjectSuchen(rounds);
 
         TForm1 form;
-        form.Timer1->stop();
+        form.startTimer->stop();
         form.show();
-        form.ComboBox2->setCurrentText(QStringLiteral("Alle"));
+        auto data = std::make_shared<LoadedData>();
+        data->registries = std::move(benchData);
+        data->lists = lists;
+        form.loads().putInPlace(data);
+        form.firstUnitFilter->setCurrentText(QStringLiteral("Alle"));
         QApplication::processEvents();
 
         // The same searches through the button, with the list box filled.
         std::printf("\n%-26s %-18s %7s %10s\n", "Button2 (mit Liste)", "Text", "Zeilen", "Median ms");
         for (const char* text : {"Tapfere", "t", "Schwertkämpfer", "Drachenfeuer"}) {
-            form.Edit1->setText(QString::fromUtf8(text));
+            form.firstUnitEdit->setText(QString::fromUtf8(text));
             std::vector<double> ms;
             for (int i = 0; i < std::max(1, rounds / 10); ++i) {
                 const auto start = Clock::now();
-                form.Button2Click();
+                form.firstUnitTextButtonClick();
                 ms.push_back(millisecondsSince(start));
             }
-            std::printf("%s %s %7d %10.3f\n", padded("", 26).c_str(), padded(text, 18).c_str(), form.ListBox1->count(),
+            std::printf("%s %s %7d %10.3f\n", padded("", 26).c_str(), padded(text, 18).c_str(), form.firstUnitList->count(),
                         summarize(ms).median);
         }
         // Beginnings of many names (completing), inner parts of names, and
@@ -174,8 +185,8 @@ int main(int argc, char** argv) {
             all.insert(all.end(), ms.begin(), ms.end());
         }
         const Summary s = summarize(all);
-        std::printf("\nEin getipptes Zeichen in Edit1, Kategorie \"Alle\" (%zu Namen in der Liste, %zu Anschläge):\n",
-                    search::NameList::readCategory("Alle").size(), all.size());
+        std::printf("\nEin getipptes Zeichen in firstUnitEdit, Kategorie \"Alle\" (%zu Namen in der Liste, %zu Anschläge):\n",
+                    lists.ObjectText.size(), all.size());
         std::printf("Median %.3f ms, 90 %% %.3f ms, Max %.3f ms\n", s.median, s.p90, s.max);
         if (dialogs.shown) {
             std::fprintf(stderr, "%d unerwartete Meldungen\n", dialogs.shown);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             const auto start = std::chrono::steady_clock::now();
             try {
-                sink += Zahl0(c.text, data);
+                sink += evaluateValue(c.text, data);
             } catch (const ConversionError&) {
                 sink += 1;  // the long operand overflows: the walk down is what counts
             }

@@ -53,11 +53,11 @@ inline std::pair<Pair, Pair> firstAndLastPair(const Registries& data) {
 
 // Each pair into a column of the window, as horde with its unit.
 inline void putInColumns(TForm1& form, const Pair& first, const Pair& second) {
-    form.CheckBox11->setChecked(true);
-    form.CheckBox14->setChecked(true);
-    form.CheckBox15->setChecked(true);
-    form.Edit1->setText(QString::fromStdString(first.unit));
-    form.Edit2->setText(QString::fromStdString(first.horde));
-    form.Edit3->setText(QString::fromStdString(second.unit));
-    form.Edit4->setText(QString::fromStdString(second.horde));
+    form.firstHordeBox->setChecked(true);
+    form.twoUnitsBox->setChecked(true);
+    form.secondHordeBox->setChecked(true);
+    form.firstUnitEdit->setText(QString::fromStdString(first.unit));
+    form.firstHordeEdit->setText(QString::fromStdString(first.horde));
+    form.secondUnitEdit->setText(QString::fromStdString(second.unit));
+    form.secondHordeEdit->setText(QString::fromStdString(second.horde));
 }

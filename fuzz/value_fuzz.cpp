@@ -38,8 +38,8 @@ std::string_view trim(std::string_view s) {
 
 // Every operand evaluated where it stands, on copies of the text.
 double reference(std::string_view a, const Registries& data) {
-    if (IsStrANumber(a)) return Zahl(a);
-    if (a.empty() || a.front() != '#') return Zahl1(a, data);
+    if (IsStrANumber(a)) return plainNumber(a);
+    if (a.empty() || a.front() != '#') return macroNumber(a, data);
     int e = a.starts_with("#ADD") ? 1 : a.starts_with("#SUBTRACT") ? 2 : a.starts_with("#MULTIPLY") ? 3
           : a.starts_with("#DIVIDE") ? 4 : 0;
     if (e == 0 || a.find('(') == std::string_view::npos) return 0;
@@ -101,7 +101,7 @@ std::string outcome(double (*evaluate)(std::string_view, const Registries&), std
 
 double referenceEntry(std::string_view a, const Registries& data) { return reference(a, data); }
 // The program's conversion without a history of its steps.
-double zahl0Entry(std::string_view a, const Registries& data) { return Zahl0(a, data); }
+double zahl0Entry(std::string_view a, const Registries& data) { return evaluateValue(a, data); }
 
 }  // namespace
 

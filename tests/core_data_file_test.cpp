@@ -1,4 +1,4 @@
-// The settings file, the copy path of the optimized copy and the path label.
+// The copy path of the optimized copy and the path label.
 
 #include <gtest/gtest.h>
 
@@ -57,37 +57,6 @@ TEST(DateTime, EncodeAndFormat) {
     EXPECT_EQ(encodeDateTime(1900, 1, 1, 12, 0, 0), 2.5);
     EXPECT_EQ(formatDateTime(encodeDateTime(2026, 3, 9, 7, 5, 4)), "09.03.2026 07:05:04");
     EXPECT_EQ(copyName(encodeDateTime(2026, 3, 9, 23, 59, 58)), "09.03.2026 235958");
-}
-
-TEST(Settings, RewriteKeepsTheOtherLines) {
-    TempWorkDir dir;
-    dir.write("Variablen/Einstellungen.txt", "alt.ini\nZeile zwei\r\n\r\nvier");
-    EXPECT_EQ(settingsPath(readSettings()), "alt.ini");
-    writeSettingsPath("/pfad/neu.ini");
-    EXPECT_EQ(dir.read("Variablen/Einstellungen.txt"), "/pfad/neu.ini\r\nZeile zwei\r\n\r\nvier\r\n");
-}
-
-// Saved on a German Windows: the path line arrives as UTF-8, as data file lines do.
-TEST(Settings, PathLineInWindows1252IsConverted) {
-    TempWorkDir dir;
-    dir.write("Variablen/Einstellungen.txt", "C:\\Spiele\\Sch\xF6ne D\xE4ten\\daten.ini\r\n");
-    EXPECT_EQ(settingsPath(readSettings()), "C:\\Spiele\\Sch\xC3\xB6ne D\xC3\xA4ten\\daten.ini");
-    dir.write("Variablen/Einstellungen.txt", "Sch\xC3\xB6n.ini\r\n");
-    EXPECT_EQ(settingsPath(readSettings()), "Sch\xC3\xB6n.ini");
-}
-
-TEST(Settings, MissingOrEmptyFileIsAClearError) {
-    TempWorkDir dir;
-    EXPECT_THROW(readSettings(), FileError);
-    dir.write("Variablen/Einstellungen.txt", "");
-    try {
-        readSettings();
-        FAIL();
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("Einstellungen.txt"), std::string::npos);
-    }
-    EXPECT_THROW(writeSettingsPath("x"), FileError);
-    EXPECT_EQ(dir.read("Variablen/Einstellungen.txt"), "");
 }
 
 TEST(ShortenPath, DropsFoldersFromTheLeft) {

@@ -226,7 +226,7 @@ TEST(FuzzSeeds, ValuesAsInTheFuzzTarget) {
     macros.addMacro({"PCT", "10%"});
     const auto outcome = [&macros](const std::string& text) -> std::string {
         try {
-            return FloatToStr(Runden(Zahl0(text, macros))) + (Prozent(text, macros) ? " %" : "");
+            return FloatToStr(Runden(evaluateValue(text, macros))) + (Prozent(text, macros) ? " %" : "");
         } catch (const ConversionError& e) {
             return e.what();
         }

@@ -29,7 +29,7 @@ TEST(NumberLikeTexts, AcceptedBytes) {
     }
 }
 
-TEST(Zahl0, ValueTexts) {
+TEST(EvaluateValue, ValueTexts) {
     Registries data = macros({{"BASE", "40"}, {"PCT", "10%"}, {"HALF", "0.5"}, {"BASE", "999"}, {"12,5", "7"}});
     struct Case { const char* text; double expected; };
     const Case cases[] = {
@@ -71,7 +71,7 @@ TEST(Zahl0, ValueTexts) {
         {"#MULTIPLY(#ADD(#ADD(HALF)))", 4},
         {"#ADD(#MULTIPLY(PCT))", 0.02},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Zahl0(c.text, data), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(evaluateValue(c.text, data), c.expected) << c.text;
 }
 
 // "#ADD(" n times, "1", ")" n times: each level doubles the value.
@@ -83,23 +83,23 @@ std::string nestedAdd(int levels) {
     return s;
 }
 
-TEST(Zahl0, DeepSingleOperandNesting) {
+TEST(EvaluateValue, DeepSingleOperandNesting) {
     Registries data;
     // Evaluated once per level: 28 and 200 levels take no time at all.
-    EXPECT_DOUBLE_EQ(Zahl0(nestedAdd(28), data), 268435456.0);
-    EXPECT_DOUBLE_EQ(Zahl0(nestedAdd(200), data), std::ldexp(1.0, 200));
-    EXPECT_THROW(Zahl0(nestedAdd(201), data), ConversionError);
+    EXPECT_DOUBLE_EQ(evaluateValue(nestedAdd(28), data), 268435456.0);
+    EXPECT_DOUBLE_EQ(evaluateValue(nestedAdd(200), data), std::ldexp(1.0, 200));
+    EXPECT_THROW(evaluateValue(nestedAdd(201), data), ConversionError);
     // Written with blanks, each operand runs to its own bracket.
-    EXPECT_DOUBLE_EQ(Zahl0("#ADD( #ADD( #ADD( 1 ) ) )", data), 8);
+    EXPECT_DOUBLE_EQ(evaluateValue("#ADD( #ADD( #ADD( 1 ) ) )", data), 8);
     // Operation words and "(" without blanks or ")" in bytes of no real
     // value: 40 levels that end in an unknown name.
     std::string soup;
     for (int i = 0; i < 20; ++i) soup += "#ADD(#MULTIPLY(";
     soup += "x";
-    EXPECT_DOUBLE_EQ(Zahl0(soup, data), 0);
+    EXPECT_DOUBLE_EQ(evaluateValue(soup, data), 0);
 }
 
-TEST(Zahl0, ErrorsNameTheText) {
+TEST(EvaluateValue, ErrorsNameTheText) {
     Registries data;
     struct Case { const char* text; const char* message; };
     const Case cases[] = {
@@ -113,33 +113,33 @@ TEST(Zahl0, ErrorsNameTheText) {
     };
     for (const auto& c : cases) {
         try {
-            Zahl0(c.text, data);
+            evaluateValue(c.text, data);
             ADD_FAILURE() << "no error for " << c.text;
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), c.message) << c.text;
         }
     }
     std::string huge = "1" + std::string(400, '0');
-    EXPECT_THROW(Zahl0(huge, data), ConversionError);
+    EXPECT_THROW(evaluateValue(huge, data), ConversionError);
     // Runaway nesting ends with an error instead of exhausting the stack.
     std::string nested;
     for (int i = 0; i < 100000; ++i) nested += "#ADD( 1 ";
-    EXPECT_THROW(Zahl0(nested, data), ConversionError);
+    EXPECT_THROW(evaluateValue(nested, data), ConversionError);
 }
 
-TEST(Zahl, ReadsTheNumberAsWritten) {
+TEST(PlainNumber, ReadsTheNumberAsWritten) {
     struct Case { std::string text; double expected; };
     const Case cases[] = {
         {"5.", 5}, {".5", 0.5}, {"-.5", -0.5}, {"007", 7}, {"5%5", 0.55}, {"-%5", -0.05},
         {"0." + std::string(400, '0') + "1", 0},  // too small to hold: zero, not an overflow
         {"+5", 5}, {"+20%", 0.2},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Zahl(c.text), c.expected) << c.text;
-    EXPECT_TRUE(std::signbit(Zahl("-0")));
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(plainNumber(c.text), c.expected) << c.text;
+    EXPECT_TRUE(std::signbit(plainNumber("-0")));
     // Forms the data never hold, since no number-like text has them.
     for (const char* text : {"+", "+-5", "1e3", "12,5", " 5", "5 ", "--5", "."}) {
         try {
-            Zahl(text);
+            plainNumber(text);
             ADD_FAILURE() << "no error for " << text;
         } catch (const ConversionError& e) {
             EXPECT_EQ(e.what(), "\"" + std::string(text) + "\" ist keine Zahl");
@@ -149,13 +149,13 @@ TEST(Zahl, ReadsTheNumberAsWritten) {
 
 // A German locale, whose decimal separator is a comma, where the system has
 // one (Qt sets the user's locale on Linux).
-TEST(Zahl0, DoesNotDependOnTheMachineLocale) {
+TEST(EvaluateValue, DoesNotDependOnTheMachineLocale) {
     const char* locale = nullptr;
     for (const char* name : {"de_DE.UTF-8", "German_Germany.1252", "C.UTF-8"})
         if ((locale = std::setlocale(LC_ALL, name))) break;
     if (!locale) GTEST_SKIP() << "no German and no C.UTF-8 locale on this system";
     Registries data;
-    EXPECT_DOUBLE_EQ(Zahl0("0.75", data), 0.75);
+    EXPECT_DOUBLE_EQ(evaluateValue("0.75", data), 0.75);
     EXPECT_EQ(FloatToStr(0.75), "0,75");
     EXPECT_EQ(FloatToStr(-1234.5e20), "-1,2345E23");
     std::setlocale(LC_ALL, "C");

@@ -250,6 +250,12 @@ TEST_F(Report, AHordeBesideAnotherUnitIsNamedUnderThePanes) {
     }
 }
 
+// The switches in the order of the report's lines.
+std::vector<bool> switches(const ReportFlags& f) {
+    return {f.cost,       f.buildTime,      f.health,      f.armor, f.speed,         f.damage,
+            f.damageType, f.attackDuration, f.attackRange, f.crush, f.commandPoints, f.primaryObject};
+}
+
 TEST(ColumnCalls, HordeAndUnitShareTheCategories) {
     Categories shown;
     shown.Kosten = false;
@@ -259,15 +265,15 @@ TEST(ColumnCalls, HordeAndUnitShareTheCategories) {
     EXPECT_EQ(pair[0].Name, "Horde");
     const ReportFlags& h = pair[0].Flags;
     const ReportFlags& u = pair[1].Flags;
-    EXPECT_EQ((std::vector<bool>{h.E1, h.E2, h.E3, h.E4, h.E5, h.E6, h.E7, h.E8, h.E9, h.E10, h.E11, h.E12}),
+    EXPECT_EQ(switches(h),
               (std::vector<bool>{false, true, false, false, true, false, false, false, false, false, true, true}));
-    EXPECT_EQ((std::vector<bool>{u.E1, u.E2, u.E3, u.E4, u.E5, u.E6, u.E7, u.E8, u.E9, u.E10, u.E11, u.E12}),
+    EXPECT_EQ(switches(u),
               (std::vector<bool>{false, false, false, true, false, true, true, true, true, true, false, false}));
     const auto alone = columnCalls({"Unit", "Horde", false}, shown);
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(alone[0].Name, "Unit");
     const ReportFlags& a = alone[0].Flags;
-    EXPECT_EQ((std::vector<bool>{a.E1, a.E2, a.E3, a.E4, a.E5, a.E6, a.E7, a.E8, a.E9, a.E10, a.E11, a.E12}),
+    EXPECT_EQ(switches(a),
               (std::vector<bool>{false, true, false, true, true, true, true, true, true, true, true, true}));
 }
 

@@ -21,7 +21,18 @@ CheckList checked(std::initializer_list<const char*> names) {
     return list;
 }
 
-TEST(ZahlModifier, AppliesEveryModifierOfTheNameByMode) {
+TEST(SplitUpgrades, TrimmedNamesWithoutEmptyOnes) {
+    struct Case { const char* typed; StringList names; };
+    const Case cases[] = {
+        {"", {}},
+        {" , ,", {}},
+        {"Upgrade_A", {"Upgrade_A"}},
+        {" Upgrade_A ,\tUpgrade_B,,Upgrade_A ", {"Upgrade_A", "Upgrade_B", "Upgrade_A"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitUpgrades(c.typed), c.names) << c.typed;
+}
+
+TEST(ApplyModifiers, AppliesEveryModifierOfTheNameByMode) {
     const ModifierLines health = {mod("HEALTH", 0.1, true), mod("HEALTH", 50), mod("health", 1000), mod("ARMOR", 9)};
     const ModifierLines mult = {mod("DAMAGE_MULT", 1.1, true), mod("DAMAGE_MULT", 1.2, true)};
     const ModifierLines armor = {mod("ARMOR", 0.25, true), mod("ARMOR", 0.1)};
@@ -34,7 +45,8 @@ TEST(ZahlModifier, AppliesEveryModifierOfTheNameByMode) {
         {"plain addition of fractions", &armor, "ARMOR", 0, 0, 3, 0.35},
         {"names compare exactly", &health, "Health", 5, 5, 1, 5},
     };
-    for (const Case& c : cases) EXPECT_NEAR(ZahlModifier(c.name, refs(*c.lines), c.start, c.base, c.mode), c.expected, 1e-9) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NEAR(applyModifiers(c.name, refs(*c.lines), c.start, c.base, c.mode), c.expected, 1e-9) << c.what;
 }
 
 TEST(AttributeModifier, ActiveUpgradesContributeTheirModifiersInOrder) {

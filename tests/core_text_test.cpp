@@ -10,6 +10,7 @@
 
 #include "loader/line_breaks.h"
 #include "loader/line_text.h"
+#include "loader/optimize.h"
 #include "loader/scanner.h"
 #include "loader/text_file.h"
 #include "test_support.h"
@@ -70,6 +71,29 @@ TEST(CleanLine, CommentsTabsAndBlanks) {
     for (const auto& c : cases) {
         cleanLine(c.raw, out);
         EXPECT_EQ(out, c.cleaned) << c.raw;
+    }
+}
+
+// Every reader of data lines cuts the comment at the same place: the
+// load, the optimized copy, the edits and the Herkunft.
+TEST(CommentStart, FirstOfBothMarksAndTheReadersAgree) {
+    struct Case { const char* line; std::size_t start; };
+    const Case cases[] = {
+        {"Damage = 50 // x ; y", 12},
+        {"Damage = 50 ; x // y", 12},
+        {"Damage = 50", 11},
+        {"A=1//x", 3},
+        {"A=1;//x", 3},
+        {"A=1/2", 5},  // a single "/" starts nothing
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string_view line = c.line;
+        EXPECT_EQ(commentStart(line), c.start) << c.line;
+        std::string cleaned;
+        cleanLine(line, cleaned);
+        EXPECT_EQ(cleaned, trim(line.substr(0, c.start))) << c.line;
+        EXPECT_EQ(processedLine(line), line.substr(0, c.start)) << c.line;
     }
 }
 

@@ -73,8 +73,6 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
-        Datei.clear();
         // Its first macro is used by the object below.
         dir.write("daten.ini", crlf({"; Testdaten", "#define KOSTEN 120", "OBJECT:Testkrieger", "\"Krieger\"",
                                      "Object Testkrieger", "  DisplayName = OBJECT:Testkrieger",
@@ -83,7 +81,7 @@ protected:
         dir.write("Variablen/Einstellungen.txt", crlf({dataFile}));
         dir.write("Variablen/Optimieren.txt", crlf({"#define", "function"}));
         form = std::make_unique<TForm1>();
-        form->Timer1->stop();
+        form->startTimer->stop();
         form->Dateipfad();
         form->Analysieren();
         form->waitForWork();
@@ -94,9 +92,10 @@ protected:
         setDialogs(nullptr);
     }
 
-    static bool loadedWithCost120() {
-        return Data.ObjectList.size() == 2 && Data.ObjectList[0]->Name == "Testkrieger" &&
-               Data.ObjectList[0]->BuildCost == 120;
+    bool loadedWithCost120() const {
+        const Registries& data = form->data();
+        return data.ObjectList.size() == 2 && data.ObjectList[0]->Name == "Testkrieger" &&
+               data.ObjectList[0]->BuildCost == 120;
     }
 };
 
@@ -107,30 +106,30 @@ TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
     // The bar follows the worker, and it is gone before the box comes.
     bool barMovedWhileShown = false;
     bool barHiddenAtTheBox = false;
-    QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form.get(), [&](int position) {
-        if (position > 0 && !form->ProgressBar1->isHidden()) barMovedWhileShown = true;
+    QObject::connect(form->progressBar, &QProgressBar::valueChanged, form.get(), [&](int position) {
+        if (position > 0 && !form->progressBar->isHidden()) barMovedWhileShown = true;
     });
-    dialogs.onMessage = [&] { barHiddenAtTheBox = form->ProgressBar1->isHidden(); };
+    dialogs.onMessage = [&] { barHiddenAtTheBox = form->progressBar->isHidden(); };
 
-    QTest::mouseClick(form->Button12, Qt::LeftButton);
+    QTest::mouseClick(form->optimizeButton, Qt::LeftButton);
     form->waitForWork();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0], std::make_pair(std::string("message"), kCopyWrittenWhole));
     EXPECT_TRUE(barMovedWhileShown);
     EXPECT_TRUE(barHiddenAtTheBox);
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->progressBar->isHidden());
     EXPECT_EQ(dir.read(copyPath(dataFile)),
               crlf({recordLine(*recordOf(dataFile)), "#define KOSTEN 120", "OBJECT:Testkrieger", "\"Krieger\"",
                     "Object Testkrieger", "DisplayName = OBJECT:Testkrieger", "BuildCost = KOSTEN ", "End",
                     "function Skript()", "Object Nie"}));
     // The label was set before the copy existed, and nothing was reloaded.
-    EXPECT_FALSE(form->Label4->text().contains(kCopyLabelLine));
-    EXPECT_EQ(Data.ObjectList.size(), 2u);
+    EXPECT_FALSE(form->dataPathLabel->text().contains(kCopyLabelLine));
+    EXPECT_EQ(form->data().ObjectList.size(), 2u);
 
     // What the next start does: the copy is found and loads the same values.
     form->Dateipfad();
-    EXPECT_TRUE(form->Label4->text().endsWith(kCopyLabelLine));
+    EXPECT_TRUE(form->dataPathLabel->text().endsWith(kCopyLabelLine));
     dialogs.shown.clear();
     form->Analysieren();
     form->waitForWork();
@@ -142,7 +141,7 @@ TEST_F(CopyWindowTest, ButtonWritesTheCopyThatTheNextStartFinds) {
 // Saved in an editor that keeps the last-access time: the copy keeps its
 // name but no longer fits; the file is read and the load's message says so.
 TEST_F(CopyWindowTest, OutdatedCopyIsPassedOverAndTheLoadSaysSo) {
-    form->Button12Click();
+    form->optimizeButtonClick();
     form->waitForWork();
     ASSERT_TRUE(fs::exists(copyPath(dataFile)));
     struct stat before {};
@@ -153,11 +152,11 @@ TEST_F(CopyWindowTest, OutdatedCopyIsPassedOverAndTheLoadSaysSo) {
     dialogs.shown.clear();
 
     form->Dateipfad();
-    EXPECT_FALSE(form->Label4->text().contains(kCopyLabelLine));
+    EXPECT_FALSE(form->dataPathLabel->text().contains(kCopyLabelLine));
     form->Analysieren();
     form->waitForWork();
-    ASSERT_EQ(Data.ObjectList.size(), 1u);
-    EXPECT_EQ(Data.ObjectList[0]->BuildCost, 150);
+    ASSERT_EQ(form->data().ObjectList.size(), 1u);
+    EXPECT_EQ(form->data().ObjectList[0]->BuildCost, 150);
     EXPECT_TRUE(dialogs.shown.empty());
     const QString done = form->statusBar()->currentMessage();
     EXPECT_TRUE(done.startsWith(QStringLiteral("Fertig geladen in "))) << done.toStdString();
@@ -178,16 +177,16 @@ TEST_F(CopyWindowTest, FileWithoutObjectsKeepsTheDataAndGetsNoCopy) {
         SCOPED_TRACE(reason.toStdString());
         SetUp();
         dir.write("daten.ini", content);
-        form->Button4Click();  // the dialog is cancelled: the same file is loaded again
+        form->fileButtonClick();  // the dialog is cancelled: the same file is loaded again
         form->waitForWork();
         ASSERT_FALSE(dialogs.shown.empty());
         EXPECT_EQ(dialogs.shown.back().first, "error");
         EXPECT_TRUE(dialogs.shown.back().second.contains(reason)) << dialogs.shown.back().second.toStdString();
         EXPECT_TRUE(loadedWithCost120());
-        EXPECT_TRUE(form->ProgressBar1->isHidden());
+        EXPECT_TRUE(form->progressBar->isHidden());
 
         dialogs.shown.clear();
-        form->Button12Click();
+        form->optimizeButtonClick();
         form->waitForWork();
         ASSERT_FALSE(dialogs.shown.empty());
         EXPECT_EQ(dialogs.shown.back().first, "error");
@@ -213,13 +212,13 @@ TEST_F(CopyWindowTest, FailedCopyReportsTheErrorHidesTheBarAndKeepsTheData) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.arrange();
-        form->Button12Click();
+        form->optimizeButtonClick();
         form->waitForWork();
         std::vector<std::string> kinds;
         for (const auto& s : dialogs.shown) kinds.push_back(s.first);
         EXPECT_EQ(kinds, c.kinds);
         EXPECT_TRUE(dialogs.shown.back().second.contains(c.errorPart)) << dialogs.shown.back().second.toStdString();
-        EXPECT_TRUE(form->ProgressBar1->isHidden());
+        EXPECT_TRUE(form->progressBar->isHidden());
         EXPECT_TRUE(loadedWithCost120());
         EXPECT_TRUE(fs::is_empty("Variablen/Kopien"));
     }

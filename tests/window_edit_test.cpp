@@ -72,11 +72,11 @@ protected:
         form = windowOn(dir, data);
         boxes.shown.clear();
         // Two units side by side, the first one's Herkunft page open.
-        form->CheckBox14->setChecked(true);
-        form->Edit1->setText(QStringLiteral("GondorFighter"));
-        form->Edit3->setText(QStringLiteral("IsengardFighter"));
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+        form->twoUnitsBox->setChecked(true);
+        form->firstUnitEdit->setText(QStringLiteral("GondorFighter"));
+        form->secondUnitEdit->setText(QStringLiteral("IsengardFighter"));
+        QTest::mouseClick(form->evaluateButton, Qt::LeftButton);
+        form->firstUnitPages->setCurrentIndex(form->firstUnitPages->count() - 1);
     }
     void TearDown() override {
         form.reset();
@@ -84,9 +84,9 @@ protected:
     }
 
     int herkunftRow(const QString& text) const {
-        const auto found = form->HerkunftList1->findItems(text, Qt::MatchContains);
+        const auto found = form->firstHerkunft->findItems(text, Qt::MatchContains);
         EXPECT_EQ(found.size(), 1) << text.toStdString();
-        return found.empty() ? -1 : form->HerkunftList1->row(found.front());
+        return found.empty() ? -1 : form->firstHerkunft->row(found.front());
     }
     // The macro behind GondorFighter's health, as its Herkunft shows it.
     int healthMacroRow() const { return herkunftRow(QStringLiteral("Makro GONDOR_FIGHTER_HEALTH")); }
@@ -112,23 +112,23 @@ protected:
 
 TEST_F(EditWindow, AnEditOnTheHerkunftPageReachesThePaneAndTheComparisonTable) {
     const std::string before = fileBytes(data);
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t200")));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t200")));
     EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("200"));
 
     ASSERT_TRUE(editTo("250"));
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t250"))) << form->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t250"))) << form->firstUnitValues->toPlainText().toStdString();
     EXPECT_TRUE(comparisonCell("Leben", 1).startsWith(QStringLiteral("250"))) << comparisonCell("Leben", 1).toStdString();
     // The Herkunft shows the edited line, and the value can be edited again there.
     EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("250"));
-    EXPECT_TRUE(form->HerkunftList1->item(healthMacroRow())->text().contains(QStringLiteral("= 250")));
-    EXPECT_EQ(form->Button18->text(), QStringLiteral("Änderungen (1)"));
+    EXPECT_TRUE(form->firstHerkunft->item(healthMacroRow())->text().contains(QStringLiteral("= 250")));
+    EXPECT_EQ(form->changesButton->text(), QStringLiteral("Änderungen (1)"));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     // Nothing is written without being asked for.
     EXPECT_EQ(fileBytes(data), before);
 }
 
 TEST_F(EditWindow, TheTableOfAllUnitsFollowsAnEdit) {
-    form->Button17->click();
+    form->unitTableButton->click();
     TUnitTableWindow& table = *form->UnitTable;
     table.sortBy(heading::Objectname, Qt::AscendingOrder);
     auto health = [&table](const char* object) {
@@ -156,7 +156,7 @@ TEST_F(EditWindow, ATextTheLoaderCannotReadIsRefusedAndChangesNothing) {
     }
     EXPECT_FALSE(form->workRunning());
     EXPECT_TRUE(form->editList().empty());
-    EXPECT_FALSE(form->Button18->isEnabled());
+    EXPECT_FALSE(form->changesButton->isEnabled());
     // A heading names no line of the data.
     EXPECT_TRUE(form->herkunftValue(0, 0).isEmpty());
 }
@@ -165,7 +165,7 @@ TEST_F(EditWindow, ATextTheLoaderCannotReadIsRefusedAndChangesNothing) {
 // page, and a plain number where a percentage stood is refused.
 TEST_F(EditWindow, AnArmorEntryIsEditedOnItsStep) {
     const QString slash = QStringLiteral("(GondorFighterArmor): Armor = SLASH 60%");
-    EXPECT_TRUE(form->Memo3->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t60%")));
+    EXPECT_TRUE(form->firstUnitArmor->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t60%")));
     EXPECT_EQ(form->herkunftValue(0, herkunftRow(slash)), QStringLiteral("60%"));
 
     EXPECT_FALSE(form->herkunftEdit(0, herkunftRow(slash), QStringLiteral("70")));
@@ -175,13 +175,13 @@ TEST_F(EditWindow, AnArmorEntryIsEditedOnItsStep) {
 
     ASSERT_TRUE(form->herkunftEdit(0, herkunftRow(slash), QStringLiteral("70%")));
     waitUntilShown();
-    EXPECT_TRUE(form->Memo3->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t70%"))) << form->Memo3->toPlainText().toStdString();
+    EXPECT_TRUE(form->firstUnitArmor->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t70%"))) << form->firstUnitArmor->toPlainText().toStdString();
     EXPECT_EQ(form->herkunftValue(0, herkunftRow(QStringLiteral("(GondorFighterArmor): Armor = SLASH 70%"))),
               QStringLiteral("70%"));
 }
 
 TEST_F(EditWindow, F2OpensTheEditorOnTheStepAndEnterTakesTheValue) {
-    QListWidget* list = form->HerkunftList1;
+    QListWidget* list = form->firstHerkunft;
     list->setFocus();
     list->setCurrentRow(healthMacroRow());
     QTest::keyClick(list, Qt::Key_F2);
@@ -193,32 +193,32 @@ TEST_F(EditWindow, F2OpensTheEditorOnTheStepAndEnterTakesTheValue) {
     // The edit is made once the editor has closed.
     QTRY_VERIFY(form->workRunning() || !form->editList().empty());
     waitUntilShown();
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t260")));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t260")));
 }
 
 TEST_F(EditWindow, UndoPutsTheDataAsLoadedBackAndCtrlZUndoesTheLast) {
     ASSERT_TRUE(editTo("250"));
     ASSERT_TRUE(editTo("300"));
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t300")));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t300")));
     // The first one taken back alone: the second now changes 200 to 300.
     form->undoEdit(0);
     waitUntilShown();
     ASSERT_EQ(form->editList().edits().size(), 1u);
     EXPECT_EQ(form->editList().edits().front().OldText, "200");
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t300")));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t300")));
 
-    form->HerkunftList1->setFocus();
-    QTest::keyClick(form->HerkunftList1, Qt::Key_Z, Qt::ControlModifier);
+    form->firstHerkunft->setFocus();
+    QTest::keyClick(form->firstHerkunft, Qt::Key_Z, Qt::ControlModifier);
     waitUntilShown();
     EXPECT_TRUE(form->editList().empty());
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t200")));
-    EXPECT_FALSE(form->Button18->isEnabled());
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t200")));
+    EXPECT_FALSE(form->changesButton->isEnabled());
     EXPECT_FALSE(form->hasUnsavedEdits());
 }
 
 TEST_F(EditWindow, TheListOfChangesShowsEachEditAndWhatItDoesToTheUnits) {
     ASSERT_TRUE(editTo("250"));
-    form->Button18Click();
+    form->changesButtonClick();
     TChangesWindow* changes = form->ChangesWindow;
     ASSERT_TRUE(changes);
     ASSERT_EQ(changes->EditTable->rowCount(), 1);
@@ -267,10 +267,10 @@ TEST_F(EditWindow, WritingPutsTheEditIntoTheFileAndLoadsItAgain) {
     expected.replace(expected.find(line), line.size(), "#define GONDOR_FIGHTER_HEALTH 250");
     EXPECT_EQ(fileBytes(data), expected);
     EXPECT_TRUE(form->editList().empty());
-    EXPECT_FALSE(form->Button18->isEnabled());
+    EXPECT_FALSE(form->changesButton->isEnabled());
     // The data are those of the file now: the Herkunft reads its lines.
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t250")));
-    EXPECT_TRUE(form->HerkunftList1->item(healthMacroRow())->text().contains(QStringLiteral("= 250")));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t250")));
+    EXPECT_TRUE(form->firstHerkunft->item(healthMacroRow())->text().contains(QStringLiteral("= 250")));
     EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("250"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(EditWindow, UnsavedEditsAreNotDroppedUnasked) {
     form->Analysieren();
     ASSERT_TRUE(form->waitForWork(60000));
     EXPECT_TRUE(form->editList().empty());
-    EXPECT_FALSE(form->Button18->isEnabled());
+    EXPECT_FALSE(form->changesButton->isEnabled());
 }
 
 // Loaded from the optimized copy, the edit still works on the data file's
@@ -314,13 +314,13 @@ TEST_F(EditWindow, AnEditOfDataLoadedFromTheOptimizedCopyChangesTheDataFilesLine
     ASSERT_TRUE(form->waitForWork(60000));
     form->Analysieren();
     ASSERT_TRUE(form->waitForWork(60000));
-    ASSERT_TRUE(Data.Source.Copy);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+    ASSERT_TRUE(form->data().Source.Copy);
+    QTest::mouseClick(form->evaluateButton, Qt::LeftButton);
+    form->firstUnitPages->setCurrentIndex(form->firstUnitPages->count() - 1);
     boxes.shown.clear();
     ASSERT_TRUE(editTo("250"));
-    EXPECT_FALSE(Data.Source.Copy);
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t250")));
+    EXPECT_FALSE(form->data().Source.Copy);
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t250")));
     boxes.savePath = QString::fromStdString(dir.path() + "/kopie.patch");
     form->savePatchClick();
     const std::string patch = fileBytes(boxes.savePath.toStdString());
@@ -345,16 +345,16 @@ TEST(EditWindowFolder, AnIncludedFileIsEditedPatchedAndWritten) {
     const std::string macros = dir.path() + "/mod/data/ini/werte/makros.inc";
     {
         std::unique_ptr<TForm1> form = windowOn(dir, dir.path() + "/mod");
-        form->Edit1->setText(QStringLiteral("Klinge"));
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
-        form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
-        const auto found = form->HerkunftList1->findItems(QStringLiteral("Makro KLINGE_LEBEN"), Qt::MatchContains);
+        form->firstUnitEdit->setText(QStringLiteral("Klinge"));
+        QTest::mouseClick(form->evaluateButton, Qt::LeftButton);
+        form->firstUnitPages->setCurrentIndex(form->firstUnitPages->count() - 1);
+        const auto found = form->firstHerkunft->findItems(QStringLiteral("Makro KLINGE_LEBEN"), Qt::MatchContains);
         ASSERT_EQ(found.size(), 1);
-        const int row = form->HerkunftList1->row(found.front());
+        const int row = form->firstHerkunft->row(found.front());
         ASSERT_TRUE(form->herkunftEdit(0, row, QStringLiteral("150")));
         ASSERT_TRUE(form->waitForWork(60000));
-        EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t150")));
-        EXPECT_TRUE(form->HerkunftList1->item(row)->text().contains(QStringLiteral("werte/makros.inc:2")));
+        EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t150")));
+        EXPECT_TRUE(form->firstHerkunft->item(row)->text().contains(QStringLiteral("werte/makros.inc:2")));
 
         boxes.savePath = QString::fromStdString(dir.path() + "/mod.patch");
         form->savePatchClick();
@@ -366,7 +366,7 @@ TEST(EditWindowFolder, AnIncludedFileIsEditedPatchedAndWritten) {
         form->writeEditsClick();
         ASSERT_TRUE(form->waitForWork(60000));
         EXPECT_EQ(fileBytes(macros), crlf({"; Makros", "#define KLINGE_LEBEN 150"}));
-        EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t150")));
+        EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t150")));
         EXPECT_TRUE(form->editList().empty());
         for (const std::string& box : boxes.shown) EXPECT_EQ(box.rfind("Frage: ", 0), 0u) << box;
     }

@@ -162,8 +162,6 @@ protected:
     // A fresh window that has loaded `file`.
     TForm1& open(const std::string& file = kSample) {
         form.reset();
-        Analyse = Button = false;
-        Level = 0;
         form = windowOn(dir, file);
         boxes.shown.clear();
         return *form;
@@ -176,17 +174,17 @@ protected:
     // The user ticks an upgrade of the first unit's list, if it is there.
     bool tick(const char* upgrade) {
         TForm1& f = *form;
-        const auto found = f.CheckListBox1->findItems(QString::fromUtf8(upgrade), Qt::MatchExactly);
+        const auto found = f.firstUpgrades->findItems(QString::fromUtf8(upgrade), Qt::MatchExactly);
         if (found.isEmpty()) return false;
-        if (f.PageControl4->isHidden()) f.Button7Click();
-        f.CheckListBox1->setFocus();
-        f.CheckListBox1->setCurrentItem(found.front());
-        QTest::keyClick(f.CheckListBox1, Qt::Key_Space);
+        if (f.upgradePages->isHidden()) f.upgradesButtonClick();
+        f.firstUpgrades->setFocus();
+        f.firstUpgrades->setCurrentItem(found.front());
+        QTest::keyClick(f.firstUpgrades, Qt::Key_Space);
         return true;
     }
     std::string exportThroughTheButton() {
         std::filesystem::remove(boxes.savePath.toStdString());
-        QTest::mouseClick(form->Button15, Qt::LeftButton);
+        QTest::mouseClick(form->exportButton, Qt::LeftButton);
         return readWholeFile(boxes.savePath.toStdString());
     }
 };
@@ -217,23 +215,23 @@ TEST_F(ExportWindow, EveryRowEqualsTheReportPanesAfterAFreshStart) {
         for (const std::string& name : all) {
             SCOPED_TRACE(std::string(c.name) + ": " + name);
             TForm1& f = open();
-            const std::vector<std::string> unit = search::EinheitSuchen(Data, name);
+            const std::vector<std::string> unit = search::EinheitSuchen(f.data(), name);
             ASSERT_EQ(unit.size(), 1u);
             const bool horde = !unit.front().empty();
-            f.CheckBox11->setChecked(horde);
-            f.Edit1->setText(QString::fromStdString(horde ? unit.front() : name));
-            f.Edit2->setText(horde ? QString::fromStdString(name) : QString());
-            QTest::mouseClick(f.Button1, Qt::LeftButton);
-            if (c.level != 0) choose(f.ComboBox1, c.level);
-            if (c.stance != 1) choose(f.ComboBox6, c.stance);
+            f.firstHordeBox->setChecked(horde);
+            f.firstUnitEdit->setText(QString::fromStdString(horde ? unit.front() : name));
+            f.firstHordeEdit->setText(horde ? QString::fromStdString(name) : QString());
+            QTest::mouseClick(f.evaluateButton, Qt::LeftButton);
+            if (c.level != 0) choose(f.levelChoice, c.level);
+            if (c.stance != 1) choose(f.stanceChoice, c.stance);
             std::string ticked;
             if (c.heavyArmor)
                 for (const char* upgrade : {"Upgrade_GondorHeavyArmor", "Upgrade_IsengardHeavyArmor"})
                     if (tick(upgrade)) ticked = upgrade;
             ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
-            const Cells panes = paneCells(f.Memo1->toPlainText());
-            ASSERT_GE(panes.size(), 11u) << f.Memo1->toPlainText().toStdString();
-            if (!ticked.empty()) armorSwitched += f.Memo2->toPlainText().contains(QStringLiteral("ArmorSetÄnderung"));
+            const Cells panes = paneCells(f.firstUnitValues->toPlainText());
+            ASSERT_GE(panes.size(), 11u) << f.firstUnitValues->toPlainText().toStdString();
+            if (!ticked.empty()) armorSwitched += f.firstUnitBonuses->toPlainText().contains(QStringLiteral("ArmorSetÄnderung"));
 
             const std::string file = exportThroughTheButton();
             const auto rows = csvRows(file);
@@ -262,32 +260,32 @@ TEST_F(ExportWindow, EveryRowEqualsTheReportPanesAfterAFreshStart) {
 TEST_F(ExportWindow, CancelledDialogAndNothingLoaded) {
     // Without data there is nothing to choose a file for.
     form = std::make_unique<TForm1>();
-    form->Timer1->stop();
-    form->Button15Click();
+    form->startTimer->stop();
+    form->exportButtonClick();
     EXPECT_EQ(boxes.saveDialogs, 0);
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{
                                "Meldung: Es sind keine Objecte geladen, die exportiert werden könnten."}));
 
     open();
     boxes.savePath.clear();
-    form->Button15Click();
+    form->exportButtonClick();
     EXPECT_EQ(boxes.saveDialogs, 1);
     EXPECT_TRUE(boxes.shown.empty());
 
     // A folder that does not exist: the error box, the window stays usable.
     boxes.savePath = QString::fromStdString(dir.path() + "/fehlt/export.csv");
-    form->Button15Click();
+    form->exportButtonClick();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown.front().rfind("Fehler: Die Datei \"" + dir.path() + "/fehlt/export.csv\"", 0), 0u)
         << boxes.shown.front();
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->progressBar->isHidden());
 
     // The data file itself, spelled another way: the error box, and the
     // modder's data stay as they were.
     std::filesystem::copy_file(kSample, "daten.ini");
     open(dir.path() + "/daten.ini");
     boxes.savePath = QString::fromStdString(dir.path() + "/Variablen/../daten.ini");
-    form->Button15Click();
+    form->exportButtonClick();
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Fehler: Die Datei \"" + dir.path() +
                                                      "/Variablen/../daten.ini\" ist die geladene Datei \"" + dir.path() +
                                                      "/daten.ini\" und wird nicht \xC3\xBC" "berschrieben."}));
@@ -305,9 +303,9 @@ TEST_F(ExportWindow, ALongExportMovesTheProgressBar) {
     TForm1& f = open(dir.path() + "/viele.ini");
     std::vector<int> positions;
     bool shownWhileMoving = true;
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, [&](int position) {
+    QObject::connect(f.progressBar, &QProgressBar::valueChanged, [&](int position) {
         positions.push_back(position);
-        shownWhileMoving = shownWhileMoving && f.ProgressBar1->isVisible();
+        shownWhileMoving = shownWhileMoving && f.progressBar->isVisible();
     });
     const auto rows = csvRows(exportThroughTheButton());
     EXPECT_EQ(rows.size(), 1500u);
@@ -317,7 +315,7 @@ TEST_F(ExportWindow, ALongExportMovesTheProgressBar) {
     EXPECT_EQ(positions.back(), 1000);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_TRUE(shownWhileMoving);
-    EXPECT_TRUE(f.ProgressBar1->isHidden());
+    EXPECT_TRUE(f.progressBar->isHidden());
 }
 
 }  // namespace

@@ -129,17 +129,14 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
-        Datei.clear();
-        Analyse = false;
-        Level = 0;
     }
     void TearDown() override { setDialogs(nullptr); }
 
     // The window without its first load, unless a test lets the timer run.
     std::unique_ptr<CountingForm> makeForm(bool keepTimer = false) {
         auto form = std::make_unique<CountingForm>();
-        if (!keepTimer) form->Timer1->stop();
+        if (!keepTimer) form->startTimer->stop();
+        previous = form->loadedData();
         return form;
     }
 
@@ -150,13 +147,12 @@ protected:
     void writeSettings(const std::vector<std::string>& lines) { dir.write("Variablen/Einstellungen.txt", crlf(lines)); }
     std::string settings() const { return dir.read("Variablen/Einstellungen.txt"); }
 
-    // Data from an earlier load, to see whether a failed load keeps them.
-    static void markPreviousData() { Data.StringTableList.push_back(TStringEntry{"ALT", "vorige Ladung"}); }
-    static bool previousDataKept() {
-        return Data.StringTableList.size() == 1 && Data.StringTableList[0].Name == "ALT" && Data.ObjectList.empty();
-    }
-    static bool tinyDataLoaded() {
-        return Data.ObjectList.size() == 1 && Data.ObjectList[0]->Name == "Testkrieger";
+    // The data in place when the window was made, to see whether a failed
+    // load keeps them.
+    SharedData previous;
+    bool previousDataKept(const TForm1& form) const { return form.loadedData() == previous; }
+    static bool tinyDataLoaded(const TForm1& form) {
+        return form.data().ObjectList.size() == 1 && form.data().ObjectList[0]->Name == "Testkrieger";
     }
     // What a finished load says at the foot of the window.
     static bool loadReported(const TForm1& form) {
@@ -171,8 +167,8 @@ void clickBox(QCheckBox* box) {
 }
 
 std::vector<QCheckBox*> categoryBoxes(TForm1& f) {
-    return {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox5,  f.CheckBox6,
-            f.CheckBox7, f.CheckBox8, f.CheckBox9, f.CheckBox10, f.CheckBox13};
+    return {f.costBox, f.buildTimeBox, f.healthBox, f.armorBox, f.speedBox,  f.damageBox,
+            f.damageTypeBox, f.attackDurationBox, f.attackRangeBox, f.crushBox, f.commandPointsBox};
 }
 
 // ---------------------------------------------------------------------------
@@ -181,71 +177,71 @@ std::vector<QCheckBox*> categoryBoxes(TForm1& f) {
 TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
     auto form = makeForm(true);
     TForm1& f = *form;
-    EXPECT_TRUE(f.Timer1->isActive());
-    f.Timer1->stop();
+    EXPECT_TRUE(f.startTimer->isActive());
+    f.startTimer->stop();
 
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Brumlok Searcher"));
     // The whole window is on the screen.
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_EQ(f.size().boundedTo(screen), f.size());
-    EXPECT_TRUE(f.CheckBox12->isChecked());
-    EXPECT_EQ(f.CheckBox12->text(), QStringLiteral("Alle deaktivieren"));
+    EXPECT_TRUE(f.allCategoriesBox->isChecked());
+    EXPECT_EQ(f.allCategoriesBox->text(), QStringLiteral("Alle deaktivieren"));
     for (QCheckBox* box : categoryBoxes(f)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
-    EXPECT_FALSE(f.CheckBox7->isEnabled());
-    EXPECT_FALSE(Analyse);
-    EXPECT_FALSE(Button || Horde1 || Horde2 || Einheit2);
+    EXPECT_FALSE(f.damageTypeBox->isEnabled());
+    EXPECT_FALSE(form->state.reportShown);
+    EXPECT_FALSE(form->state.fromButton || form->state.firstIsHorde || form->state.secondIsHorde || form->state.twoUnits);
     EXPECT_EQ(form->runs, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 
-    EXPECT_FALSE(f.Button1->isEnabled());
-    EXPECT_FALSE(f.Button7->isEnabled());
-    EXPECT_FALSE(f.Edit2->isEnabled());
-    EXPECT_FALSE(f.Edit4->isEnabled());
-    EXPECT_FALSE(f.CheckBox14->isChecked());
+    EXPECT_FALSE(f.evaluateButton->isEnabled());
+    EXPECT_FALSE(f.upgradesButton->isEnabled());
+    EXPECT_FALSE(f.firstHordeEdit->isEnabled());
+    EXPECT_FALSE(f.secondHordeEdit->isEnabled());
+    EXPECT_FALSE(f.twoUnitsBox->isChecked());
 
     // One-unit view; the fourth report pages are never offered.
-    EXPECT_TRUE(f.Memo11->isHidden());
-    EXPECT_TRUE(f.Memo12->isHidden());
-    EXPECT_TRUE(f.PageControl2->isHidden());
-    EXPECT_FALSE(f.PageControl3->isTabVisible(f.PageControl3->indexOf(f.TabSheet10)));
-    EXPECT_FALSE(f.PageControl4->isTabVisible(f.PageControl4->indexOf(f.TabSheet12)));
-    EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet4)));
-    EXPECT_FALSE(f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.TabSheet8)));
-    EXPECT_EQ(f.PageControl3->currentWidget(), f.TabSheet9);
-    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
-    EXPECT_TRUE(f.PageControl4->isHidden());
-    EXPECT_FALSE(f.CheckGroup1->isHidden());
+    EXPECT_TRUE(f.secondUnitValues->isHidden());
+    EXPECT_TRUE(f.secondUnitBonuses->isHidden());
+    EXPECT_TRUE(f.secondUnitPages->isHidden());
+    EXPECT_FALSE(f.unitPages->isTabVisible(f.unitPages->indexOf(f.secondUnitPage)));
+    EXPECT_FALSE(f.upgradePages->isTabVisible(f.upgradePages->indexOf(f.secondUpgradePage)));
+    EXPECT_FALSE(f.firstUnitPages->isTabVisible(f.firstUnitPages->indexOf(f.firstSparePage)));
+    EXPECT_FALSE(f.secondUnitPages->isTabVisible(f.secondUnitPages->indexOf(f.secondSparePage)));
+    EXPECT_EQ(f.unitPages->currentWidget(), f.firstUnitPage);
+    EXPECT_EQ(f.firstUnitPages->currentWidget(), f.firstArmorPage);
+    EXPECT_TRUE(f.upgradePages->isHidden());
+    EXPECT_FALSE(f.categoryGroup->isHidden());
 
-    EXPECT_FALSE(f.ProgressBar1->isHidden());
-    EXPECT_EQ(f.ProgressBar1->minimum(), 0);
-    EXPECT_EQ(f.ProgressBar1->maximum(), 1000);
-    EXPECT_EQ(f.ProgressBar1->value(), 0);
+    EXPECT_FALSE(f.progressBar->isHidden());
+    EXPECT_EQ(f.progressBar->minimum(), 0);
+    EXPECT_EQ(f.progressBar->maximum(), 1000);
+    EXPECT_EQ(f.progressBar->value(), 0);
 
     // Selectors and lists.
-    ASSERT_EQ(f.ComboBox6->count(), 3);
-    EXPECT_EQ(f.ComboBox6->itemText(0), QStringLiteral("Stance: Offensiv"));
-    EXPECT_EQ(f.ComboBox6->itemText(2), QStringLiteral("Stance: Deffensiv"));
-    EXPECT_EQ(f.ComboBox6->currentText(), QStringLiteral("Stance: Normal"));
-    ASSERT_EQ(f.ComboBox1->count(), 1);
-    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("Level 1"));
-    for (QComboBox* filter : {f.ComboBox2, f.ComboBox3, f.ComboBox4, f.ComboBox5}) {
+    ASSERT_EQ(f.stanceChoice->count(), 3);
+    EXPECT_EQ(f.stanceChoice->itemText(0), QStringLiteral("Stance: Offensiv"));
+    EXPECT_EQ(f.stanceChoice->itemText(2), QStringLiteral("Stance: Deffensiv"));
+    EXPECT_EQ(f.stanceChoice->currentText(), QStringLiteral("Stance: Normal"));
+    ASSERT_EQ(f.levelChoice->count(), 1);
+    EXPECT_EQ(f.levelChoice->currentText(), QStringLiteral("Level 1"));
+    for (QComboBox* filter : {f.firstUnitFilter, f.firstHordeFilter, f.secondUnitFilter, f.secondHordeFilter}) {
         ASSERT_EQ(filter->count(), 8);
         EXPECT_EQ(filter->currentText(), QStringLiteral("Alle"));
         EXPECT_EQ(filter->itemText(2), QStringLiteral("Gebäude"));
         EXPECT_EQ(filter->itemText(7), QStringLiteral("Sonstige"));
         EXPECT_FALSE(filter->isEditable());
     }
-    for (QListWidget* list : {f.CheckListBox1, f.CheckListBox2}) {
+    for (QListWidget* list : {f.firstUpgrades, f.secondUpgrades}) {
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text(), QStringLiteral("Upgrades"));
         EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
     }
-    EXPECT_EQ(f.CheckListBox3->count(), 0);
-    EXPECT_TRUE(f.CheckListBox3->isHidden());
-    EXPECT_TRUE(f.Memo1->isReadOnly());
-    EXPECT_TRUE(f.Memo4->isReadOnly());
-    EXPECT_FALSE(f.Memo3->isReadOnly());
-    EXPECT_TRUE(f.Label3->text().startsWith(QStringLiteral("Mit \"Object Suchen\" wird")));
+    EXPECT_EQ(f.noUpgradesList->count(), 0);
+    EXPECT_TRUE(f.noUpgradesList->isHidden());
+    EXPECT_TRUE(f.firstUnitValues->isReadOnly());
+    EXPECT_TRUE(f.firstUnitWeapon->isReadOnly());
+    EXPECT_FALSE(f.firstUnitArmor->isReadOnly());
+    EXPECT_TRUE(f.introLabel->text().startsWith(QStringLiteral("Mit \"Object Suchen\" wird")));
 }
 
 // ---------------------------------------------------------------------------
@@ -254,51 +250,50 @@ TEST_F(WindowTest, OpensWithAllCategoriesOnAndNothingLoaded) {
 TEST_F(WindowTest, TimerLoadsOnceOnTheWorkerAndTellsTheStatusBar) {
     const std::string data = dataFile("daten.ini", 2000);
     writeSettings({data, "Zeile 2"});
-    markPreviousData();
     auto form = makeForm(true);
     form->show();
 
     // The timer starts the load and returns: the window is free while the
     // worker reads, and what needs data waits for it.
-    for (int i = 0; i < 100 && form->Timer1->isActive(); ++i) QTest::qWait(5);
-    ASSERT_FALSE(form->Timer1->isActive());
+    for (int i = 0; i < 100 && form->startTimer->isActive(); ++i) QTest::qWait(5);
+    ASSERT_FALSE(form->startTimer->isActive());
     ASSERT_TRUE(form->workRunning());
-    EXPECT_TRUE(previousDataKept());
-    for (QPushButton* button : {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5, form->Button6,
-                                form->Button8, form->Button9, form->Button10, form->Button11, form->Button12,
-                                form->Button13, form->Button15})
+    EXPECT_TRUE(previousDataKept(*form));
+    for (QPushButton* button : {form->evaluateButton, form->firstUnitTextButton, form->firstHordeTextButton, form->fileButton, form->firstUnitOfHordeButton, form->firstHordeOfUnitButton,
+                                form->secondUnitOfHordeButton, form->secondUnitTextButton, form->secondHordeTextButton, form->secondHordeOfUnitButton, form->optimizeButton,
+                                form->helpButton, form->exportButton})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_TRUE(form->ProgressBar1->isVisible());
+    EXPECT_TRUE(form->progressBar->isVisible());
     // Like the evaluate button, Enter in a name edit waits for the data.
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QTest::keyClick(form->firstUnitEdit, Qt::Key_Return);
     EXPECT_EQ(form->runs, 0);
 
     ASSERT_TRUE(form->waitForWork());
     QTest::qWait(30);  // the timer must not start a second load
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(loadReported(*form)) << form->statusBar()->currentMessage().toStdString();
-    EXPECT_TRUE(form->Button1->isEnabled());
-    for (QPushButton* button : {form->Button2, form->Button4, form->Button12, form->Button13, form->Button15})
+    EXPECT_TRUE(form->evaluateButton->isEnabled());
+    for (QPushButton* button : {form->firstUnitTextButton, form->fileButton, form->optimizeButton, form->helpButton, form->exportButton})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->startTimer->isActive());
     EXPECT_FALSE(form->workRunning());
 
-    EXPECT_EQ(Datei, data);
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
-    EXPECT_GT(form->ProgressBar1->value(), 900);  // the bar followed the load
-    EXPECT_EQ(form->PageControl3->currentWidget(), form->TabSheet9);
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(form->dataSource(), data);
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
+    EXPECT_TRUE(form->progressBar->isHidden());
+    EXPECT_GT(form->progressBar->value(), 900);  // the bar followed the load
+    EXPECT_EQ(form->unitPages->currentWidget(), form->firstUnitPage);
+    EXPECT_EQ(QApplication::focusWidget(), form->firstUnitEdit);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));  // nothing chosen, nothing written
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QTest::keyClick(form->firstUnitEdit, Qt::Key_Return);
     EXPECT_EQ(form->runs, 1);
 }
 
 TEST_F(WindowTest, StatusBarCountsTheNotesOfTheLoad) {
     writeSettings({std::string(FIXTURE_DIR) + "/notes_every_kind.ini"});
     auto form = makeForm();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(form->statusBar()->currentMessage().contains(QRegularExpression(
         QStringLiteral("^Fertig geladen in (unter )?\\d+,\\d s \\(13 Hinweise\\)$"))))
@@ -327,7 +322,7 @@ TEST_F(WindowTest, WindowIsPaintedBeforeTheBlockingLoadStarts) {
     dialogs.onMessage = [&](const QString&) {
         if (paintsBeforeFirstBox < 0) paintsBeforeFirstBox = counter.paints;
     };
-    form->Timer1Timer();  // straight after show, before the event loop ran
+    form->startTimerTimeout();  // straight after show, before the event loop ran
     EXPECT_GT(paintsBeforeFirstBox, 0);
     ASSERT_TRUE(form->waitForWork());
     EXPECT_TRUE(loadReported(*form));
@@ -336,26 +331,26 @@ TEST_F(WindowTest, WindowIsPaintedBeforeTheBlockingLoadStarts) {
 TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
     writeSettings({dataFile()});
     auto form = makeForm();
-    form->Memo1->setPlainText("alter Bericht");
-    form->Memo10->setPlainText("alter Bericht");
-    form->ListBox3->addItem("AlteEinheit");
-    form->HerkunftList1->addItem("Baukosten: 120 (alte.ini:7)");
-    form->HerkunftList2->addItem("Leben: 200 (alte.ini:9)");
+    form->firstUnitValues->setPlainText("alter Bericht");
+    form->secondUnitSpare->setPlainText("alter Bericht");
+    form->secondUnitList->addItem("AlteEinheit");
+    form->firstHerkunft->addItem("Baukosten: 120 (alte.ini:7)");
+    form->secondHerkunft->addItem("Leben: 200 (alte.ini:9)");
     form->Vergleichstabelle->setRowCount(3);
     form->Vergleichstabelle->setHorizontalHeaderLabels({"Wert", "AlteEinheit", "AlteHorde"});
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
-    EXPECT_TRUE(form->Memo10->toPlainText().isEmpty());
-    EXPECT_EQ(form->ListBox3->count(), 0);
-    EXPECT_EQ(form->HerkunftList1->count(), 0);
-    EXPECT_EQ(form->HerkunftList2->count(), 0);
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().isEmpty());
+    EXPECT_TRUE(form->secondUnitSpare->toPlainText().isEmpty());
+    EXPECT_EQ(form->secondUnitList->count(), 0);
+    EXPECT_EQ(form->firstHerkunft->count(), 0);
+    EXPECT_EQ(form->secondHerkunft->count(), 0);
     EXPECT_EQ(form->Vergleichstabelle->rowCount(), 0);
     EXPECT_EQ(form->Vergleichstabelle->horizontalHeaderItem(1)->text(), "Einheit 1");
     EXPECT_EQ(form->Vergleichstabelle->horizontalHeaderItem(2)->text(), "Einheit 2");
     // Nor does the Herkunft page bring the old steps back.
-    form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
-    EXPECT_EQ(form->HerkunftList1->count(), 0);
+    form->firstUnitPages->setCurrentIndex(form->firstUnitPages->count() - 1);
+    EXPECT_EQ(form->firstHerkunft->count(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,26 +359,24 @@ TEST_F(WindowTest, LoadClearsReportsAndListsOfTheEarlierData) {
 TEST_F(WindowTest, FailedLoadKeepsTheDataTheReportsAndTheEvaluateButton) {
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  MaxHealth = 1.2.3"}));
     writeSettings({dir.path() + "/kaputt.ini"});
-    markPreviousData();
     auto form = makeForm();
-    form->Memo1->setPlainText("Bericht der geladenen Daten");
-    form->ListBox1->addItem("Testkrieger");
-    form->Timer1Timer();
+    form->firstUnitValues->setPlainText("Bericht der geladenen Daten");
+    form->firstUnitList->addItem("Testkrieger");
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
 
     ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
-    EXPECT_TRUE(previousDataKept());
-    EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("Bericht der geladenen Daten"));
-    EXPECT_EQ(form->ListBox1->count(), 1);
-    EXPECT_FALSE(form->Button1->isEnabled());  // as before the load
-    EXPECT_TRUE(form->Button4->isEnabled());
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(previousDataKept(*form));
+    EXPECT_EQ(form->firstUnitValues->toPlainText(), QStringLiteral("Bericht der geladenen Daten"));
+    EXPECT_EQ(form->firstUnitList->count(), 1);
+    EXPECT_FALSE(form->evaluateButton->isEnabled());  // as before the load
+    EXPECT_TRUE(form->fileButton->isEnabled());
+    EXPECT_TRUE(form->progressBar->isHidden());
     EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(WindowTest, NewDataWaitForAHandlerThatWaitsInABox) {
     writeSettings({dataFile()});
-    markPreviousData();
     auto form = makeForm();
     form->Dateipfad();
     form->Analysieren();
@@ -391,20 +384,19 @@ TEST_F(WindowTest, NewDataWaitForAHandlerThatWaitsInABox) {
     // the data it may hold on to must stay where they are.
     runGuarded([&] {
         QTest::qWait(300);
-        EXPECT_TRUE(previousDataKept());
+        EXPECT_TRUE(previousDataKept(*form));
         EXPECT_TRUE(form->workRunning());
     });
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_TRUE(loadReported(*form));
 }
 
 TEST_F(WindowTest, ClosingDuringALoadStopsItAndLeavesNothingBehind) {
     writeSettings({dataFile("gross.ini", 300000)});
-    markPreviousData();
     auto form = makeForm();
     form->show();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->workRunning());
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
@@ -412,11 +404,11 @@ TEST_F(WindowTest, ClosingDuringALoadStopsItAndLeavesNothingBehind) {
     // The worker stops at its next step of the bar; nothing is put in place
     // and no list file is written.
     ASSERT_TRUE(form->waitForWork(10000));
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
     EXPECT_TRUE(dialogs.shown.empty());
     form.reset();
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_FALSE(std::filesystem::exists("Variablen/Alle.txt"));
 }
 
 // ---------------------------------------------------------------------------
@@ -427,31 +419,31 @@ TEST_F(WindowTest, TwoUnitSwitchShowsAndHidesTheSecondUnitKeepingItsTexts) {
     TForm1& f = *form;
     f.show();
     auto secondUnitShown = [&] {
-        return f.PageControl3->isTabVisible(f.PageControl3->indexOf(f.TabSheet10)) &&
-               f.PageControl4->isTabVisible(f.PageControl4->indexOf(f.TabSheet12)) && f.Memo11->isVisible() &&
-               f.Memo12->isVisible() && f.PageControl2->isVisible();
+        return f.unitPages->isTabVisible(f.unitPages->indexOf(f.secondUnitPage)) &&
+               f.upgradePages->isTabVisible(f.upgradePages->indexOf(f.secondUpgradePage)) && f.secondUnitValues->isVisible() &&
+               f.secondUnitBonuses->isVisible() && f.secondUnitPages->isVisible();
     };
     auto secondUnitHidden = [&] {
-        return !f.PageControl3->isTabVisible(f.PageControl3->indexOf(f.TabSheet10)) &&
-               !f.PageControl4->isTabVisible(f.PageControl4->indexOf(f.TabSheet12)) && f.Memo11->isHidden() &&
-               f.Memo12->isHidden() && f.PageControl2->isHidden();
+        return !f.unitPages->isTabVisible(f.unitPages->indexOf(f.secondUnitPage)) &&
+               !f.upgradePages->isTabVisible(f.upgradePages->indexOf(f.secondUpgradePage)) && f.secondUnitValues->isHidden() &&
+               f.secondUnitBonuses->isHidden() && f.secondUnitPages->isHidden();
     };
 
-    clickBox(f.CheckBox14);
-    EXPECT_TRUE(Einheit2);
+    clickBox(f.twoUnitsBox);
+    EXPECT_TRUE(form->state.twoUnits);
     EXPECT_TRUE(secondUnitShown());
-    f.Edit3->setText("Einheit");
-    f.ListBox4->addItem("Horde");
-    f.Memo11->setPlainText("Bericht");
+    f.secondUnitEdit->setText("Einheit");
+    f.secondHordeList->addItem("Horde");
+    f.secondUnitValues->setPlainText("Bericht");
 
-    clickBox(f.CheckBox14);
-    EXPECT_FALSE(Einheit2);
+    clickBox(f.twoUnitsBox);
+    EXPECT_FALSE(form->state.twoUnits);
     EXPECT_TRUE(secondUnitHidden());
-    EXPECT_EQ(f.Edit3->text(), QStringLiteral("Einheit"));
-    EXPECT_EQ(f.ListBox4->count(), 1);
-    EXPECT_EQ(f.Memo11->toPlainText(), QStringLiteral("Bericht"));
-    EXPECT_FALSE(f.PageControl1->isTabVisible(f.PageControl1->indexOf(f.TabSheet4)));
-    EXPECT_FALSE(f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.TabSheet8)));
+    EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("Einheit"));
+    EXPECT_EQ(f.secondHordeList->count(), 1);
+    EXPECT_EQ(f.secondUnitValues->toPlainText(), QStringLiteral("Bericht"));
+    EXPECT_FALSE(f.firstUnitPages->isTabVisible(f.firstUnitPages->indexOf(f.firstSparePage)));
+    EXPECT_FALSE(f.secondUnitPages->isTabVisible(f.secondUnitPages->indexOf(f.secondSparePage)));
     EXPECT_EQ(form->runs, 0);
 }
 
@@ -460,11 +452,11 @@ TEST_F(WindowTest, HordeSwitchesEnableTheirEditAndSetTheirFlag) {
         const char* name;
         QCheckBox* TForm1::*box;
         QLineEdit* TForm1::*edit;
-        bool* flag;
+        bool TForm1::ViewState::*flag;
     };
     const Case cases[] = {
-        {"Einheit 1", &TForm1::CheckBox11, &TForm1::Edit2, &Horde1},
-        {"Einheit 2", &TForm1::CheckBox15, &TForm1::Edit4, &Horde2},
+        {"Einheit 1", &TForm1::firstHordeBox, &TForm1::firstHordeEdit, &TForm1::ViewState::firstIsHorde},
+        {"Einheit 2", &TForm1::secondHordeBox, &TForm1::secondHordeEdit, &TForm1::ViewState::secondIsHorde},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,11 +465,11 @@ TEST_F(WindowTest, HordeSwitchesEnableTheirEditAndSetTheirFlag) {
         QLineEdit* edit = (*form).*c.edit;
         box->setChecked(true);
         EXPECT_TRUE(edit->isEnabled());
-        EXPECT_TRUE(*c.flag);
+        EXPECT_TRUE(form->state.*c.flag);
         edit->setText("GondorFighterHorde");
         box->setChecked(false);
         EXPECT_FALSE(edit->isEnabled());
-        EXPECT_FALSE(*c.flag);
+        EXPECT_FALSE(form->state.*c.flag);
         EXPECT_EQ(edit->text(), QStringLiteral("GondorFighterHorde"));
         EXPECT_EQ(form->runs, 0);
     }
@@ -488,17 +480,17 @@ TEST_F(WindowTest, AllCategoriesSwitchRecomputesAShownReportOnce) {
         SCOPED_TRACE(reportShown ? "report shown" : "no report");
         auto form = makeForm();
         form->show();
-        Analyse = reportShown;
+        form->state.reportShown = reportShown;
 
-        clickBox(form->CheckBox12);
-        EXPECT_FALSE(form->CheckBox12->isChecked());
-        EXPECT_EQ(form->CheckBox12->text(), QStringLiteral("Alle aktivieren"));
+        clickBox(form->allCategoriesBox);
+        EXPECT_FALSE(form->allCategoriesBox->isChecked());
+        EXPECT_EQ(form->allCategoriesBox->text(), QStringLiteral("Alle aktivieren"));
         for (QCheckBox* box : categoryBoxes(*form)) EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
         EXPECT_EQ(form->runs, reportShown ? 1 : 0);
-        EXPECT_EQ(Analyse, reportShown);
+        EXPECT_EQ(form->state.reportShown, reportShown);
 
-        clickBox(form->CheckBox12);
-        EXPECT_EQ(form->CheckBox12->text(), QStringLiteral("Alle deaktivieren"));
+        clickBox(form->allCategoriesBox);
+        EXPECT_EQ(form->allCategoriesBox->text(), QStringLiteral("Alle deaktivieren"));
         for (QCheckBox* box : categoryBoxes(*form)) EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
         EXPECT_EQ(form->runs, reportShown ? 2 : 0);
     }
@@ -513,68 +505,68 @@ TEST_F(WindowTest, CategoryBoxRefreshesAndDamageTypeFollowsDamage) {
         bool damageTypeAfter;
     };
     const Case cases[] = {
-        {"Schaden, report shown", &TForm1::CheckBox6, true, 1, false},
-        {"Schaden, no report", &TForm1::CheckBox6, false, 0, false},
-        {"Leben, report shown", &TForm1::CheckBox3, true, 1, true},
-        {"Überreitschaden, no report", &TForm1::CheckBox10, false, 0, true},
+        {"Schaden, report shown", &TForm1::damageBox, true, 1, false},
+        {"Schaden, no report", &TForm1::damageBox, false, 0, false},
+        {"Leben, report shown", &TForm1::healthBox, true, 1, true},
+        {"Überreitschaden, no report", &TForm1::crushBox, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto form = makeForm();
         form->show();
-        Analyse = c.reportShown;
+        form->state.reportShown = c.reportShown;
         clickBox((*form).*c.box);
         EXPECT_FALSE(((*form).*c.box)->isChecked());
-        EXPECT_EQ(form->CheckBox7->isChecked(), c.damageTypeAfter);
+        EXPECT_EQ(form->damageTypeBox->isChecked(), c.damageTypeAfter);
         EXPECT_EQ(form->runs, c.runs);
     }
 
     auto form = makeForm();
     form->show();
-    form->CheckBox6->setChecked(false);
-    form->CheckBox6->setChecked(true);
-    EXPECT_TRUE(form->CheckBox7->isChecked());
-    clickBox(form->CheckBox7);  // disabled: the user cannot switch it
-    EXPECT_TRUE(form->CheckBox7->isChecked());
+    form->damageBox->setChecked(false);
+    form->damageBox->setChecked(true);
+    EXPECT_TRUE(form->damageTypeBox->isChecked());
+    clickBox(form->damageTypeBox);  // disabled: the user cannot switch it
+    EXPECT_TRUE(form->damageTypeBox->isChecked());
 }
 
 TEST_F(WindowTest, LevelIsTakenOnlyFromTheUsersChoiceWhileAReportIsShown) {
     auto form = makeForm();
     form->show();
-    form->ComboBox1->addItems({"Level 2", "Level 3"});
-    Level = 7;
+    form->levelChoice->addItems({"Level 2", "Level 3"});
+    form->state.level = 7;
 
-    QTest::keyClick(form->ComboBox1, Qt::Key_Down);  // no report: nothing but the selection changes
-    EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(Level, 7);
+    QTest::keyClick(form->levelChoice, Qt::Key_Down);  // no report: nothing but the selection changes
+    EXPECT_EQ(form->levelChoice->currentIndex(), 1);
+    EXPECT_EQ(form->state.level, 7);
     EXPECT_EQ(form->runs, 0);
 
-    Analyse = true;
-    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
-    EXPECT_EQ(Level, 2);
+    form->state.reportShown = true;
+    QTest::keyClick(form->levelChoice, Qt::Key_Down);
+    EXPECT_EQ(form->state.level, 2);
     EXPECT_EQ(form->runs, 1);
 
     // The report rebuilds the level list itself; that is no choice.
-    form->ComboBox1->setCurrentIndex(-1);
-    form->ComboBox1->setCurrentIndex(0);
-    EXPECT_EQ(Level, 2);
+    form->levelChoice->setCurrentIndex(-1);
+    form->levelChoice->setCurrentIndex(0);
+    EXPECT_EQ(form->state.level, 2);
     EXPECT_EQ(form->runs, 1);
 }
 
 TEST_F(WindowTest, StanceAndUpgradeChoicesRefreshAShownReport) {
     auto form = makeForm();
     form->show();
-    Analyse = true;
+    form->state.reportShown = true;
 
-    QTest::keyClick(form->ComboBox6, Qt::Key_Up);
-    EXPECT_EQ(form->ComboBox6->currentIndex(), 0);
+    QTest::keyClick(form->stanceChoice, Qt::Key_Up);
+    EXPECT_EQ(form->stanceChoice->currentIndex(), 0);
     EXPECT_EQ(form->runs, 1);
-    form->ComboBox6->setCurrentIndex(2);  // from code
+    form->stanceChoice->setCurrentIndex(2);  // from code
     EXPECT_EQ(form->runs, 1);
 
-    form->Button7->setEnabled(true);
-    form->Button7Click();
-    QListWidget* list = form->CheckListBox1;
+    form->upgradesButton->setEnabled(true);
+    form->upgradesButtonClick();
+    QListWidget* list = form->firstUpgrades;
     list->item(0)->setCheckState(Qt::Checked);  // the report fills and checks the list itself
     EXPECT_EQ(form->runs, 1);
     list->setFocus();
@@ -583,7 +575,7 @@ TEST_F(WindowTest, StanceAndUpgradeChoicesRefreshAShownReport) {
     EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->runs, 2);
 
-    Analyse = false;
+    form->state.reportShown = false;
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(form->runs, 2);
@@ -592,15 +584,15 @@ TEST_F(WindowTest, StanceAndUpgradeChoicesRefreshAShownReport) {
 TEST_F(WindowTest, UpgradesButtonTogglesTheUpgradePagesOnceEnabled) {
     auto form = makeForm();
     form->show();
-    QTest::mouseClick(form->Button7, Qt::LeftButton);  // disabled until a report exists
-    EXPECT_TRUE(form->PageControl4->isHidden());
+    QTest::mouseClick(form->upgradesButton, Qt::LeftButton);  // disabled until a report exists
+    EXPECT_TRUE(form->upgradePages->isHidden());
 
-    form->Button7->setEnabled(true);
-    QTest::mouseClick(form->Button7, Qt::LeftButton);
-    EXPECT_TRUE(form->PageControl4->isVisible());
-    EXPECT_EQ(form->PageControl4->geometry(), form->CheckGroup1->geometry());
-    QTest::mouseClick(form->Button7, Qt::LeftButton);
-    EXPECT_TRUE(form->PageControl4->isHidden());
+    form->upgradesButton->setEnabled(true);
+    QTest::mouseClick(form->upgradesButton, Qt::LeftButton);
+    EXPECT_TRUE(form->upgradePages->isVisible());
+    EXPECT_EQ(form->upgradePages->geometry(), form->categoryGroup->geometry());
+    QTest::mouseClick(form->upgradesButton, Qt::LeftButton);
+    EXPECT_TRUE(form->upgradePages->isHidden());
 }
 
 // ---------------------------------------------------------------------------
@@ -612,8 +604,8 @@ TEST_F(WindowTest, RememberedFileIsTakenWithoutAsking) {
     auto form = makeForm();
     form->Dateipfad();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(Datei, data);
-    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+    EXPECT_EQ(form->dataSource(), data);
+    EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
     EXPECT_EQ(settings(), crlf({data, "Notiz"}));
 }
 
@@ -627,22 +619,24 @@ TEST_F(WindowTest, MissingFileIsAskedForUntilAnExistingOneIsChosen) {
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "open"}));
     EXPECT_EQ(dialogs.shown[0].text, kChooseFile);
     // Taken once it has loaded, not before.
-    EXPECT_TRUE(Datei.empty());
+    EXPECT_TRUE(form->dataSource().empty());
     EXPECT_EQ(settings(), crlf({dir.path() + "/verschoben.ini", "Zeile 2", "", "Zeile 4"}));
     form->Analysieren();
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->dataSource(), data);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2", "", "Zeile 4"}));
-    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+    EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
 }
 
 TEST_F(WindowTest, CancelledDialogKeepsTheFileInUseAndTheSettings) {
-    writeSettings({"", "Zeile 2"});
-    Datei = "/vorher/benutzt.ini";
+    const std::string inUse = dataFile();
+    writeSettings({inUse});
     auto form = makeForm();
     form->Dateipfad();
+    writeSettings({"", "Zeile 2"});
+    form->Dateipfad();
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
-    EXPECT_EQ(Datei, "/vorher/benutzt.ini");
+    EXPECT_EQ(form->dataSource(), inUse);
     EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
 }
 
@@ -688,25 +682,25 @@ TEST_F(WindowTest, OptimizedCopyAddsASecondLabelLine) {
     dir.write(copy, "#define KOSTEN 120\r\n");
     auto form = makeForm();
     form->Dateipfad();
-    EXPECT_EQ(form->Label4->text(), QString::fromStdString(data));
+    EXPECT_EQ(form->dataPathLabel->text(), QString::fromStdString(data));
 
     dir.write(copy, recordLine(*recordOf(data)) + "\r\n#define KOSTEN 120\r\n");
     form->Dateipfad();
 
     const QString expected = QString::fromStdString(data) + QStringLiteral("\r\n(Optimierte Kopie)");
-    EXPECT_EQ(form->Label4->text(), expected);
+    EXPECT_EQ(form->dataPathLabel->text(), expected);
     // The label shows CR LF as one line break: two lines, no extra glyph.
     QLabel twoLines(QString::fromStdString(data) + QStringLiteral("\n(Optimierte Kopie)"));
     QLabel oneLine(QString::fromStdString(data));
-    twoLines.setFont(form->Label4->font());
-    oneLine.setFont(form->Label4->font());
-    EXPECT_EQ(form->Label4->sizeHint().height(), twoLines.sizeHint().height());
-    EXPECT_GT(form->Label4->sizeHint().height(), oneLine.sizeHint().height());
+    twoLines.setFont(form->dataPathLabel->font());
+    oneLine.setFont(form->dataPathLabel->font());
+    EXPECT_EQ(form->dataPathLabel->sizeHint().height(), twoLines.sizeHint().height());
+    EXPECT_GT(form->dataPathLabel->sizeHint().height(), oneLine.sizeHint().height());
     // No glyph for the CR: the two lines are no wider than their text.
-    QLabel asShown(form->Label4->text());
-    asShown.setFont(form->Label4->font());
+    QLabel asShown(form->dataPathLabel->text());
+    asShown.setFont(form->dataPathLabel->font());
     EXPECT_LE(asShown.sizeHint().width(),
-              twoLines.sizeHint().width() + QFontMetrics(form->Label4->font()).horizontalAdvance(' '));
+              twoLines.sizeHint().width() + QFontMetrics(form->dataPathLabel->font()).horizontalAdvance(' '));
 }
 
 TEST_F(WindowTest, LongPathIsShortenedToTheLabelWidth) {
@@ -719,11 +713,11 @@ TEST_F(WindowTest, LongPathIsShortenedToTheLabelWidth) {
     auto form = makeForm();
     form->Dateipfad();
 
-    const QString label = form->Label4->text();
+    const QString label = form->dataPathLabel->text();
     EXPECT_TRUE(label.startsWith(QStringLiteral("/.../"))) << label.toStdString();
     EXPECT_TRUE(label.endsWith(QStringLiteral("/daten.ini"))) << label.toStdString();
-    EXPECT_LE(QFontMetrics(form->Label4->font()).horizontalAdvance(label), 400);
-    EXPECT_EQ(Datei, data);
+    EXPECT_LE(QFontMetrics(form->dataPathLabel->font()).horizontalAdvance(label), 400);
+    EXPECT_EQ(form->dataSource(), data);
 }
 
 // ---------------------------------------------------------------------------
@@ -739,62 +733,58 @@ TEST_F(WindowTest, BrokenSettingsFileStopsTheFirstLoad) {
         dialogs.shown.clear();
         std::filesystem::remove("Variablen/Einstellungen.txt");
         if (c.present) dir.write("Variablen/Einstellungen.txt", "");
-        markPreviousData();
         auto form = makeForm();
         form->show();
-        form->Timer1Timer();
+        form->startTimerTimeout();
 
         ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
         EXPECT_FALSE(dialogs.shown[0].text.isEmpty());
-        EXPECT_FALSE(form->Button1->isEnabled());
-        EXPECT_TRUE(form->ProgressBar1->isHidden());
+        EXPECT_FALSE(form->evaluateButton->isEnabled());
+        EXPECT_TRUE(form->progressBar->isHidden());
         EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(Datei.empty());
-        EXPECT_TRUE(previousDataKept());
+        EXPECT_TRUE(form->dataSource().empty());
+        EXPECT_TRUE(previousDataKept(*form));
         EXPECT_EQ(std::filesystem::exists("Variablen/Einstellungen.txt"), c.present);
-        Data = Registries{};
     }
 }
 
 TEST_F(WindowTest, FirstStartWithoutAFileSaysSoOnceAndOffersTheChoice) {
     writeSettings({"", "Zeile 2"});
-    markPreviousData();
     auto form = makeForm();
     form->show();
-    form->Timer1Timer();  // the dialog is cancelled: no file at all
+    form->startTimerTimeout();  // the dialog is cancelled: no file at all
     ASSERT_TRUE(form->waitForWork());
 
     ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message"}));
     EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("keine Datendatei")));
-    EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_FALSE(form->Button12->isEnabled());  // nothing loaded, nothing to copy
-    EXPECT_TRUE(previousDataKept());
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_FALSE(form->evaluateButton->isEnabled());
+    EXPECT_FALSE(form->optimizeButton->isEnabled());  // nothing loaded, nothing to copy
+    EXPECT_TRUE(previousDataKept(*form));
+    EXPECT_TRUE(form->progressBar->isHidden());
     EXPECT_EQ(settings(), crlf({"", "Zeile 2"}));
 
     // The window stays usable: another file can be chosen and loaded.
     dialogs.shown.clear();
     const std::string data = dataFile();
     dialogs.files = {QString::fromStdString(data)};
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTest::mouseClick(form->fileButton, Qt::LeftButton);
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
-    EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_TRUE(form->Button12->isEnabled());
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->evaluateButton->isEnabled());
+    EXPECT_TRUE(form->optimizeButton->isEnabled());
+    EXPECT_TRUE(form->progressBar->isHidden());
 }
 
 TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
     const std::string data = dataFile();
     writeSettings({data});
-    markPreviousData();
     auto form = makeForm();
     form->show();
     bool barVisibleDuringError = true;
-    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
+    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->progressBar->isVisible(); };
     form->Dateipfad();
     std::filesystem::remove(data);  // gone between the choice and the load
     form->Analysieren();
@@ -802,10 +792,10 @@ TEST_F(WindowTest, UnreadableDataFileNamesTheProblemThenReportsTheError) {
 
     ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "error"}));
     EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kDataFileUnreadableMessage));
-    EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_TRUE(previousDataKept());
+    EXPECT_FALSE(form->evaluateButton->isEnabled());
+    EXPECT_TRUE(previousDataKept(*form));
     EXPECT_FALSE(barVisibleDuringError);
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->progressBar->isHidden());
 }
 
 TEST_F(WindowTest, FailedLoadOfAChosenFileKeepsTheChoiceTheLabelAndTheSettings) {
@@ -813,16 +803,16 @@ TEST_F(WindowTest, FailedLoadOfAChosenFileKeepsTheChoiceTheLabelAndTheSettings) 
     writeSettings({data, "Zeile 2"});
     auto form = makeForm();
     form->show();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
-    const QString label = form->Label4->text();
+    const QString label = form->dataPathLabel->text();
     dialogs.shown.clear();
 
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  MaxHealth = 1.2.3"}));
     dialogs.files = {QString::fromStdString(dir.path() + "/kaputt.ini")};
     bool barVisibleDuringError = true;
-    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->ProgressBar1->isVisible(); };
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    dialogs.onError = [&](const QString&) { barVisibleDuringError = form->progressBar->isVisible(); };
+    QTest::mouseClick(form->fileButton, Qt::LeftButton);
     ASSERT_TRUE(form->waitForWork());
 
     ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "error"}));
@@ -830,14 +820,14 @@ TEST_F(WindowTest, FailedLoadOfAChosenFileKeepsTheChoiceTheLabelAndTheSettings) 
     EXPECT_EQ(dialogs.lastProposed, QString::fromStdString(data));
     EXPECT_TRUE(dialogs.shown[2].text.contains(QStringLiteral("Zeile 3"))) << dialogs.shown[2].text.toStdString();
     EXPECT_FALSE(barVisibleDuringError);
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_EQ(Datei, data);
-    EXPECT_EQ(form->Label4->text(), label);
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_EQ(form->dataSource(), data);
+    EXPECT_EQ(form->dataPathLabel->text(), label);
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
 
     // The next choice starts from the file in use again.
     dialogs.shown.clear();
-    form->Button4Click();  // cancelled: the file in use is loaded again
+    form->fileButtonClick();  // cancelled: the file in use is loaded again
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
     EXPECT_EQ(dialogs.lastProposed, QString::fromStdString(data));
@@ -857,75 +847,74 @@ TEST(LoadTime, IsSaidInSecondsOrMinutes) {
 TEST_F(WindowTest, OtherLoadErrorsAreReportedWithoutTheFileMessage) {
     writeSettings({dataFile()});
     std::filesystem::remove("Variablen/NuggetList.txt");
-    markPreviousData();
     auto form = makeForm();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
     ASSERT_EQ(dialogs.kinds(), std::vector<std::string>{"error"});
-    EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_TRUE(previousDataKept());
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_FALSE(form->evaluateButton->isEnabled());
+    EXPECT_TRUE(previousDataKept(*form));
+    EXPECT_TRUE(form->progressBar->isHidden());
 }
 
 TEST_F(WindowTest, OtherFileButtonCancelledReloadsTheFileInUse) {
     const std::string data = dataFile();
     writeSettings({data, "Zeile 2"});
     auto form = makeForm();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
-    ASSERT_TRUE(form->Button1->isEnabled());
+    ASSERT_TRUE(form->evaluateButton->isEnabled());
     dialogs.shown.clear();
 
     // Cancelled: the file in use is loaded again, and stays remembered.
     dialogs.onMessage = [&](const QString& text) {
         if (text == kChooseFile) {
-            EXPECT_TRUE(form->ProgressBar1->isVisibleTo(form.get()));
+            EXPECT_TRUE(form->progressBar->isVisibleTo(form.get()));
         }
     };
-    form->Button4Click();
+    form->fileButtonClick();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open"}));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_EQ(Datei, data);
-    EXPECT_TRUE(tinyDataLoaded());
+    EXPECT_EQ(form->dataSource(), data);
+    EXPECT_TRUE(tinyDataLoaded(*form));
     EXPECT_EQ(settings(), crlf({data, "Zeile 2"}));
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(form->progressBar->isHidden());
 
     // The file in use has gone meanwhile: the reload fails, the data stay.
     dialogs.shown.clear();
     std::filesystem::remove(data);
-    form->Button4Click();
+    form->fileButtonClick();
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"message", "open", "message", "error"}));
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_TRUE(form->evaluateButton->isEnabled());
+    EXPECT_TRUE(form->progressBar->isHidden());
 }
 
 TEST_F(WindowTest, FolderButtonLoadsAModFolderAndRemembersIt) {
     const std::string data = dataFile();
     writeSettings({data, "Sprache=english"});
     auto form = makeForm();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
     dialogs.shown.clear();
 
     // Cancelled: nothing is loaded, nothing forgotten.
-    form->Button16Click();
+    form->folderButtonClick();
     ASSERT_TRUE(form->waitForWork());
-    EXPECT_EQ(Datei, data);
+    EXPECT_EQ(form->dataSource(), data);
     EXPECT_EQ(settings(), crlf({data, "Sprache=english"}));
 
     dir.write("Meine Mod/Data/INI/einheiten/krieger.ini", tinyData());
     const std::string folder = dir.path() + "/Meine Mod";
     dialogs.folders = {QString::fromStdString(folder)};
-    QTest::mouseClick(form->Button16, Qt::LeftButton);
+    QTest::mouseClick(form->folderButton, Qt::LeftButton);
     ASSERT_TRUE(form->waitForWork());
     EXPECT_EQ(dialogs.kinds(), (std::vector<std::string>{"folder", "folder"}));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_EQ(Datei, folder);
-    EXPECT_TRUE(form->Label4->text().contains(QStringLiteral("Meine Mod")));
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_EQ(form->dataSource(), folder);
+    EXPECT_TRUE(form->dataPathLabel->text().contains(QStringLiteral("Meine Mod")));
     EXPECT_EQ(settings(), crlf({folder, "Sprache=english"}));
 }
 
@@ -936,7 +925,7 @@ TEST_F(WindowTest, ListFilesThatCannotBeWrittenCostOnlyTheCompletion) {
                              "Helden.txt", "Sonstige.txt", "Ohne Eggs.txt"})
         std::filesystem::create_directory(std::filesystem::path("Variablen") / name);
     auto form = makeForm();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     ASSERT_TRUE(form->waitForWork());
     ASSERT_EQ(dialogs.kinds(), (std::vector<std::string>{"message"}));
     const QString& problem = dialogs.shown[0].text;
@@ -945,9 +934,9 @@ TEST_F(WindowTest, ListFilesThatCannotBeWrittenCostOnlyTheCompletion) {
         << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("Vervollständigung")));
     EXPECT_TRUE(loadReported(*form));
-    EXPECT_TRUE(tinyDataLoaded());
-    EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_TRUE(form->ProgressBar1->isHidden());
+    EXPECT_TRUE(tinyDataLoaded(*form));
+    EXPECT_TRUE(form->evaluateButton->isEnabled());
+    EXPECT_TRUE(form->progressBar->isHidden());
 }
 
 }  // namespace

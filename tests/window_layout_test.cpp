@@ -96,19 +96,19 @@ protected:
     // the longest lines the sample data give.
     void show(const View& view) {
         TForm1& f = *form;
-        f.CheckBox14->setChecked(view.twoUnits);
-        f.CheckBox11->setChecked(true);
-        f.Edit1->setText(QStringLiteral("GondorFighter"));
-        f.Edit2->setText(QStringLiteral("GondorFighterHorde"));
-        f.CheckBox15->setChecked(true);
-        f.Edit3->setText(QStringLiteral("IsengardFighter"));
-        f.Edit4->setText(QStringLiteral("IsengardFighterHorde"));
-        f.Button1->click();
-        tick(f.CheckListBox1, "Upgrade_GondorHeavyArmor");
-        if (view.twoUnits) tick(f.CheckListBox2, "Upgrade_IsengardHeavyArmor");
-        f.CheckListBox1ClickCheck();
-        if (view.upgrades) f.Button7->click();
-        ASSERT_EQ(f.PageControl4->isVisible(), view.upgrades);
+        f.twoUnitsBox->setChecked(view.twoUnits);
+        f.firstHordeBox->setChecked(true);
+        f.firstUnitEdit->setText(QStringLiteral("GondorFighter"));
+        f.firstHordeEdit->setText(QStringLiteral("GondorFighterHorde"));
+        f.secondHordeBox->setChecked(true);
+        f.secondUnitEdit->setText(QStringLiteral("IsengardFighter"));
+        f.secondHordeEdit->setText(QStringLiteral("IsengardFighterHorde"));
+        f.evaluateButton->click();
+        tick(f.firstUpgrades, "Upgrade_GondorHeavyArmor");
+        if (view.twoUnits) tick(f.secondUpgrades, "Upgrade_IsengardHeavyArmor");
+        f.firstUpgradesClickCheck();
+        if (view.upgrades) f.upgradesButton->click();
+        ASSERT_EQ(f.upgradePages->isVisible(), view.upgrades);
         settle();
         ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     }
@@ -182,8 +182,8 @@ protected:
         everyPage([&] {
             for (QAbstractScrollArea* area : form->findChildren<QAbstractScrollArea*>()) {
                 const bool report = qobject_cast<QPlainTextEdit*>(area) != nullptr;
-                const bool upgrades = area == form->CheckListBox1 || area == form->CheckListBox2;
-                const bool herkunft = area == form->HerkunftList1 || area == form->HerkunftList2;
+                const bool upgrades = area == form->firstUpgrades || area == form->secondUpgrades;
+                const bool herkunft = area == form->firstHerkunft || area == form->secondHerkunft;
                 if (herkunft && area->isVisible()) {
                     // A page that is empty would pass without showing anything.
                     EXPECT_GT(static_cast<QListWidget*>(area)->count(), 10) << area->objectName().toStdString();
@@ -208,7 +208,7 @@ TEST_F(LayoutWindow, SmallestWindowIsAcceptedAndHoldsEveryControl) {
             ASSERT_TRUE(resizeTo(size.width(), size.height())) << form->width() << "x" << form->height();
             EXPECT_EQ(misfits(), std::vector<std::string>{});
             // Every page caption stands whole, none shortened to "Ar…".
-            for (QTabWidget* pages : {form->PageControl1, form->PageControl2}) {
+            for (QTabWidget* pages : {form->firstUnitPages, form->secondUnitPages}) {
                 if (!pages->isVisible()) continue;
                 EXPECT_GE(pages->tabBar()->width(), pages->tabBar()->sizeHint().width())
                     << pages->objectName().toStdString();
@@ -222,8 +222,8 @@ TEST_F(LayoutWindow, SmallestWindowIsAcceptedAndHoldsEveryControl) {
 TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1280, 720));
-    const std::vector<QWidget*> reports = {form->Memo1, form->Memo2, form->PageControl1,
-                                           form->Memo11, form->Memo12, form->PageControl2};
+    const std::vector<QWidget*> reports = {form->firstUnitValues, form->firstUnitBonuses, form->firstUnitPages,
+                                           form->secondUnitValues, form->secondUnitBonuses, form->secondUnitPages};
     std::vector<QWidget*> fixed;
     for (QWidget* widget : form->findChildren<QWidget*>())
         if ((qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
@@ -242,13 +242,13 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
     for (QWidget* widget : reports) {
         // The values column keeps its width: its lines are no longer on a
         // wider screen; the pages beside it take the room.
-        if (widget == form->Memo1 || widget == form->Memo2 || widget == form->Memo11 || widget == form->Memo12)
+        if (widget == form->firstUnitValues || widget == form->firstUnitBonuses || widget == form->secondUnitValues || widget == form->secondUnitBonuses)
             EXPECT_EQ(widget->width(), small[widget].width()) << widget->objectName().toStdString();
         else
             EXPECT_GT(widget->width(), small[widget].width() + 200) << widget->objectName().toStdString();
         // The value panes are as tall as their lines at either size: the
         // room they do not need goes to the bonuses.
-        if (widget == form->Memo1 || widget == form->Memo11) {
+        if (widget == form->firstUnitValues || widget == form->secondUnitValues) {
             EXPECT_GE(widget->height(), small[widget].height()) << widget->objectName().toStdString();
             EXPECT_EQ(static_cast<QPlainTextEdit*>(widget)->verticalScrollBar()->maximum(), 0);
             continue;
@@ -263,7 +263,7 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
 
     // Alone, the first unit's report takes the whole height.
     show(kViews[0]);
-    EXPECT_GT(form->PageControl1->height(), form->centralWidget()->height() * 9 / 10);
+    EXPECT_GT(form->firstUnitPages->height(), form->centralWidget()->height() * 9 / 10);
 }
 
 // The data file's label shows paths of any length and the copy's second
@@ -271,13 +271,13 @@ TEST_F(LayoutWindow, ReportsGrowWhileTheOtherControlsKeepTheirSize) {
 TEST_F(LayoutWindow, TheFilesLabelMovesNothing) {
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
-    const QRect memo = form->Memo1->geometry();
+    const QRect memo = form->firstUnitValues->geometry();
     const QRect table = form->Vergleichstabelle->geometry();
     for (const char* text : {"/a.ini", "/tmp/Spieldaten/Beispieldaten.ini\r\n(Optimierte Kopie)",
                              "/.../ein-ziemlich-langer-ordnername/noch-einer/Beispieldaten.ini"}) {
-        form->Label4->setText(QString::fromUtf8(text));
+        form->dataPathLabel->setText(QString::fromUtf8(text));
         QApplication::processEvents();
-        EXPECT_EQ(form->Memo1->geometry(), memo) << text;
+        EXPECT_EQ(form->firstUnitValues->geometry(), memo) << text;
         EXPECT_EQ(form->Vergleichstabelle->geometry(), table) << text;
     }
 }
@@ -304,15 +304,15 @@ TEST_F(LayoutWindow, TheTextShownMovesNoBorder) {
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
     std::map<QWidget*, QRect> before;
-    for (QWidget* pane : {(QWidget*)form->Memo1, (QWidget*)form->Memo2, (QWidget*)form->PageControl1,
-                          (QWidget*)form->Memo11, (QWidget*)form->Memo12, (QWidget*)form->PageControl2})
+    for (QWidget* pane : {(QWidget*)form->firstUnitValues, (QWidget*)form->firstUnitBonuses, (QWidget*)form->firstUnitPages,
+                          (QWidget*)form->secondUnitValues, (QWidget*)form->secondUnitBonuses, (QWidget*)form->secondUnitPages})
         before[pane] = pane->geometry();
-    form->Edit3->setText(QStringLiteral("GondorTowerGuard"));
-    form->CheckBox15->setChecked(false);
-    form->Button1->click();
+    form->secondUnitEdit->setText(QStringLiteral("GondorTowerGuard"));
+    form->secondHordeBox->setChecked(false);
+    form->evaluateButton->click();
     settle();
     ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
-    ASSERT_TRUE(form->Memo11->toPlainText().startsWith(QStringLiteral("GondorTowerGuard")));
+    ASSERT_TRUE(form->secondUnitValues->toPlainText().startsWith(QStringLiteral("GondorTowerGuard")));
     for (const auto& [pane, place] : before) EXPECT_EQ(pane->geometry(), place) << pane->objectName().toStdString();
 }
 
@@ -321,18 +321,18 @@ TEST_F(LayoutWindow, TheTextShownMovesNoBorder) {
 TEST_F(LayoutWindow, BordersTheUserMovesAreKept) {
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
-    const int values = form->Memo1->width();
-    const int valuesHeight = form->Memo1->height();
-    const int report = form->PageControl1->height();
+    const int values = form->firstUnitValues->width();
+    const int valuesHeight = form->firstUnitValues->height();
+    const int report = form->firstUnitPages->height();
     drag(form->Spaltenteiler1, -40);
     drag(form->Werteteiler1, -30);
     drag(form->Berichtsteiler, 40);
     settle();
-    EXPECT_EQ(form->Memo1->width(), values - 40);
-    EXPECT_EQ(form->Memo11->width(), values - 40);
-    EXPECT_EQ(form->Memo1->height(), valuesHeight - 30);
-    EXPECT_EQ(form->Memo11->height(), valuesHeight - 30);
-    EXPECT_EQ(form->PageControl1->height(), report + 40);
+    EXPECT_EQ(form->firstUnitValues->width(), values - 40);
+    EXPECT_EQ(form->secondUnitValues->width(), values - 40);
+    EXPECT_EQ(form->firstUnitValues->height(), valuesHeight - 30);
+    EXPECT_EQ(form->secondUnitValues->height(), valuesHeight - 30);
+    EXPECT_EQ(form->firstUnitPages->height(), report + 40);
     // Kept once the user lets go; the settings file stays as it was.
     const std::string settings = dir.read("Variablen/Einstellungen.txt");
     QElapsedTimer waited;
@@ -344,10 +344,10 @@ TEST_F(LayoutWindow, BordersTheUserMovesAreKept) {
     form = windowOn(dir, kSample);
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
-    EXPECT_EQ(form->Memo1->width(), values - 40);
-    EXPECT_EQ(form->Memo11->width(), values - 40);
-    EXPECT_EQ(form->Memo1->height(), valuesHeight - 30);
-    EXPECT_EQ(form->PageControl1->height(), report + 40);
+    EXPECT_EQ(form->firstUnitValues->width(), values - 40);
+    EXPECT_EQ(form->secondUnitValues->width(), values - 40);
+    EXPECT_EQ(form->firstUnitValues->height(), valuesHeight - 30);
+    EXPECT_EQ(form->firstUnitPages->height(), report + 40);
 }
 
 // A border that cannot be kept is told at the foot; the window goes on.
@@ -373,23 +373,23 @@ TEST_F(LayoutWindow, ABorderThatCannotBeKeptIsTold) {
 TEST_F(LayoutWindow, AGarbledFileOfBordersIsIgnored) {
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
-    const int values = form->Memo1->width();
+    const int values = form->firstUnitValues->width();
     dir.write("Variablen/Fensteraufteilung.txt", crlf({"Spalten=abc,12", "Werte=5", "Berichte=-3,0,9"}));
     form = windowOn(dir, kSample);
     show(kViews[2]);
     ASSERT_TRUE(resizeTo(1366, 768));
-    EXPECT_EQ(form->Memo1->width(), values);
+    EXPECT_EQ(form->firstUnitValues->width(), values);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(LayoutWindow, UpgradePagesLieExactlyOverTheCategories) {
     show(kViews[1]);
-    EXPECT_EQ(form->PageControl4->geometry(), form->CheckGroup1->geometry());
-    EXPECT_FALSE(form->CheckGroup1->isHidden());
+    EXPECT_EQ(form->upgradePages->geometry(), form->categoryGroup->geometry());
+    EXPECT_FALSE(form->categoryGroup->isHidden());
     // They cover it, tab row included.
-    EXPECT_TRUE(form->PageControl4->autoFillBackground());
-    QWidget* top = form->childAt(form->PageControl4->mapTo(form.get(), QPoint(form->PageControl4->width() - 5, 5)));
-    EXPECT_TRUE(top == form->PageControl4 || form->PageControl4->isAncestorOf(top));
+    EXPECT_TRUE(form->upgradePages->autoFillBackground());
+    QWidget* top = form->childAt(form->upgradePages->mapTo(form.get(), QPoint(form->upgradePages->width() - 5, 5)));
+    EXPECT_TRUE(top == form->upgradePages || form->upgradePages->isAncestorOf(top));
 }
 
 }  // namespace

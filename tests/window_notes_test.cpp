@@ -41,9 +41,8 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
         form = std::make_unique<TForm1>();
-        form->Timer1->stop();
+        form->startTimer->stop();
     }
     void TearDown() override {
         form.reset();
@@ -51,7 +50,8 @@ protected:
     }
 
     void load(const std::string& file) {
-        Datei = file;
+        dir.write("Variablen/Einstellungen.txt", crlf({file}));
+        form->Dateipfad();
         form->Analysieren();
         form->waitForWork();
     }
@@ -65,19 +65,19 @@ protected:
 
 TEST_F(NotesWindowTest, ButtonCountsTheNotesAndOpensTheirTable) {
     form->show();
-    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (0)"));
-    EXPECT_FALSE(form->Button14->isEnabled());
+    EXPECT_EQ(form->notesButton->text(), QStringLiteral("Hinweise (0)"));
+    EXPECT_FALSE(form->notesButton->isEnabled());
     // It stands right above "Laden Optimieren", as wide as that button.
-    EXPECT_EQ(form->Button14->x(), form->Button12->x());
-    EXPECT_EQ(form->Button14->width(), form->Button12->width());
-    EXPECT_LT(form->Button14->geometry().bottom(), form->Button12->y());
+    EXPECT_EQ(form->notesButton->x(), form->optimizeButton->x());
+    EXPECT_EQ(form->notesButton->width(), form->optimizeButton->width());
+    EXPECT_LT(form->notesButton->geometry().bottom(), form->optimizeButton->y());
 
     load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
-    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (13)"));
-    ASSERT_TRUE(form->Button14->isEnabled());
+    EXPECT_EQ(form->notesButton->text(), QStringLiteral("Hinweise (13)"));
+    ASSERT_TRUE(form->notesButton->isEnabled());
     EXPECT_NE(dir.read("Variablen/Hinweise.txt").find("# 13 Hinweise zu "), std::string::npos);
 
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->notesButton, Qt::LeftButton);
     ASSERT_NE(form->NotesWindow, nullptr);
     TNotesWindow& window = *form->NotesWindow;
     EXPECT_TRUE(window.isVisible());
@@ -109,7 +109,7 @@ TEST_F(NotesWindowTest, ButtonCountsTheNotesAndOpensTheirTable) {
 
 TEST_F(NotesWindowTest, LineNumbersOfTheSelectedRowsAreCopied) {
     load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
-    form->Button14Click();
+    form->notesButtonClick();
     TNotesWindow& window = *form->NotesWindow;
     window.Table->selectRow(3);
     QTest::mouseClick(window.CopyButton, Qt::LeftButton);
@@ -128,14 +128,14 @@ TEST_F(NotesWindowTest, LineNumbersOfTheSelectedRowsAreCopied) {
 
 TEST_F(NotesWindowTest, EscapeClosesTheTable) {
     load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
-    form->Button14Click();
+    form->notesButtonClick();
     TNotesWindow& window = *form->NotesWindow;
     ASSERT_TRUE(window.isVisible());
     // Where the window opens: the filter line holds the focus.
     QTest::keyClick(window.Filter, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
     // Opened again, it closes the same way from the table.
-    form->Button14Click();
+    form->notesButtonClick();
     ASSERT_TRUE(window.isVisible());
     QTest::keyClick(window.Table, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
@@ -143,22 +143,22 @@ TEST_F(NotesWindowTest, EscapeClosesTheTable) {
 
 TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
     load(std::string(FIXTURE_DIR) + "/notes_every_kind.ini");
-    form->Button14Click();
+    form->notesButtonClick();
 
     // A load that fails keeps the data in use, and so their notes.
     dir.write("kaputt.ini", crlf({"; Kopf", "Object A", "  BuildCost = FEHLT", "  MaxHealth = 1.2.3"}));
     dir.write("Variablen/Einstellungen.txt", crlf({dir.path() + "/kaputt.ini"}));
-    form->Timer1Timer();
+    form->startTimerTimeout();
     form->waitForWork();
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (13)"));
+    EXPECT_EQ(form->notesButton->text(), QStringLiteral("Hinweise (13)"));
     EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 13);
 
     // A clean load empties the open table and disables the button.
     dir.write("sauber.ini", crlf({"; Kopf", "Object A"}));
     load(dir.path() + "/sauber.ini");
-    EXPECT_EQ(form->Button14->text(), QStringLiteral("Hinweise (0)"));
-    EXPECT_FALSE(form->Button14->isEnabled());
+    EXPECT_EQ(form->notesButton->text(), QStringLiteral("Hinweise (0)"));
+    EXPECT_FALSE(form->notesButton->isEnabled());
     EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 0);
     EXPECT_TRUE(form->NotesWindow->Heading->text().startsWith(QStringLiteral("Keine Hinweise zu ")));
 }

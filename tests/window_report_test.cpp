@@ -84,24 +84,24 @@ protected:
     // ---- what a user does ----
     void column(int number, const char* unit, const char* horde = nullptr) {
         TForm1& f = *form;
-        if (number == 2) f.CheckBox14->setChecked(true);
-        (number == 1 ? f.CheckBox11 : f.CheckBox15)->setChecked(horde != nullptr);
-        (number == 1 ? f.Edit1 : f.Edit3)->setText(QString::fromUtf8(unit));
-        (number == 1 ? f.Edit2 : f.Edit4)->setText(QString::fromUtf8(horde ? horde : ""));
+        if (number == 2) f.twoUnitsBox->setChecked(true);
+        (number == 1 ? f.firstHordeBox : f.secondHordeBox)->setChecked(horde != nullptr);
+        (number == 1 ? f.firstUnitEdit : f.secondUnitEdit)->setText(QString::fromUtf8(unit));
+        (number == 1 ? f.firstHordeEdit : f.secondHordeEdit)->setText(QString::fromUtf8(horde ? horde : ""));
     }
-    void evaluate() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+    void evaluate() { QTest::mouseClick(form->evaluateButton, Qt::LeftButton); }
     static void choose(QComboBox* box, int index) {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    void chooseLevel(int index) { choose(form->ComboBox1, index); }
-    void chooseStance(int index) { choose(form->ComboBox6, index); }
+    void chooseLevel(int index) { choose(form->levelChoice, index); }
+    void chooseStance(int index) { choose(form->stanceChoice, index); }
     // The user toggles an upgrade's check mark with the keyboard.
     void tick(int number, const char* upgrade) {
         TForm1& f = *form;
-        if (f.PageControl4->isHidden()) f.Button7Click();
-        f.PageControl4->setCurrentIndex(number - 1);
-        QListWidget* list = number == 1 ? f.CheckListBox1 : f.CheckListBox2;
+        if (f.upgradePages->isHidden()) f.upgradesButtonClick();
+        f.upgradePages->setCurrentIndex(number - 1);
+        QListWidget* list = number == 1 ? f.firstUpgrades : f.secondUpgrades;
         const auto found = list->findItems(QString::fromUtf8(upgrade), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << upgrade;
         list->setFocus();
@@ -115,23 +115,23 @@ protected:
         const TForm1& f = *form;
         std::ostringstream out;
         const std::pair<const char*, QPlainTextEdit*> memos[] = {
-            {"Memo1", f.Memo1},   {"Memo2", f.Memo2},   {"Memo3 Armor", f.Memo3}, {"Memo4 Weapon", f.Memo4},
-            {"Memo5 Fähigkeiten Set", f.Memo5},         {"Memo11", f.Memo11},     {"Memo12", f.Memo12},
-            {"Memo7 Armor", f.Memo7}, {"Memo8 Weapon", f.Memo8}, {"Memo9 Fähigkeiten Set", f.Memo9},
+            {"Memo1", f.firstUnitValues},   {"Memo2", f.firstUnitBonuses},   {"Memo3 Armor", f.firstUnitArmor}, {"Memo4 Weapon", f.firstUnitWeapon},
+            {"Memo5 Fähigkeiten Set", f.firstUnitAbilities},         {"Memo11", f.secondUnitValues},     {"Memo12", f.secondUnitBonuses},
+            {"Memo7 Armor", f.secondUnitArmor}, {"Memo8 Weapon", f.secondUnitWeapon}, {"Memo9 Fähigkeiten Set", f.secondUnitAbilities},
         };
         for (const auto& [name, memo] : memos) {
             if (memo->toPlainText().isEmpty()) continue;
             out << "== " << name << "\n" << escapeTabs(memo->toPlainText()) << "\n";
         }
-        for (const auto& [name, list] : {std::pair{"CheckListBox1", f.CheckListBox1}, std::pair{"CheckListBox2", f.CheckListBox2}}) {
+        for (const auto& [name, list] : {std::pair{"CheckListBox1", f.firstUpgrades}, std::pair{"CheckListBox2", f.secondUpgrades}}) {
             out << "== " << name << "\n";
             for (const CheckItem& item : readCheckList(list))
                 out << (item.Checked ? "[x] " : "[ ] ") << item.Text << (item.Enabled ? "" : " (gesperrt)") << "\n";
         }
         out << "== ComboBox1\n";
-        for (int i = 0; i < f.ComboBox1->count(); ++i)
-            out << (i == f.ComboBox1->currentIndex() ? "> " : "  ") << f.ComboBox1->itemText(i).toStdString() << "\n";
-        out << "== Level " << Level << ", Analyse " << Analyse << ", Button " << Button << "\n";
+        for (int i = 0; i < f.levelChoice->count(); ++i)
+            out << (i == f.levelChoice->currentIndex() ? "> " : "  ") << f.levelChoice->itemText(i).toStdString() << "\n";
+        out << "== Level " << f.state.level << ", Analyse " << f.state.reportShown << ", Button " << f.state.fromButton << "\n";
         for (const std::string& box : boxes.shown) out << box << "\n";
         return out.str();
     }
@@ -160,8 +160,8 @@ TEST_F(ReportWindow, UnitAloneWithAllCategories) {
     column(1, "GondorFighter");
     evaluate();
     expectGolden("unit_alone");
-    EXPECT_TRUE(form->Button7->isEnabled());
-    EXPECT_TRUE(form->PageControl4->isHidden());
+    EXPECT_TRUE(form->upgradesButton->isEnabled());
+    EXPECT_TRUE(form->upgradePages->isHidden());
 }
 
 TEST_F(ReportWindow, HordeWithItsUnit) {
@@ -200,7 +200,7 @@ TEST_F(ReportWindow, ComparisonTableShowsWithTwoUnitsAndFollowsThePanes) {
     EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("GondorFighterHorde"));
     EXPECT_EQ(table->horizontalHeaderItem(2)->text(), QStringLiteral("IsengardFighterHorde"));
     ASSERT_TRUE(cell("Leben", 1));
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Leben\t\t200")));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t200")));
     EXPECT_EQ(cell("Leben", 1)->text(), QString::fromUtf8("200 \xE2\x96\xBC"));
     EXPECT_EQ(cell("Leben", 2)->text(), QString::fromUtf8("240 \xE2\x96\xB2"));
     // Green the better, red the worse; the difference is not coloured.
@@ -214,9 +214,9 @@ TEST_F(ReportWindow, ComparisonTableShowsWithTwoUnitsAndFollowsThePanes) {
     const QString armor = cell("Armor", 1)->text();
     tick(1, "Upgrade_GondorHeavyArmor");
     EXPECT_NE(cell("Armor", 1)->text(), armor);
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("Armor\t\t") + cell("Armor", 1)->text()));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Armor\t\t") + cell("Armor", 1)->text()));
 
-    form->CheckBox14->setChecked(false);
+    form->twoUnitsBox->setChecked(false);
     EXPECT_TRUE(table->isHidden());
 }
 
@@ -293,9 +293,9 @@ TEST_F(ReportWindow, EmptyNameGivesTheMessageOnce) {
 TEST_F(ReportWindow, UncheckedCategoriesArePrintedNot) {
     open();
     column(1, "GondorFighter", "GondorFighterHorde");
-    clickBox(form->CheckBox3);  // "Leben"
-    clickBox(form->CheckBox6);  // "Schaden", and with it "Schadensart"
-    clickBox(form->CheckBox1);  // "Kosten"
+    clickBox(form->healthBox);  // "Leben"
+    clickBox(form->damageBox);  // "Schaden", and with it "Schadensart"
+    clickBox(form->costBox);  // "Kosten"
     evaluate();
     expectGolden("categories_unchecked");
 }
@@ -309,13 +309,13 @@ TEST_F(ReportWindow, LevelBeyondAnObjectsLevelsUsesItsLast) {
     column(2, "GondorCaptain");  // heroes have four levels, troops three
     evaluate();
     chooseLevel(3);
-    EXPECT_EQ(Level, 3);
-    EXPECT_EQ(form->Memo2->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 3"));
-    EXPECT_EQ(form->Memo12->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 4"));
+    EXPECT_EQ(form->state.level, 3);
+    EXPECT_EQ(form->firstUnitBonuses->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 3"));
+    EXPECT_EQ(form->secondUnitBonuses->toPlainText().split('\n').front(), QStringLiteral("Boni für Level 4"));
     // Only the first column left: its level list, its last level selected.
-    form->CheckBox14->setChecked(false);
+    form->twoUnitsBox->setChecked(false);
     chooseStance(2);
-    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(form->state.level, 3);
     expectGolden("fault_level_beyond");
 }
 
@@ -325,7 +325,7 @@ TEST_F(ReportWindow, ObjectWithoutLevelsLeavesTheLevelToTheOthers) {
     column(2, "GondorFighter");
     evaluate();
     chooseLevel(1);
-    EXPECT_EQ(Level, 1);
+    EXPECT_EQ(form->state.level, 1);
     expectGolden("fault_without_levels");
 }
 
@@ -344,10 +344,10 @@ TEST_F(ReportWindow, LevelMarksLeaveOrdinaryUpgradesAlone) {
 TEST_F(ReportWindow, ColumnShownAfterTheEvaluationGetsItsList) {
     open();
     column(1, "GondorFighter", "GondorFighterHorde");
-    form->Edit3->setText(QStringLiteral("IsengardFighter"));
+    form->secondUnitEdit->setText(QStringLiteral("IsengardFighter"));
     evaluate();
-    EXPECT_EQ(form->CheckListBox2->count(), 0);
-    form->CheckBox14->setChecked(true);
+    EXPECT_EQ(form->secondUpgrades->count(), 0);
+    form->twoUnitsBox->setChecked(true);
     chooseStance(0);
     expectGolden("fault_second_column_later");
 }
@@ -357,18 +357,18 @@ TEST_F(ReportWindow, AnEmptyUpgradeListIsFilledAtTheNextRefreshInBothColumns) {
     // The horde names stay in the disabled edits; the unit edits are empty.
     column(1, "", "GondorFighterHorde");
     column(2, "", "IsengardFighterHorde");
-    f.CheckBox11->setChecked(false);
-    f.CheckBox15->setChecked(false);
+    f.firstHordeBox->setChecked(false);
+    f.secondHordeBox->setChecked(false);
     evaluate();
-    EXPECT_EQ(f.CheckListBox1->count(), 0);
-    EXPECT_EQ(f.CheckListBox2->count(), 0);
+    EXPECT_EQ(f.firstUpgrades->count(), 0);
+    EXPECT_EQ(f.secondUpgrades->count(), 0);
     boxes.shown.clear();
-    f.CheckBox11->setChecked(true);
-    f.CheckBox15->setChecked(true);
+    f.firstHordeBox->setChecked(true);
+    f.secondHordeBox->setChecked(true);
     chooseStance(0);
     expectGolden("fault_empty_list_filled");
-    EXPECT_GT(f.CheckListBox1->count(), 0);
-    EXPECT_GT(f.CheckListBox2->count(), 0);
+    EXPECT_GT(f.firstUpgrades->count(), 0);
+    EXPECT_GT(f.secondUpgrades->count(), 0);
 }
 
 // The same options give the same report, whatever was evaluated before.
@@ -435,14 +435,14 @@ TEST_F(ReportWindow, AHordeBesideAnotherUnitIsNamedOnEveryRefresh) {
     expectGolden("fault_wrong_unit");
     const QString warning =
         QStringLiteral("\n\nAchtung: Die Horde GondorFighterHorde enthält GondorFighter, nicht GondorKnight.");
-    EXPECT_TRUE(f.Memo1->toPlainText().endsWith(warning)) << f.Memo1->toPlainText().toStdString();
-    EXPECT_FALSE(f.Memo11->toPlainText().contains(QStringLiteral("Achtung")));
+    EXPECT_TRUE(f.firstUnitValues->toPlainText().endsWith(warning)) << f.firstUnitValues->toPlainText().toStdString();
+    EXPECT_FALSE(f.secondUnitValues->toPlainText().contains(QStringLiteral("Achtung")));
 
     column(2, "GondorFighter", "IsengardFighterHorde");
     evaluate();
     chooseLevel(1);
-    EXPECT_TRUE(f.Memo1->toPlainText().endsWith(warning));
-    EXPECT_TRUE(f.Memo11->toPlainText().endsWith(
+    EXPECT_TRUE(f.firstUnitValues->toPlainText().endsWith(warning));
+    EXPECT_TRUE(f.secondUnitValues->toPlainText().endsWith(
         QStringLiteral("\n\nAchtung: Die Horde IsengardFighterHorde enthält IsengardFighter, nicht GondorFighter.")));
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -451,7 +451,7 @@ TEST_F(ReportWindow, NuggetWithoutTypeIsATypeOfItsOwn) {
     open(kFaults);
     column(1, "Fighter");
     evaluate();
-    const QStringList main = form->Memo1->toPlainText().split('\n');
+    const QStringList main = form->firstUnitValues->toPlainText().split('\n');
     EXPECT_TRUE(main.contains(QStringLiteral("Schadensart\t"))) << main.join('|').toStdString();
     EXPECT_TRUE(main.contains(QStringLiteral("Schaden\t\t10")));
     EXPECT_TRUE(main.contains(QStringLiteral("Schaden\t\t20")));
@@ -465,19 +465,19 @@ TEST_F(ReportWindow, OneRefreshPerOptionChangeAndNoneWithoutAReport) {
 
     // Nothing on display yet: options only change.
     chooseStance(0);
-    clickBox(form->CheckBox6);
-    clickBox(form->CheckBox12);
+    clickBox(form->damageBox);
+    clickBox(form->allCategoriesBox);
     EXPECT_EQ(runs(), 0u);
-    clickBox(form->CheckBox12);
+    clickBox(form->allCategoriesBox);
 
     evaluate();
     ASSERT_EQ(runs(), 1u);
     struct Step { const char* what; std::function<void()> act; };
     const Step steps[] = {
-        {"Schaden", [&] { clickBox(form->CheckBox6); }},
-        {"Schaden again", [&] { clickBox(form->CheckBox6); }},
-        {"Leben", [&] { clickBox(form->CheckBox3); }},
-        {"all categories", [&] { clickBox(form->CheckBox12); }},
+        {"Schaden", [&] { clickBox(form->damageBox); }},
+        {"Schaden again", [&] { clickBox(form->damageBox); }},
+        {"Leben", [&] { clickBox(form->healthBox); }},
+        {"all categories", [&] { clickBox(form->allCategoriesBox); }},
         {"stance", [&] { chooseStance(2); }},
         {"level", [&] { chooseLevel(0); }},
     };
@@ -486,14 +486,14 @@ TEST_F(ReportWindow, OneRefreshPerOptionChangeAndNoneWithoutAReport) {
         step.act();
         EXPECT_EQ(runs(), ++expected) << step.what;
     }
-    EXPECT_EQ(form->CheckBox7->isChecked(), form->CheckBox6->isChecked());
+    EXPECT_EQ(form->damageTypeBox->isChecked(), form->damageBox->isChecked());
 
     // An upgrade tick refreshes once as well.
     column(1, "GondorFighter");
     evaluate();
     boxes.shown.clear();
-    form->Edit1->setText(QStringLiteral("NoSuchUnit"));
-    Analyse = true;  // the name edit's own handler decides this; here the report stays on display
+    form->firstUnitEdit->setText(QStringLiteral("NoSuchUnit"));
+    form->state.reportShown = true;  // the name edit's own handler decides this; here the report stays on display
     tick(1, "Upgrade_GondorBanner");
     EXPECT_EQ(runs(), 1u);
 }
@@ -508,19 +508,19 @@ TEST_F(ReportWindow, ErrorInAReportEndsTheEvaluationAndTheWindowStaysUsable) {
     evaluate();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], "Fehler: Die Zahl ist zu gro\xC3\x9F (\xC3\x9C" "berlauf)");
-    EXPECT_TRUE(Button);    // the next evaluation refills the lists
-    EXPECT_FALSE(Analyse);  // and options wait for it
-    EXPECT_TRUE(f.Memo11->toPlainText().isEmpty());  // the second column never ran
+    EXPECT_TRUE(form->state.fromButton);    // the next evaluation refills the lists
+    EXPECT_FALSE(form->state.reportShown);  // and options wait for it
+    EXPECT_TRUE(f.secondUnitValues->toPlainText().isEmpty());  // the second column never ran
     chooseStance(0);
     EXPECT_EQ(boxes.shown.size(), 1u);
 
     column(1, "Lonely");
     evaluate();
     EXPECT_EQ(boxes.shown.size(), 1u);
-    EXPECT_FALSE(Button);
-    EXPECT_TRUE(Analyse);
-    EXPECT_TRUE(f.Memo11->toPlainText().startsWith(QStringLiteral("Fighter\n")));
-    EXPECT_GT(f.CheckListBox2->count(), 0);
+    EXPECT_FALSE(form->state.fromButton);
+    EXPECT_TRUE(form->state.reportShown);
+    EXPECT_TRUE(f.secondUnitValues->toPlainText().startsWith(QStringLiteral("Fighter\n")));
+    EXPECT_GT(f.secondUpgrades->count(), 0);
 }
 
 TEST_F(ReportWindow, FailedReportKeepsTheLinesWrittenUpToTheErrorAndItsLevels) {
@@ -537,10 +537,10 @@ TEST_F(ReportWindow, FailedReportKeepsTheLinesWrittenUpToTheErrorAndItsLevels) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].rfind("Fehler: ", 0), 0u) << boxes.shown[0];
     // The horde was reported before its unit failed.
-    EXPECT_TRUE(f.Memo1->toPlainText().startsWith(QStringLiteral("GiantBand"))) << f.Memo1->toPlainText().toStdString();
-    EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("300")));
-    ASSERT_EQ(f.ComboBox1->count(), 2);
-    EXPECT_EQ(f.ComboBox1->itemText(1), QStringLiteral("Level 2"));
+    EXPECT_TRUE(f.firstUnitValues->toPlainText().startsWith(QStringLiteral("GiantBand"))) << f.firstUnitValues->toPlainText().toStdString();
+    EXPECT_TRUE(f.firstUnitValues->toPlainText().contains(QStringLiteral("300")));
+    ASSERT_EQ(f.levelChoice->count(), 2);
+    EXPECT_EQ(f.levelChoice->itemText(1), QStringLiteral("Level 2"));
 }
 
 TEST_F(ReportWindow, WeaponNameReadsTheChecksOfTheGivenList) {
@@ -548,26 +548,26 @@ TEST_F(ReportWindow, WeaponNameReadsTheChecksOfTheGivenList) {
     column(1, "IsengardFighter");
     evaluate();
     const TObjecte* fighter = nullptr;
-    for (const auto& o : Data.ObjectList)
+    for (const auto& o : f.data().ObjectList)
         if (o->Name == "IsengardFighter") fighter = o.get();
     ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox1)->Name, "IsengardFighterSword");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.firstUpgrades)->Name, "IsengardFighterSword");
     tick(1, "Upgrade_IsengardPikes");
-    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox1)->Name, "IsengardFighterPike");
-    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.CheckListBox2)->Name, "IsengardFighterSword");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.firstUpgrades)->Name, "IsengardFighterPike");
+    EXPECT_EQ(f.WeaponName(*fighter->WeaponSet, *fighter->WeaponUpgrade, f.secondUpgrades)->Name, "IsengardFighterSword");
 }
 
 TEST_F(ReportWindow, UpgradeListsScrollToTheirWidestItem) {
     TForm1& f = open();
     column(1, "GondorFighter", "GondorFighterHorde");
     evaluate();
-    const QFontMetrics metrics(f.CheckListBox1->font());
+    const QFontMetrics metrics(f.firstUpgrades->font());
     int widest = 0;
-    for (int i = 0; i < f.CheckListBox1->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(f.CheckListBox1->item(i)->text()));
-    EXPECT_EQ(horizontalExtent(f.CheckListBox1), widest + 50);
-    EXPECT_EQ(f.CheckListBox1->item(0)->sizeHint().width(), widest + 50);
-    EXPECT_EQ(horizontalExtent(f.CheckListBox2), 0);  // empty: no second column
+    for (int i = 0; i < f.firstUpgrades->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(f.firstUpgrades->item(i)->text()));
+    EXPECT_EQ(horizontalExtent(f.firstUpgrades), widest + 50);
+    EXPECT_EQ(f.firstUpgrades->item(0)->sizeHint().width(), widest + 50);
+    EXPECT_EQ(horizontalExtent(f.secondUpgrades), 0);  // empty: no second column
 }
 
 TEST_F(ReportWindow, MemoValuesStandInOneColumn) {
@@ -576,7 +576,7 @@ TEST_F(ReportWindow, MemoValuesStandInOneColumn) {
     column(2, "IsengardFighter", "IsengardFighterHorde");
     evaluate();
     chooseStance(0);
-    for (QPlainTextEdit* memo : {f.Memo1, f.Memo2, f.Memo3, f.Memo11, f.Memo12, f.Memo7}) {
+    for (QPlainTextEdit* memo : {f.firstUnitValues, f.firstUnitBonuses, f.firstUnitArmor, f.secondUnitValues, f.secondUnitBonuses, f.secondUnitArmor}) {
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         std::vector<qreal> columns;
         for (const QString& line : memo->toPlainText().split('\n')) {
@@ -612,21 +612,21 @@ TEST_F(ReportWindow, HerkunftFollowsTheLevelAndCopiesAStepsPlace) {
     open();
     column(1, "GondorFighter");
     evaluate();
-    EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->count() - 1), QStringLiteral("Herkunft"));
+    EXPECT_EQ(form->firstUnitPages->tabText(form->firstUnitPages->count() - 1), QStringLiteral("Herkunft"));
     // The data file is read for the page only once the user opens it.
-    EXPECT_EQ(form->HerkunftList1->count(), 0);
-    form->PageControl1->setCurrentIndex(form->PageControl1->count() - 1);
+    EXPECT_EQ(form->firstHerkunft->count(), 0);
+    form->firstUnitPages->setCurrentIndex(form->firstUnitPages->count() - 1);
     auto lines = [&] {
         QStringList texts;
-        for (int i = 0; i < form->HerkunftList1->count(); ++i) texts << form->HerkunftList1->item(i)->text();
+        for (int i = 0; i < form->firstHerkunft->count(); ++i) texts << form->firstHerkunft->item(i)->text();
         return texts.join(QLatin1Char('\n'));
     };
     EXPECT_TRUE(lines().contains(QStringLiteral("Leben = 200"))) << lines().toStdString();
     chooseLevel(1);
     EXPECT_TRUE(lines().contains(QStringLiteral("Leben = 220"))) << lines().toStdString();
-    const auto found = form->HerkunftList1->findItems(QStringLiteral("MaxHealth = GONDOR_FIGHTER_HEALTH"), Qt::MatchContains);
+    const auto found = form->firstHerkunft->findItems(QStringLiteral("MaxHealth = GONDOR_FIGHTER_HEALTH"), Qt::MatchContains);
     ASSERT_EQ(found.size(), 1);
-    emit form->HerkunftList1->itemDoubleClicked(found.front());
+    emit form->firstHerkunft->itemDoubleClicked(found.front());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(":709")))
         << QGuiApplication::clipboard()->text().toStdString();
     // Said at the foot of the window, not done in silence.

@@ -22,6 +22,7 @@
 #include "loader/load.h"
 #include "model/registries.h"
 #include "test_support.h"
+#include "window_support.h"
 
 namespace {
 
@@ -68,39 +69,43 @@ protected:
 
     void SetUp() override {
         setDialogs(&dialogs);
-        Data = Registries{};
-        Analyse = false;
-        Anzeigen = false;
-        bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
-        writeList("Alle", kAllNames);
         form = std::make_unique<SearchForm>();
-        form->Timer1->stop();
+        form->startTimer->stop();
         form->show();
+        writeList("Alle", kAllNames);
     }
     void TearDown() override {
         form.reset();
         setDialogs(nullptr);
     }
 
+    // The data the window shows: built here, put in place by publish().
+    Registries registries;
+    CategoryLists lists;
+    void publish() { showData(*form, registries, lists); }
+
     void writeList(const std::string& category, const std::vector<std::string>& names) {
-        dir.write("Variablen/" + category + ".txt", crlf(names));
+        for (const auto& [name, list] : lists.files())
+            if (name == category) *const_cast<StringList*>(list) = names;
+        publish();
     }
 
     // Horde and unit, each with its display text, as the sample data has them.
-    static void loadGondor() {
-        auto add = [](const std::string& name, const std::string& label, const std::string& unit) {
+    void loadGondor() {
+        auto add = [this](const std::string& name, const std::string& label, const std::string& unit) {
             auto o = makeRef<TObjecte>();
             o->Name = name;
             o->DisplayName = label;
             o->Einheit = unit;
-            Data.ObjectList.push_back(o);
+            registries.ObjectList.push_back(o);
         };
-        Data.StringTableList.push_back({"OBJECT:GondorFighter", "Gondor-Soldaten"});
-        Data.StringTableList.push_back({"OBJECT:IsengardFighter", "Uruk-hai"});
+        registries.StringTableList.push_back({"OBJECT:GondorFighter", "Gondor-Soldaten"});
+        registries.StringTableList.push_back({"OBJECT:IsengardFighter", "Uruk-hai"});
         add("GondorFighterHorde", "OBJECT:GondorFighter", "GondorFighter");
         add("GondorFighter", "OBJECT:GondorFighter", "");
         add("IsengardFighterHorde", "OBJECT:IsengardFighter", "IsengardFighter");
         add("IsengardFighter", "OBJECT:IsengardFighter", "");
+        publish();
     }
 
     void clickLine(QListWidget* list, int row) {
@@ -126,23 +131,23 @@ TEST_F(SearchWindowTest, ButtonsReadTheirEditAndFillTheirList) {
     const QStringList soldiers = {"GondorFighterHorde (Gondor-Soldaten)", "GondorFighter (Gondor-Soldaten)"};
     // The horde edits stay disabled: the buttons read them all the same.
     const Case cases[] = {
-        {"Button2", f.Button2, f.Edit1, "gondor-sold", f.ListBox1, soldiers},
-        {"Button3", f.Button3, f.Edit2, "Gondor-Soldaten", f.ListBox2, soldiers},
-        {"Button9", f.Button9, f.Edit3, "Uruk", f.ListBox3, {"IsengardFighterHorde (Uruk-hai)", "IsengardFighter (Uruk-hai)"}},
-        {"Button10", f.Button10, f.Edit4, "soldaten", f.ListBox4, soldiers},
-        {"Button5", f.Button5, f.Edit2, "gondorfighterhorde", f.ListBox1, {"GondorFighter"}},
-        {"Button6", f.Button6, f.Edit1, "GondorFighter", f.ListBox2, {"GondorFighterHorde"}},
-        {"Button8", f.Button8, f.Edit4, "IsengardFighterHorde", f.ListBox3, {"IsengardFighter"}},
-        {"Button11", f.Button11, f.Edit3, "isengardfighter", f.ListBox4, {"IsengardFighterHorde"}},
+        {"Button2", f.firstUnitTextButton, f.firstUnitEdit, "gondor-sold", f.firstUnitList, soldiers},
+        {"Button3", f.firstHordeTextButton, f.firstHordeEdit, "Gondor-Soldaten", f.firstHordeList, soldiers},
+        {"Button9", f.secondUnitTextButton, f.secondUnitEdit, "Uruk", f.secondUnitList, {"IsengardFighterHorde (Uruk-hai)", "IsengardFighter (Uruk-hai)"}},
+        {"Button10", f.secondHordeTextButton, f.secondHordeEdit, "soldaten", f.secondHordeList, soldiers},
+        {"Button5", f.firstUnitOfHordeButton, f.firstHordeEdit, "gondorfighterhorde", f.firstUnitList, {"GondorFighter"}},
+        {"Button6", f.firstHordeOfUnitButton, f.firstUnitEdit, "GondorFighter", f.firstHordeList, {"GondorFighterHorde"}},
+        {"Button8", f.secondUnitOfHordeButton, f.secondHordeEdit, "IsengardFighterHorde", f.secondUnitList, {"IsengardFighter"}},
+        {"Button11", f.secondHordeOfUnitButton, f.secondUnitEdit, "isengardfighter", f.secondHordeList, {"IsengardFighterHorde"}},
     };
-    ASSERT_FALSE(f.Edit2->isEnabled());
-    ASSERT_FALSE(f.Edit4->isEnabled());
+    ASSERT_FALSE(f.firstHordeEdit->isEnabled());
+    ASSERT_FALSE(f.secondHordeEdit->isEnabled());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (QListWidget* list : {f.ListBox1, f.ListBox2, f.ListBox3, f.ListBox4}) fill(list, {"alt"});
+        for (QListWidget* list : {f.firstUnitList, f.firstHordeList, f.secondUnitList, f.secondHordeList}) fill(list, {"alt"});
         c.edit->setText(QString::fromUtf8(c.text));
         QTest::mouseClick(c.button, Qt::LeftButton);
-        for (QListWidget* list : {f.ListBox1, f.ListBox2, f.ListBox3, f.ListBox4})
+        for (QListWidget* list : {f.firstUnitList, f.firstHordeList, f.secondUnitList, f.secondHordeList})
             EXPECT_EQ(lines(list), list == c.list ? c.expected : QStringList{"alt"});
         c.edit->clear();
     }
@@ -161,12 +166,12 @@ TEST_F(SearchWindowTest, EmptyEditsShowTheirMessage) {
         bool listKept;
     };
     const Case cases[] = {
-        {"Object suchen", f.Button2, f.ListBox1, kObjectMessage, false},
-        {"Object suchen, horde", f.Button3, f.ListBox2, kObjectMessage, false},
-        {"Einheit Suchen", f.Button5, f.ListBox1, kHordeMessage, true},
-        {"Horde Suchen", f.Button6, f.ListBox2, kUnitMessage, true},
-        {"Einheit Suchen, page 2", f.Button8, f.ListBox3, kHordeMessage, true},
-        {"Horde Suchen, page 2", f.Button11, f.ListBox4, kUnitMessage, true},
+        {"Object suchen", f.firstUnitTextButton, f.firstUnitList, kObjectMessage, false},
+        {"Object suchen, horde", f.firstHordeTextButton, f.firstHordeList, kObjectMessage, false},
+        {"Einheit Suchen", f.firstUnitOfHordeButton, f.firstUnitList, kHordeMessage, true},
+        {"Horde Suchen", f.firstHordeOfUnitButton, f.firstHordeList, kUnitMessage, true},
+        {"Einheit Suchen, page 2", f.secondUnitOfHordeButton, f.secondUnitList, kHordeMessage, true},
+        {"Horde Suchen, page 2", f.secondHordeOfUnitButton, f.secondHordeList, kUnitMessage, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,10 +193,10 @@ TEST_F(SearchWindowTest, SearchThatFindsNothingSaysSoAtTheFoot) {
         const char* text;
     };
     const Case cases[] = {
-        {"Object suchen", f.Button2, f.Edit1, "Elbenkrieger"},
-        {"Object suchen, page 2", f.Button10, f.Edit4, "Ork \"Späher\""},
-        {"Einheit Suchen", f.Button5, f.Edit2, "RohanHorde"},
-        {"Horde Suchen, page 2", f.Button11, f.Edit3, "MordorOrc"},
+        {"Object suchen", f.firstUnitTextButton, f.firstUnitEdit, "Elbenkrieger"},
+        {"Object suchen, page 2", f.secondHordeTextButton, f.secondHordeEdit, "Ork \"Späher\""},
+        {"Einheit Suchen", f.firstUnitOfHordeButton, f.firstHordeEdit, "RohanHorde"},
+        {"Horde Suchen, page 2", f.secondHordeOfUnitButton, f.secondUnitEdit, "MordorOrc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,32 +208,32 @@ TEST_F(SearchWindowTest, SearchThatFindsNothingSaysSoAtTheFoot) {
     EXPECT_TRUE(dialogs.messages.empty());
 
     // A search with hits ends the note; the news of a load stay.
-    f.Edit1->setText("Gondor-Soldaten");
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    f.firstUnitEdit->setText("Gondor-Soldaten");
+    QTest::mouseClick(f.firstUnitTextButton, Qt::LeftButton);
     EXPECT_EQ(f.statusBar()->currentMessage(), QString());
     f.statusBar()->showMessage(QStringLiteral("Fertig geladen in 00:00:01"));
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    QTest::mouseClick(f.firstUnitTextButton, Qt::LeftButton);
     EXPECT_EQ(f.statusBar()->currentMessage(), QStringLiteral("Fertig geladen in 00:00:01"));
     // An empty text has its box, not a note.
-    f.Edit1->clear();
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    f.firstUnitEdit->clear();
+    QTest::mouseClick(f.firstUnitTextButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages, std::vector<QString>{kObjectMessage});
     EXPECT_EQ(f.statusBar()->currentMessage(), QStringLiteral("Fertig geladen in 00:00:01"));
 }
 
 TEST_F(SearchWindowTest, LookupsWithoutLoadedDataFindNothingQuietly) {
-    form->Edit1->setText("Gondor-Soldaten");
-    form->Edit3->setText("GondorFighter");
-    form->Edit4->setText("GondorFighterHorde");
-    fill(form->ListBox1, {"alt"});
-    fill(form->ListBox3, {"alt"});
-    fill(form->ListBox4, {"alt"});
-    form->Button2Click();
-    form->Button8Click();
-    form->Button11Click();
-    EXPECT_EQ(form->ListBox1->count(), 0);
-    EXPECT_EQ(form->ListBox3->count(), 0);
-    EXPECT_EQ(form->ListBox4->count(), 0);
+    form->firstUnitEdit->setText("Gondor-Soldaten");
+    form->secondUnitEdit->setText("GondorFighter");
+    form->secondHordeEdit->setText("GondorFighterHorde");
+    fill(form->firstUnitList, {"alt"});
+    fill(form->secondUnitList, {"alt"});
+    fill(form->secondHordeList, {"alt"});
+    form->firstUnitTextButtonClick();
+    form->secondUnitOfHordeButtonClick();
+    form->secondHordeOfUnitButtonClick();
+    EXPECT_EQ(form->firstUnitList->count(), 0);
+    EXPECT_EQ(form->secondUnitList->count(), 0);
+    EXPECT_EQ(form->secondHordeList->count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.errors.empty());
 }
@@ -236,15 +241,15 @@ TEST_F(SearchWindowTest, LookupsWithoutLoadedDataFindNothingQuietly) {
 TEST_F(SearchWindowTest, SampleDataFindsTheGondorSoldiers) {
     LoadOptions options;
     options.dataFile = SOURCE_ROOT "/data/Beispieldaten.ini";
-    Data = std::move(*loadData(options));
-    form->Edit1->setText("Gondor-Soldaten");
-    form->Button2Click();
-    EXPECT_TRUE(lines(form->ListBox1).contains("GondorFighter (Gondor-Soldaten)")) << lines(form->ListBox1).join(", ").toStdString();
+    showData(*form, std::move(*loadData(options)));
+    form->firstUnitEdit->setText("Gondor-Soldaten");
+    form->firstUnitTextButtonClick();
+    EXPECT_TRUE(lines(form->firstUnitList).contains("GondorFighter (Gondor-Soldaten)")) << lines(form->firstUnitList).join(", ").toStdString();
 
-    clickLine(form->ListBox1, static_cast<int>(lines(form->ListBox1).indexOf("GondorFighter (Gondor-Soldaten)")));
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    form->Button6Click();
-    EXPECT_EQ(lines(form->ListBox2), QStringList{"GondorFighterHorde"});
+    clickLine(form->firstUnitList, static_cast<int>(lines(form->firstUnitList).indexOf("GondorFighter (Gondor-Soldaten)")));
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    form->firstHordeOfUnitButtonClick();
+    EXPECT_EQ(lines(form->firstHordeList), QStringList{"GondorFighterHorde"});
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -252,22 +257,22 @@ TEST_F(SearchWindowTest, SampleDataFindsTheGondorSoldiers) {
 // Typing, completion and the name lists
 
 TEST_F(SearchWindowTest, TypingCompletesAndSelectsTheTail) {
-    Analyse = true;
-    QTest::keyClicks(form->Edit1, "Gond");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    EXPECT_EQ(form->Edit1->selectedText(), "orFighter");
-    EXPECT_EQ(form->Edit1->selectionStart(), 4);
-    EXPECT_EQ(lines(form->ListBox1),
+    form->state.reportShown = true;
+    QTest::keyClicks(form->firstUnitEdit, "Gond");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    EXPECT_EQ(form->firstUnitEdit->selectedText(), "orFighter");
+    EXPECT_EQ(form->firstUnitEdit->selectionStart(), 4);
+    EXPECT_EQ(lines(form->firstUnitList),
               (QStringList{"GondorFighter", "GondorFighterHorde", "gondorKnight", "IsengardGondorSpy", "RohanGondorGuard"}));
-    EXPECT_FALSE(Analyse);
-    EXPECT_FALSE(Anzeigen);
-    EXPECT_TRUE(bAutocomplete1);
+    EXPECT_FALSE(form->state.reportShown);
+    EXPECT_FALSE(form->state.listNames);
+    EXPECT_TRUE(form->state.completion[0]);
 
     // The next character replaces the selected tail and completes again.
-    QTest::keyClicks(form->Edit1, "orFighterH");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighterHorde");
-    EXPECT_EQ(form->Edit1->selectedText(), "orde");
-    EXPECT_EQ(lines(form->ListBox1), QStringList{"GondorFighterHorde"});
+    QTest::keyClicks(form->firstUnitEdit, "orFighterH");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighterHorde");
+    EXPECT_EQ(form->firstUnitEdit->selectedText(), "orde");
+    EXPECT_EQ(lines(form->firstUnitList), QStringList{"GondorFighterHorde"});
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -285,57 +290,57 @@ TEST_F(SearchWindowTest, FullNameIsNeverCompletedToALongerName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeList("Alle", c.file);
-        form->Edit1->clear();
-        QTest::keyClicks(form->Edit1, c.typed);
-        EXPECT_EQ(form->Edit1->text(), c.typed);
-        EXPECT_FALSE(form->Edit1->hasSelectedText());
-        EXPECT_EQ(lines(form->ListBox1).size(), 2);
+        form->firstUnitEdit->clear();
+        QTest::keyClicks(form->firstUnitEdit, c.typed);
+        EXPECT_EQ(form->firstUnitEdit->text(), c.typed);
+        EXPECT_FALSE(form->firstUnitEdit->hasSelectedText());
+        EXPECT_EQ(lines(form->firstUnitList).size(), 2);
     }
 }
 
 TEST_F(SearchWindowTest, NameListedTwiceComesTwiceByItsBeginningOnlyOnceFromInside) {
     writeList("Alle", {"GondorFighter", "XGondor", "GondorFighter", "xgondor", "XGondor"});
-    QTest::keyClicks(form->Edit1, "gondor");
-    EXPECT_EQ(lines(form->ListBox1), (QStringList{"GondorFighter", "GondorFighter", "XGondor"}));
-    EXPECT_EQ(form->Edit1->text(), "gondorFighter");
+    QTest::keyClicks(form->firstUnitEdit, "gondor");
+    EXPECT_EQ(lines(form->firstUnitList), (QStringList{"GondorFighter", "GondorFighter", "XGondor"}));
+    EXPECT_EQ(form->firstUnitEdit->text(), "gondorFighter");
 }
 
 TEST_F(SearchWindowTest, BackspaceAndDeleteLeaveTheTextUncompleted) {
-    QTest::keyClicks(form->Edit1, "Gond");
-    ASSERT_EQ(form->Edit1->text(), "GondorFighter");
-    form->ListBox1->clear();
+    QTest::keyClicks(form->firstUnitEdit, "Gond");
+    ASSERT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    form->firstUnitList->clear();
 
-    QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-    EXPECT_EQ(form->Edit1->text(), "Gond");
-    EXPECT_FALSE(form->Edit1->hasSelectedText());
-    EXPECT_FALSE(bAutocomplete1);
-    EXPECT_EQ(lines(form->ListBox1).size(), 5);  // refreshed for "Gond"
+    QTest::keyClick(form->firstUnitEdit, Qt::Key_Backspace);
+    EXPECT_EQ(form->firstUnitEdit->text(), "Gond");
+    EXPECT_FALSE(form->firstUnitEdit->hasSelectedText());
+    EXPECT_FALSE(form->state.completion[0]);
+    EXPECT_EQ(lines(form->firstUnitList).size(), 5);  // refreshed for "Gond"
 
-    QTest::keyClicks(form->Edit1, "o");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    EXPECT_EQ(form->Edit1->selectedText(), "rFighter");
+    QTest::keyClicks(form->firstUnitEdit, "o");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    EXPECT_EQ(form->firstUnitEdit->selectedText(), "rFighter");
 
     // Delete removes the selected tail the same way, and no completion follows.
-    form->ListBox1->clear();
-    QTest::keyClick(form->Edit1, Qt::Key_Delete);
-    EXPECT_EQ(form->Edit1->text(), "Gondo");
-    EXPECT_FALSE(form->Edit1->hasSelectedText());
-    EXPECT_FALSE(bAutocomplete1);
-    EXPECT_EQ(lines(form->ListBox1).size(), 5);
+    form->firstUnitList->clear();
+    QTest::keyClick(form->firstUnitEdit, Qt::Key_Delete);
+    EXPECT_EQ(form->firstUnitEdit->text(), "Gondo");
+    EXPECT_FALSE(form->firstUnitEdit->hasSelectedText());
+    EXPECT_FALSE(form->state.completion[0]);
+    EXPECT_EQ(lines(form->firstUnitList).size(), 5);
 
     // Down to nothing: an empty list and no completion.
-    for (int i = 0; i < 6; ++i) QTest::keyClick(form->Edit1, Qt::Key_Backspace);
-    EXPECT_EQ(form->Edit1->text(), "");
-    EXPECT_EQ(form->ListBox1->count(), 0);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(form->firstUnitEdit, Qt::Key_Backspace);
+    EXPECT_EQ(form->firstUnitEdit->text(), "");
+    EXPECT_EQ(form->firstUnitList->count(), 0);
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(SearchWindowTest, EnterStartsTheEvaluationInEveryNameEdit) {
-    form->CheckBox11->setChecked(true);
-    form->CheckBox15->setChecked(true);
+    form->firstHordeBox->setChecked(true);
+    form->secondHordeBox->setChecked(true);
     int expected = 0;
     int number = 0;
-    for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit4}) {
+    for (QLineEdit* edit : {form->firstUnitEdit, form->firstHordeEdit, form->secondUnitEdit, form->secondHordeEdit}) {
         SCOPED_TRACE("Edit" + std::to_string(++number));
         for (const char* text : {"", "GondorFighter"}) {
             edit->setText(text);
@@ -344,7 +349,7 @@ TEST_F(SearchWindowTest, EnterStartsTheEvaluationInEveryNameEdit) {
             EXPECT_EQ(edit->text(), text);
         }
     }
-    QTest::keyClicks(form->Edit1, "x");
+    QTest::keyClicks(form->firstUnitEdit, "x");
     EXPECT_EQ(form->evaluations, expected);
 }
 
@@ -361,60 +366,60 @@ TEST_F(SearchWindowTest, ClickedLineWritesItsObjectName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->Edit1->clear();
-        QTest::keyClicks(form->Edit1, c.afterCompletion ? "Gond" : "Gondor-Soldaten");
-        form->Edit1->setText("Gondor-Soldaten");
-        form->Button2Click();
-        ASSERT_EQ(form->ListBox1->count(), 2);
-        ASSERT_EQ(Anzeigen, !c.afterCompletion);
-        clickLine(form->ListBox1, 1);
-        EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-        EXPECT_FALSE(bAutocomplete1);
-        EXPECT_EQ(lines(form->ListBox1), c.listAfter);
+        form->firstUnitEdit->clear();
+        QTest::keyClicks(form->firstUnitEdit, c.afterCompletion ? "Gond" : "Gondor-Soldaten");
+        form->firstUnitEdit->setText("Gondor-Soldaten");
+        form->firstUnitTextButtonClick();
+        ASSERT_EQ(form->firstUnitList->count(), 2);
+        ASSERT_EQ(form->state.listNames, !c.afterCompletion);
+        clickLine(form->firstUnitList, 1);
+        EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+        EXPECT_FALSE(form->state.completion[0]);
+        EXPECT_EQ(lines(form->firstUnitList), c.listAfter);
     }
 
     // A line without a blank is taken whole; no selection, nothing happens.
-    fill(form->ListBox2, {"GondorFighterHorde"});
-    form->ListBox2Click();
-    EXPECT_EQ(form->Edit2->text(), "");
-    clickLine(form->ListBox2, 0);
-    EXPECT_EQ(form->Edit2->text(), "GondorFighterHorde");
+    fill(form->firstHordeList, {"GondorFighterHorde"});
+    form->firstHordeListClick();
+    EXPECT_EQ(form->firstHordeEdit->text(), "");
+    clickLine(form->firstHordeList, 0);
+    EXPECT_EQ(form->firstHordeEdit->text(), "GondorFighterHorde");
 }
 
 TEST_F(SearchWindowTest, EachEditTakesNamesFromItsOwnCategoryBox) {
     writeList("Horden", {"GondorFighterHorde"});
-    form->CheckBox14->setChecked(true);
-    form->ComboBox4->setCurrentText("Horden");
-    QTest::keyClicks(form->Edit1, "Gond");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    QTest::keyClicks(form->Edit3, "Gond");
-    EXPECT_EQ(form->Edit3->text(), "GondorFighterHorde");
-    EXPECT_EQ(lines(form->ListBox3), QStringList{"GondorFighterHorde"});
+    form->twoUnitsBox->setChecked(true);
+    form->secondUnitFilter->setCurrentText("Horden");
+    QTest::keyClicks(form->firstUnitEdit, "Gond");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    QTest::keyClicks(form->secondUnitEdit, "Gond");
+    EXPECT_EQ(form->secondUnitEdit->text(), "GondorFighterHorde");
+    EXPECT_EQ(lines(form->secondUnitList), QStringList{"GondorFighterHorde"});
 
     // A new category applies from the next keystroke on.
-    form->ComboBox2->setCurrentText("Horden");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    EXPECT_EQ(lines(form->ListBox1).size(), 5);
-    form->Edit1->clear();
-    QTest::keyClicks(form->Edit1, "Gond");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighterHorde");
-    EXPECT_EQ(lines(form->ListBox1), QStringList{"GondorFighterHorde"});
+    form->firstUnitFilter->setCurrentText("Horden");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    EXPECT_EQ(lines(form->firstUnitList).size(), 5);
+    form->firstUnitEdit->clear();
+    QTest::keyClicks(form->firstUnitEdit, "Gond");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighterHorde");
+    EXPECT_EQ(lines(form->firstUnitList), QStringList{"GondorFighterHorde"});
 }
 
-TEST_F(SearchWindowTest, MissingListFileIsNamedAndTheEditKeepsItsText) {
-    std::remove((dir.path() + "/Variablen/Alle.txt").c_str());
-    fill(form->ListBox1, {"alt"});
-    QTest::keyClicks(form->Edit1, "G");
-    ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains("\"Variablen/Alle.txt\" fehlt")) << dialogs.errors[0].toStdString();
-    EXPECT_EQ(form->Edit1->text(), "G");
-    EXPECT_EQ(lines(form->ListBox1), QStringList{"alt"});
+TEST_F(SearchWindowTest, NamesComeFromTheDataInPlaceAndNoFileIsRead) {
+    // A list file on disk that says otherwise is never read back.
+    dir.write("Variablen/Alle.txt", crlf({"Gefälscht"}));
+    QTest::keyClicks(form->firstUnitEdit, "G");
+    EXPECT_EQ(form->firstUnitEdit->text(), "GondorFighter");
+    EXPECT_TRUE(dialogs.errors.empty());
 
-    // Once a load has written the lists, typing works again.
-    writeList("Alle", kAllNames);
-    QTest::keyClicks(form->Edit1, "o");
-    EXPECT_EQ(form->Edit1->text(), "GondorFighter");
-    EXPECT_EQ(dialogs.errors.size(), 1u);
+    // Without data there is nothing to list, and nothing to complain about.
+    showData(*form, Registries{});
+    form->firstUnitEdit->clear();
+    QTest::keyClicks(form->firstUnitEdit, "G");
+    EXPECT_EQ(form->firstUnitEdit->text(), "G");
+    EXPECT_EQ(form->firstUnitList->count(), 0);
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the window tests: the globals as a fresh start leaves them and
-// a window that has loaded a data file, as after start-up.
+// Helpers of the window tests: a fresh start and a window that has loaded a
+// data file, as after start-up.
 
 #include <QTimer>
 
@@ -9,19 +9,22 @@
 #include <string>
 
 #include "app/form1.h"
+#include "app/load_controller.h"
 #include "model/registries.h"
 #include "test_support.h"
 
-// The globals of the main unit as at program start, and the installation's
-// nugget list in the working folder of `dir`.
+// The installation's nugget list in the working folder, as at program start.
 inline void freshStart() {
-    Data = Registries{};
-    Datei.clear();
-    Analyse = Button = false;
-    Anzeigen = false;
-    bAutocomplete1 = bAutocomplete2 = bAutocomplete3 = bAutocomplete4 = false;
-    Level = 0;
     useInstalledNuggetList();
+}
+
+// Puts `registries` (and the name lists `lists`) in place in `form`, as a
+// load would.
+inline void showData(TForm1& form, Registries registries, CategoryLists lists = {}) {
+    auto data = std::make_shared<LoadedData>();
+    data->registries = std::move(registries);
+    data->lists = std::move(lists);
+    form.loads().putInPlace(std::move(data));
 }
 
 // A new, shown window whose first timer event has loaded `file` (named in
@@ -29,9 +32,9 @@ inline void freshStart() {
 inline std::unique_ptr<TForm1> windowOn(const TempWorkDir& dir, const std::string& file) {
     dir.write("Variablen/Einstellungen.txt", crlf({file}));
     auto form = std::make_unique<TForm1>();
-    form->Timer1->stop();
+    form->startTimer->stop();
     form->show();
-    form->Timer1Timer();
+    form->startTimerTimeout();
     form->waitForWork();
     return form;
 }

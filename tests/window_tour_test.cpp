@@ -138,7 +138,7 @@ protected:
         return *form;
     }
 
-    void runTour() { form->Button13Click(); }
+    void runTour() { form->helpButtonClick(); }
 };
 
 TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
@@ -149,24 +149,24 @@ TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
     EXPECT_TRUE(boxes.opened.empty());  // answered No
 
     // The window as a user leaves it after the same clicks.
-    EXPECT_TRUE(f.CheckBox14->isChecked());
-    EXPECT_TRUE(Einheit2);
-    EXPECT_TRUE(f.PageControl3->isTabVisible(1));
-    EXPECT_EQ(f.PageControl3->currentWidget(), f.TabSheet10);
-    EXPECT_TRUE(f.CheckBox11->isChecked());
-    EXPECT_TRUE(f.CheckBox15->isChecked());
-    EXPECT_TRUE(Horde1 && Horde2);
-    EXPECT_TRUE(f.Edit2->isEnabled() && f.Edit4->isEnabled());
-    EXPECT_EQ(f.Edit1->text(), QStringLiteral("GondorFighter"));
-    EXPECT_EQ(f.Edit2->text(), QStringLiteral("GondorFighterHorde"));
-    EXPECT_EQ(f.Edit3->text(), QStringLiteral("IsengardFighter"));
-    EXPECT_EQ(f.Edit4->text(), QStringLiteral("IsengardFighterHorde"));  // completed
-    EXPECT_EQ(selectedLine(f.ListBox1), QStringLiteral("GondorFighter (Gondor-Soldaten)"));
-    EXPECT_EQ(selectedLine(f.ListBox2), QStringLiteral("GondorFighterHorde"));
-    EXPECT_EQ(selectedLine(f.ListBox3), QStringLiteral("IsengardFighter"));
-    EXPECT_TRUE(f.CheckBox12->isChecked());
-    EXPECT_TRUE(Analyse);
-    EXPECT_FALSE(Button);
+    EXPECT_TRUE(f.twoUnitsBox->isChecked());
+    EXPECT_TRUE(f.state.twoUnits);
+    EXPECT_TRUE(f.unitPages->isTabVisible(1));
+    EXPECT_EQ(f.unitPages->currentWidget(), f.secondUnitPage);
+    EXPECT_TRUE(f.firstHordeBox->isChecked());
+    EXPECT_TRUE(f.secondHordeBox->isChecked());
+    EXPECT_TRUE(f.state.firstIsHorde && f.state.secondIsHorde);
+    EXPECT_TRUE(f.firstHordeEdit->isEnabled() && f.secondHordeEdit->isEnabled());
+    EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("GondorFighter"));
+    EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("IsengardFighterHorde"));  // completed
+    EXPECT_EQ(selectedLine(f.firstUnitList), QStringLiteral("GondorFighter (Gondor-Soldaten)"));
+    EXPECT_EQ(selectedLine(f.firstHordeList), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(selectedLine(f.secondUnitList), QStringLiteral("IsengardFighter"));
+    EXPECT_TRUE(f.allCategoriesBox->isChecked());
+    EXPECT_TRUE(f.state.reportShown);
+    EXPECT_FALSE(f.state.fromButton);
 
     // Both pairs reported, exactly as the report shows them for a user.
     std::ifstream in(kTwoColumns, std::ios::binary);
@@ -174,15 +174,15 @@ TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
     std::ostringstream golden;
     golden << in.rdbuf();
     const std::pair<const char*, QPlainTextEdit*> panes[] = {
-        {"Memo1", f.Memo1},  {"Memo2", f.Memo2},         {"Memo3 Armor", f.Memo3}, {"Memo4 Weapon", f.Memo4},
-        {"Memo11", f.Memo11}, {"Memo12", f.Memo12},      {"Memo7 Armor", f.Memo7}, {"Memo8 Weapon", f.Memo8},
-        {"Memo5 Fähigkeiten Set", f.Memo5},              {"Memo9 Fähigkeiten Set", f.Memo9},
+        {"Memo1", f.firstUnitValues},  {"Memo2", f.firstUnitBonuses},         {"Memo3 Armor", f.firstUnitArmor}, {"Memo4 Weapon", f.firstUnitWeapon},
+        {"Memo11", f.secondUnitValues}, {"Memo12", f.secondUnitBonuses},      {"Memo7 Armor", f.secondUnitArmor}, {"Memo8 Weapon", f.secondUnitWeapon},
+        {"Memo5 Fähigkeiten Set", f.firstUnitAbilities},              {"Memo9 Fähigkeiten Set", f.secondUnitAbilities},
     };
     for (const auto& [heading, memo] : panes)
         EXPECT_EQ(memo->toPlainText(), goldenPane(golden.str(), heading)) << heading;
-    EXPECT_TRUE(f.Memo1->toPlainText().startsWith(QStringLiteral("GondorFighterHorde\nAnzahl\t\t15\nBaukosten\t\t300")));
-    EXPECT_TRUE(f.Memo11->toPlainText().startsWith(QStringLiteral("IsengardFighterHorde\nAnzahl\t\t15\nBaukosten\t\t400")));
-    EXPECT_FALSE(f.Memo11->isHidden());
+    EXPECT_TRUE(f.firstUnitValues->toPlainText().startsWith(QStringLiteral("GondorFighterHorde\nAnzahl\t\t15\nBaukosten\t\t300")));
+    EXPECT_TRUE(f.secondUnitValues->toPlainText().startsWith(QStringLiteral("IsengardFighterHorde\nAnzahl\t\t15\nBaukosten\t\t400")));
+    EXPECT_FALSE(f.secondUnitValues->isHidden());
 }
 
 // From the two-unit view with a category switched off by hand: the tour
@@ -190,25 +190,25 @@ TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
 // already checked, leaves the single boxes as they are.
 TEST_F(TourWindow, StartsFromOneUnitAndLeavesCategoriesAlone) {
     TForm1& f = open();
-    f.CheckBox14->setChecked(true);
-    f.PageControl3->setCurrentWidget(f.TabSheet10);
-    f.CheckBox3->setChecked(false);  // "Leben"
-    ASSERT_TRUE(f.CheckBox12->isChecked());
+    f.twoUnitsBox->setChecked(true);
+    f.unitPages->setCurrentWidget(f.secondUnitPage);
+    f.healthBox->setChecked(false);  // "Leben"
+    ASSERT_TRUE(f.allCategoriesBox->isChecked());
 
     bool oneUnit = false;
     bool firstPage = false;
     boxes.onFirstMessage = [&] {
-        oneUnit = !f.CheckBox14->isChecked() && !Einheit2 && !f.PageControl3->isTabVisible(1) && f.Memo11->isHidden();
-        firstPage = f.PageControl3->currentWidget() == f.TabSheet9;
+        oneUnit = !f.twoUnitsBox->isChecked() && !f.state.twoUnits && !f.unitPages->isTabVisible(1) && f.secondUnitValues->isHidden();
+        firstPage = f.unitPages->currentWidget() == f.firstUnitPage;
     };
     runTour();
 
     EXPECT_TRUE(oneUnit);
     EXPECT_TRUE(firstPage);
     EXPECT_EQ(boxes.shown, tourThenQuestion());
-    EXPECT_FALSE(f.CheckBox3->isChecked());
-    EXPECT_FALSE(f.Memo1->toPlainText().contains(QStringLiteral("Leben")));
-    EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("Baukosten\t\t300")));
+    EXPECT_FALSE(f.healthBox->isChecked());
+    EXPECT_FALSE(f.firstUnitValues->toPlainText().contains(QStringLiteral("Leben")));
+    EXPECT_TRUE(f.firstUnitValues->toPlainText().contains(QStringLiteral("Baukosten\t\t300")));
 }
 
 // Data without the tour's objects: nothing is found or selected, the edits
@@ -232,11 +232,11 @@ TEST_F(TourWindow, DataWithoutTheExampleUnits) {
     EXPECT_FALSE(others.empty());
     for (const QString& box : others)
         EXPECT_TRUE(box.endsWith(QStringLiteral(" konnte nicht gefunden werden."))) << box.toStdString();
-    for (const QListWidget* list : {f.ListBox1, f.ListBox2, f.ListBox3}) EXPECT_EQ(selectedLine(list), QString());
-    EXPECT_EQ(f.Edit1->text(), QStringLiteral("GondorFighter"));
-    EXPECT_EQ(f.Edit2->text(), QStringLiteral("GondorFighterHorde"));
-    EXPECT_EQ(f.Edit3->text(), QStringLiteral("IsengardFighter"));
-    EXPECT_EQ(f.Edit4->text(), QStringLiteral("IsengardFighter"));
+    for (const QListWidget* list : {f.firstUnitList, f.firstHordeList, f.secondUnitList}) EXPECT_EQ(selectedLine(list), QString());
+    EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("GondorFighter"));
+    EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("GondorFighterHorde"));
+    EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("IsengardFighter"));
 }
 
 // The last question answered Yes: only a web address goes to the browser.

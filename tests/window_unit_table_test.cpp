@@ -74,7 +74,7 @@ protected:
 
 TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     auto form = windowOn(dir, kSample);
-    form->Button17->click();
+    form->unitTableButton->click();
     ASSERT_NE(form->UnitTable, nullptr);
     TUnitTableWindow& t = *form->UnitTable;
     t.resize(1366, 740);
@@ -146,14 +146,14 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     const QModelIndex horde = t.filter()->index(1, 0);
     ASSERT_EQ(horde.data().toString(), QStringLiteral("IsengardFighterHorde"));
     emit t.Table->doubleClicked(horde);
-    EXPECT_TRUE(form->CheckBox11->isChecked());
-    EXPECT_EQ(form->Edit2->text(), QStringLiteral("IsengardFighterHorde"));
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("IsengardFighter"));
-    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("IsengardFighterHorde"))) << form->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(form->firstHordeBox->isChecked());
+    EXPECT_EQ(form->firstHordeEdit->text(), QStringLiteral("IsengardFighterHorde"));
+    EXPECT_EQ(form->firstUnitEdit->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("IsengardFighterHorde"))) << form->firstUnitValues->toPlainText().toStdString();
     // A unit goes into the unit edit alone.
     emit t.Table->doubleClicked(t.filter()->index(0, 0));
-    EXPECT_FALSE(form->CheckBox11->isChecked());
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_FALSE(form->firstHordeBox->isChecked());
+    EXPECT_EQ(form->firstUnitEdit->text(), QStringLiteral("IsengardFighter"));
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     // With Ctrl into unit 2, which the main window then shows.
     t.Pages->setCurrentIndex(0);
@@ -163,14 +163,14 @@ TEST_F(UnitTableWindow, SortFilterExportAndDoubleClickIntoTheMainWindow) {
     ASSERT_TRUE(t.Table->viewport()->rect().contains(overseer.center()));
     QTest::mouseClick(t.Table->viewport(), Qt::LeftButton, Qt::ControlModifier, overseer.center());
     QTest::mouseDClick(t.Table->viewport(), Qt::LeftButton, Qt::ControlModifier, overseer.center());
-    EXPECT_TRUE(form->CheckBox14->isChecked());
-    EXPECT_FALSE(form->CheckBox15->isChecked());
-    EXPECT_EQ(form->Edit3->text(), QStringLiteral("IsengardOverseer"));
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("IsengardFighter"));
+    EXPECT_TRUE(form->twoUnitsBox->isChecked());
+    EXPECT_FALSE(form->secondHordeBox->isChecked());
+    EXPECT_EQ(form->secondUnitEdit->text(), QStringLiteral("IsengardOverseer"));
+    EXPECT_EQ(form->firstUnitEdit->text(), QStringLiteral("IsengardFighter"));
 
     // Opened again, the table keeps the hidden column and the sort.
     TUnitTableWindow again;
-    again.start(0, 1, {});
+    again.start(form->loadedData(), ExportOptions{});
     EXPECT_TRUE(again.Table->isColumnHidden(again.model()->columnOf(heading::Baukosten)));
     EXPECT_EQ(cell(again, 0, heading::Objectname), QStringLiteral("GondorFighter"));
 }
@@ -179,7 +179,7 @@ TEST_F(UnitTableWindow, ATargetAddsTheFightColumnsAnUnknownOneIsNamed) {
     auto form = windowOn(dir, kSample);
     // Computed on a worker, as a large file's rows are.
     TUnitTableWindow::WorkerFromRows = 0;
-    form->Button17->click();
+    form->unitTableButton->click();
     TUnitTableWindow& t = *form->UnitTable;
     QSignalSpy ready(&t, &TUnitTableWindow::tableReady);
     ASSERT_TRUE(ready.wait(10000));

@@ -86,7 +86,7 @@ int reportCutOff(TForm1& form, bool sidewaysCounts) {
             ++problems;
         }
     }
-    for (QTabWidget* pages : {form.PageControl1, form.PageControl2, form.PageControl4}) {
+    for (QTabWidget* pages : {form.firstUnitPages, form.secondUnitPages, form.upgradePages}) {
         if (!pages->isVisible()) continue;
         const int shown = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i) {
@@ -102,7 +102,7 @@ int reportCutOff(TForm1& form, bool sidewaysCounts) {
         }
         pages->setCurrentIndex(shown);
     }
-    for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo11, form.Memo12}) {
+    for (QPlainTextEdit* memo : {form.firstUnitValues, form.firstUnitBonuses, form.secondUnitValues, form.secondUnitBonuses}) {
         if (memo->isVisible() && memo->horizontalScrollBar()->maximum() > 0) {
             std::printf("  seitlich zu scrollen: %s\n", qPrintable(memo->objectName()));
             if (sidewaysCounts) ++problems;
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     form.show();
     QElapsedTimer waited;
     waited.start();
-    while ((form.Timer1->isActive() || form.workRunning()) && waited.elapsed() < 60000) QApplication::processEvents();
+    while ((form.startTimer->isActive() || form.workRunning()) && waited.elapsed() < 60000) QApplication::processEvents();
     settle();
     if (form.size() != QSize(width, height))
         std::printf("Das Fenster ist %dx%d groß statt %dx%d.\n", form.width(), form.height(), width, height);
@@ -148,35 +148,35 @@ int main(int argc, char** argv) {
         problems += reportCutOff(form, width >= 1366 && height >= 768);
     };
 
-    form.CheckBox11->setChecked(true);
-    form.Edit1->setText(QStringLiteral("GondorFighter"));
-    form.Edit2->setText(QStringLiteral("GondorFighterHorde"));
-    form.Button1->click();
-    tick(form.CheckListBox1, "Upgrade_GondorHeavyArmor");
-    form.CheckListBox1ClickCheck();
+    form.firstHordeBox->setChecked(true);
+    form.firstUnitEdit->setText(QStringLiteral("GondorFighter"));
+    form.firstHordeEdit->setText(QStringLiteral("GondorFighterHorde"));
+    form.evaluateButton->click();
+    tick(form.firstUpgrades, "Upgrade_GondorHeavyArmor");
+    form.firstUpgradesClickCheck();
     shoot("eine-einheit.png");
-    form.Button7->click();
+    form.upgradesButton->click();
     shoot("eine-einheit-upgrades.png");
 
-    form.CheckBox14->setChecked(true);
-    form.CheckBox15->setChecked(true);
-    form.Edit3->setText(QStringLiteral("IsengardFighter"));
-    form.Edit4->setText(QStringLiteral("IsengardFighterHorde"));
-    form.Button1->click();
-    tick(form.CheckListBox1, "Upgrade_GondorHeavyArmor");
-    tick(form.CheckListBox2, "Upgrade_IsengardHeavyArmor");
-    form.CheckListBox1ClickCheck();
+    form.twoUnitsBox->setChecked(true);
+    form.secondHordeBox->setChecked(true);
+    form.secondUnitEdit->setText(QStringLiteral("IsengardFighter"));
+    form.secondHordeEdit->setText(QStringLiteral("IsengardFighterHorde"));
+    form.evaluateButton->click();
+    tick(form.firstUpgrades, "Upgrade_GondorHeavyArmor");
+    tick(form.secondUpgrades, "Upgrade_IsengardHeavyArmor");
+    form.firstUpgradesClickCheck();
     shoot("zwei-einheiten.png");
-    form.Button7->click();
-    form.PageControl4->setCurrentIndex(1);
+    form.upgradesButton->click();
+    form.upgradePages->setCurrentIndex(1);
     shoot("zwei-einheiten-upgrades.png");
-    form.Button7->click();
-    for (QTabWidget* pages : {form.PageControl1, form.PageControl2}) pages->setCurrentIndex(pages->count() - 1);
+    form.upgradesButton->click();
+    for (QTabWidget* pages : {form.firstUnitPages, form.secondUnitPages}) pages->setCurrentIndex(pages->count() - 1);
     shoot("zwei-einheiten-herkunft.png");
 
     // A what-if edit: the health macro of the first unit from 200 to 240.
     {
-        QListWidget* steps = form.HerkunftList1;
+        QListWidget* steps = form.firstHerkunft;
         const auto found = steps->findItems(QStringLiteral("Makro GONDOR_FIGHTER_HEALTH"), Qt::MatchContains);
         if (found.isEmpty()) {
             std::printf("  Keine Herkunft-Zeile \"Makro GONDOR_FIGHTER_HEALTH\".\n");
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
             while (form.workRunning() && waited.elapsed() < 60000) QApplication::processEvents();
             settle();
             shoot("was-waere-danach.png");
-            form.Button18->click();
+            form.changesButton->click();
             settle();
             if (form.ChangesWindow) {
                 waited.restart();
@@ -228,9 +228,9 @@ int main(int argc, char** argv) {
 
     if (argc == 5) {
         dialogs.next = QString::fromLocal8Bit(argv[4]);
-        form.Button4Click();
+        form.fileButtonClick();
         form.waitForWork();
-        form.Button14->click();
+        form.notesButton->click();
         settle();
         if (form.NotesWindow && form.NotesWindow->isVisible()) {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -173,22 +173,6 @@ struct Mode {
     bool oneWithSettings = false;  // takes one file less when --setze gives the changes
 };
 
-}  // namespace
-
-StringList splitUpgrades(const std::string& text) {
-    StringList names;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view name = trim(std::string_view(text).substr(start, end - start));
-        if (!name.empty()) names.emplace_back(name);
-        start = end + 1;
-    }
-    return names;
-}
-
-namespace {
 
 // The registries of the command's loads. The process ends as soon as the
 // command is done; the system then takes their memory back at once, where
@@ -611,7 +595,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
             out.flush();
             if (!out) throw FileError("Die Standardausgabe kann nicht geschrieben werden.");
         } else {
-            saveWholeFile(QString::fromStdString(call.output), result);
+            writeFile(call.output, result);
         }
     } catch (const std::exception& e) {
         err << "Fehler: " << germanText(e) << '\n';
@@ -639,11 +623,10 @@ std::optional<std::string> missingDisplay() {
 #endif
 }
 
-void saveWholeFile(const QString& path, const std::string& bytes) { writeFile(path.toStdString(), bytes); }
 
-void refuseDataInUse(const QString& path) {
-    const std::string copy = Data.Source.Copy ? findCopy(kVariablen, Data.Source.Path).path : std::string();
-    refuseLoadedFile(path.toStdString(), filesOfLoad(Data, copy));
+void refuseDataInUse(const Registries& data, const QString& path) {
+    const std::string copy = data.Source.Copy ? findCopy(kVariablen, data.Source.Path).path : std::string();
+    refuseLoadedFile(path.toStdString(), filesOfLoad(data, copy));
 }
 
 std::string sha256OfFile(const std::string& path) {

@@ -19,6 +19,7 @@
 #include <QFileDevice>
 
 #include "model/records.h"
+#include "model/registries.h"
 
 class QString;
 
@@ -44,17 +45,10 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
 // that says so; nothing otherwise.
 std::optional<std::string> missingDisplay();
 
-// Writes `bytes` to `path` whole or not at all: an existing file of that
-// name stays as it was when writing fails. Throws FileError.
-void saveWholeFile(const QString& path, const std::string& bytes);
-
 // Throws FileError when `path` names one of the files the data in use
-// (`Data`) were read from, or the optimized copy that stood in for them: a
+// (`data`) were read from, or the optimized copy that stood in for them: a
 // save of the window never replaces the modder's data.
-void refuseDataInUse(const QString& path);
-
-// Upgrade names separated by ",", each trimmed, empty ones left out.
-StringList splitUpgrades(const std::string& text);
+void refuseDataInUse(const Registries& data, const QString& path);
 
 // The SHA-256 of a file's bytes in lower-case hex. Throws FileError.
 std::string sha256OfFile(const std::string& path);

@@ -243,11 +243,11 @@ UnitPage buildUnitPage(QWidget* page) {
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildWindow();
-    buildWorker();
+    buildControllers();
     connectHandlers();
     FormCreate();
     // The first load runs from the event loop, once the window is on screen.
-    Timer1->start();
+    startTimer->start();
 }
 
 // ---------------------------------------------------------------------------
@@ -265,112 +265,112 @@ void TForm1::buildWindow() {
     central->installEventFilter(this);
 
     // Left column, with the instructions over it and the middle column.
-    Label3 = new QLabel(QStringLiteral("Mit \"Object Suchen\" wird der eingegebene Ingame/Anzeige Name gesucht.\n"
+    introLabel = new QLabel(QStringLiteral("Mit \"Object Suchen\" wird der eingegebene Ingame/Anzeige Name gesucht.\n"
                                        "Mit \"Einheit Suchen\" oder \"Horde Suchen\" wird durch das eine "
                                        "eingegebene Object, das jeweils fehlende Object gesucht.\n"
                                        "Mit Klick auf \"Auswerten\", werden die gewünschten Attribute der "
                                        "Einheit angezeigt."));
     // Wrapped where a narrow window leaves less than a line's width.
-    Label3->setWordWrap(true);
-    Button1 = new QPushButton(QStringLiteral("Auswerten"));
-    Button1->setEnabled(false);
-    Button1->setMinimumHeight(kBigButtonHeight);
-    Button13 = new QPushButton(QStringLiteral("Hilfe"));
-    Button13->setMinimumHeight(kBigButtonHeight);
-    Button4 = new QPushButton(QStringLiteral("Andere Datei auswählen"));
-    Button16 = new QPushButton(QStringLiteral("Ordner auswählen"));
-    Button16->setToolTip(QStringLiteral("Einen Mod-Ordner laden: seinen Ordner data/ini mit allen INI-Dateien, "
+    introLabel->setWordWrap(true);
+    evaluateButton = new QPushButton(QStringLiteral("Auswerten"));
+    evaluateButton->setEnabled(false);
+    evaluateButton->setMinimumHeight(kBigButtonHeight);
+    helpButton = new QPushButton(QStringLiteral("Hilfe"));
+    helpButton->setMinimumHeight(kBigButtonHeight);
+    fileButton = new QPushButton(QStringLiteral("Andere Datei auswählen"));
+    folderButton = new QPushButton(QStringLiteral("Ordner auswählen"));
+    folderButton->setToolTip(QStringLiteral("Einen Mod-Ordner laden: seinen Ordner data/ini mit allen INI-Dateien, "
                                         "#include-Dateien und String-Tabellen"));
-    CheckBox14 = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"));
-    Label4 = new QLabel;
+    twoUnitsBox = new QCheckBox(QStringLiteral("2 Einheiten anzeigen"));
+    dataPathLabel = new QLabel;
     // The path is shortened to 400 pixels: the label keeps that width
     // whatever it shows, so that a longer path or the copy's line does not
     // move the columns beside it.
-    Label4->setFixedWidth(400 + Label4->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    dataPathLabel->setFixedWidth(400 + dataPathLabel->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     buildUnitPages();
 
     // Middle column.
-    Button12 = new QPushButton(QStringLiteral("Laden Optimieren"));
+    optimizeButton = new QPushButton(QStringLiteral("Laden Optimieren"));
     // The copy is of the loaded file: nothing to copy before a load.
-    Button12->setEnabled(false);
+    optimizeButton->setEnabled(false);
     buildNotesButton();
-    ComboBox6 = makeChoice({QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
+    stanceChoice = makeChoice({QStringLiteral("Stance: Offensiv"), QStringLiteral("Stance: Normal"),
                             QStringLiteral("Stance: Deffensiv")},
                            1);
-    ComboBox6->setMaxVisibleItems(3);
-    ComboBox1 = makeChoice({QStringLiteral("Level 1")}, 0);
-    ComboBox1->setMaxVisibleItems(10);
-    Button7 = new QPushButton(QStringLiteral("Upgrades"));
-    Button7->setEnabled(false);
+    stanceChoice->setMaxVisibleItems(3);
+    levelChoice = makeChoice({QStringLiteral("Level 1")}, 0);
+    levelChoice->setMaxVisibleItems(10);
+    upgradesButton = new QPushButton(QStringLiteral("Upgrades"));
+    upgradesButton->setEnabled(false);
     buildCategories();
     buildUpgradePages();
     buildExport();
     buildUnitTable();
 
     // The progress of a load or copy, at the foot where it covers nothing.
-    ProgressBar1 = new QProgressBar;
-    ProgressBar1->setRange(0, 1000);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setMaximumWidth(ProgressBar1->fontMetrics().averageCharWidth() * 50);
-    statusBar()->addPermanentWidget(ProgressBar1);
+    progressBar = new QProgressBar;
+    progressBar->setRange(0, 1000);
+    progressBar->setValue(0);
+    progressBar->setMaximumWidth(progressBar->fontMetrics().averageCharWidth() * 50);
+    statusBar()->addPermanentWidget(progressBar);
     statusBar()->setSizeGripEnabled(false);
 
     // A check list that never gets an item: it stands for "no upgrade owned".
-    CheckListBox3 = new QListWidget(central);
-    makeCheckList(CheckListBox3);
-    CheckListBox3->hide();
+    noUpgradesList = new QListWidget(central);
+    makeCheckList(noUpgradesList);
+    noUpgradesList->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1);
-    Timer1->setSingleShot(true);
+    startTimer = new QTimer(this);
+    startTimer->setInterval(1);
+    startTimer->setSingleShot(true);
 
     QLayout* reports = buildReports();
     buildEdits();
 
     // ---- the arrangement ----
     auto* actions = new QHBoxLayout;
-    actions->addWidget(Button1, 1);
-    actions->addWidget(Button13);
+    actions->addWidget(evaluateButton, 1);
+    actions->addWidget(helpButton);
     // The two ways to choose the data, one above the other: the row keeps
     // its width.
     auto* choose = new QVBoxLayout;
     choose->setSpacing(2);
-    choose->addWidget(Button16);
-    choose->addWidget(Button4);
+    choose->addWidget(folderButton);
+    choose->addWidget(fileButton);
     actions->addLayout(choose);
 
     // The file's path may take up to 400 pixels: it shares the width of the
     // middle column.
     auto* file = new QHBoxLayout;
-    file->addWidget(CheckBox14, 0, Qt::AlignTop);
+    file->addWidget(twoUnitsBox, 0, Qt::AlignTop);
     file->addSpacing(12);
-    file->addWidget(Label4, 1, Qt::AlignTop);
+    file->addWidget(dataPathLabel, 1, Qt::AlignTop);
 
     auto* loadButtons = new QVBoxLayout;
-    loadButtons->addWidget(Button14);
-    loadButtons->addWidget(Button12);
+    loadButtons->addWidget(notesButton);
+    loadButtons->addWidget(optimizeButton);
 
-    // The upgrade pages lie exactly over the categories; Button7 switches.
+    // The upgrade pages lie exactly over the categories; upgradesButton switches.
     auto* categories = new QGridLayout;
-    categories->addWidget(CheckGroup1, 0, 0);
-    categories->addWidget(PageControl4, 0, 0);
+    categories->addWidget(categoryGroup, 0, 0);
+    categories->addWidget(upgradePages, 0, 0);
     auto* options = new QVBoxLayout;
-    options->addWidget(ComboBox6);
-    options->addWidget(ComboBox1);
-    options->addWidget(Button7);
+    options->addWidget(stanceChoice);
+    options->addWidget(levelChoice);
+    options->addWidget(upgradesButton);
     options->addLayout(categories);
-    options->addWidget(Button15);
-    options->addWidget(Button17);
-    options->addWidget(Button18);
+    options->addWidget(exportButton);
+    options->addWidget(unitTableButton);
+    options->addWidget(changesButton);
     options->addStretch(1);
 
     auto* window = new QGridLayout(central);
     window->setContentsMargins(6, 6, 6, 6);
-    window->addWidget(Label3, 0, 0, 1, 2);
+    window->addWidget(introLabel, 0, 0, 1, 2);
     window->addLayout(actions, 1, 0);
     window->addLayout(loadButtons, 1, 1);
     window->addLayout(file, 2, 0, 1, 2);
-    window->addWidget(PageControl3, 3, 0);
+    window->addWidget(unitPages, 3, 0);
     window->addLayout(options, 3, 1);
     window->addLayout(reports, 0, 2, 4, 1);
     window->setRowStretch(3, 1);
@@ -383,36 +383,36 @@ void TForm1::buildWindow() {
 }
 
 void TForm1::buildCategories() {
-    CheckGroup1 = new QGroupBox(QStringLiteral("Kategorien"));
-    auto* column = new QVBoxLayout(CheckGroup1);
+    categoryGroup = new QGroupBox(QStringLiteral("Kategorien"));
+    auto* column = new QVBoxLayout(categoryGroup);
     auto add = [&](const QString& caption) {
-        auto* box = new QCheckBox(caption, CheckGroup1);
+        auto* box = new QCheckBox(caption, categoryGroup);
         column->addWidget(box);
         return box;
     };
-    CheckBox12 = add(QStringLiteral("Alle Aktivieren"));
-    CheckBox1 = add(QStringLiteral("Kosten"));
-    CheckBox2 = add(QStringLiteral("Ausbildungszeit"));
-    CheckBox13 = add(QStringLiteral("Kommandeurspunkte"));
-    CheckBox3 = add(QStringLiteral("Leben"));
-    CheckBox4 = add(QStringLiteral("Rüstung"));
-    CheckBox5 = add(QStringLiteral("Geschwindigkeit"));
-    CheckBox6 = add(QStringLiteral("Schaden"));
-    CheckBox7 = add(QStringLiteral("Schadensart"));
-    CheckBox8 = add(QStringLiteral("Angriffsdauer"));
-    CheckBox9 = add(QStringLiteral("Angriffsreichweite"));
-    CheckBox10 = add(QStringLiteral("Überreitschaden"));
+    allCategoriesBox = add(QStringLiteral("Alle Aktivieren"));
+    costBox = add(QStringLiteral("Kosten"));
+    buildTimeBox = add(QStringLiteral("Ausbildungszeit"));
+    commandPointsBox = add(QStringLiteral("Kommandeurspunkte"));
+    healthBox = add(QStringLiteral("Leben"));
+    armorBox = add(QStringLiteral("Rüstung"));
+    speedBox = add(QStringLiteral("Geschwindigkeit"));
+    damageBox = add(QStringLiteral("Schaden"));
+    damageTypeBox = add(QStringLiteral("Schadensart"));
+    attackDurationBox = add(QStringLiteral("Angriffsdauer"));
+    attackRangeBox = add(QStringLiteral("Angriffsreichweite"));
+    crushBox = add(QStringLiteral("Überreitschaden"));
     column->addStretch();
     // The damage type is printed with the damage; the box only shows that.
-    CheckBox7->setEnabled(false);
+    damageTypeBox->setEnabled(false);
 }
 
 void TForm1::buildUpgradePages() {
-    PageControl4 = new QTabWidget;
+    upgradePages = new QTabWidget;
     // As wide as the middle column, whatever the names in the lists.
-    PageControl4->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    upgradePages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Covers the categories while shown, tab row included.
-    PageControl4->setAutoFillBackground(true);
+    upgradePages->setAutoFillBackground(true);
     auto addPage = [&](QListWidget*& list) {
         list = new QListWidget;
         makeCheckList(list);
@@ -421,58 +421,58 @@ void TForm1::buildUpgradePages() {
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(list);
-        PageControl4->addTab(page, QStringLiteral("Einheit 1"));
+        upgradePages->addTab(page, QStringLiteral("Einheit 1"));
         return page;
     };
-    TabSheet11 = addPage(CheckListBox1);
-    TabSheet12 = addPage(CheckListBox2);
-    PageControl4->setTabText(1, QStringLiteral("Einheit 2"));
-    PageControl4->setTabVisible(1, false);
-    PageControl4->setCurrentIndex(0);
-    PageControl4->hide();
+    firstUpgradePage = addPage(firstUpgrades);
+    secondUpgradePage = addPage(secondUpgrades);
+    upgradePages->setTabText(1, QStringLiteral("Einheit 2"));
+    upgradePages->setTabVisible(1, false);
+    upgradePages->setCurrentIndex(0);
+    upgradePages->hide();
 }
 
 QLayout* TForm1::buildReports() {
     ReportRow first = buildReportRow(QStringLiteral("..."));
-    Memo1 = first.left;
-    Memo2 = first.middle;
-    PageControl1 = first.pages;
-    TabSheet1 = first.sheet[0];
-    TabSheet2 = first.sheet[1];
-    TabSheet3 = first.sheet[2];
-    TabSheet4 = first.sheet[3];
-    Memo3 = first.memo[0];
-    Memo4 = first.memo[1];
-    Memo5 = first.memo[2];
-    Memo6 = first.memo[3];
-    HerkunftList1 = first.herkunft;
+    firstUnitValues = first.left;
+    firstUnitBonuses = first.middle;
+    firstUnitPages = first.pages;
+    firstArmorPage = first.sheet[0];
+    firstWeaponPage = first.sheet[1];
+    firstAbilitiesPage = first.sheet[2];
+    firstSparePage = first.sheet[3];
+    firstUnitArmor = first.memo[0];
+    firstUnitWeapon = first.memo[1];
+    firstUnitAbilities = first.memo[2];
+    firstUnitSpare = first.memo[3];
+    firstHerkunft = first.herkunft;
 
     ReportRow second = buildReportRow(QStringLiteral("TabSheet4"));
-    Memo11 = second.left;
-    Memo12 = second.middle;
-    PageControl2 = second.pages;
-    TabSheet5 = second.sheet[0];
-    TabSheet6 = second.sheet[1];
-    TabSheet7 = second.sheet[2];
-    TabSheet8 = second.sheet[3];
-    Memo7 = second.memo[0];
-    Memo8 = second.memo[1];
-    Memo9 = second.memo[2];
-    Memo10 = second.memo[3];
-    HerkunftList2 = second.herkunft;
+    secondUnitValues = second.left;
+    secondUnitBonuses = second.middle;
+    secondUnitPages = second.pages;
+    secondArmorPage = second.sheet[0];
+    secondWeaponPage = second.sheet[1];
+    secondAbilitiesPage = second.sheet[2];
+    secondSparePage = second.sheet[3];
+    secondUnitArmor = second.memo[0];
+    secondUnitWeapon = second.memo[1];
+    secondUnitAbilities = second.memo[2];
+    secondUnitSpare = second.memo[3];
+    secondHerkunft = second.herkunft;
     for (int column = 0; column < 2; ++column)
-        connect(column == 0 ? PageControl1 : PageControl2, &QTabWidget::currentChanged, this,
+        connect(column == 0 ? firstUnitPages : secondUnitPages, &QTabWidget::currentChanged, this,
                 [this, column] { runGuarded([this, column] { fillHerkunft(column); }); });
-    for (QListWidget* list : {HerkunftList1, HerkunftList2})
+    for (QListWidget* list : {firstHerkunft, secondHerkunft})
         connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             const QString place = item->data(Qt::UserRole).toString();
             if (place.isEmpty()) return;
             QGuiApplication::clipboard()->setText(place);
             showStatus(QStringLiteral("In die Zwischenablage kopiert: ") + place);
         });
-    Memo11->hide();
-    Memo12->hide();
-    PageControl2->hide();
+    secondUnitValues->hide();
+    secondUnitBonuses->hide();
+    secondUnitPages->hide();
 
     Spaltenteiler1 = first.row;
     Spaltenteiler2 = second.row;
@@ -493,125 +493,191 @@ QLayout* TForm1::buildReports() {
 }
 
 void TForm1::buildUnitPages() {
-    PageControl3 = new QTabWidget;
-    TabSheet9 = new QWidget;
-    TabSheet10 = new QWidget;
-    PageControl3->addTab(TabSheet9, QStringLiteral("Einheit 1"));
-    PageControl3->addTab(TabSheet10, QStringLiteral("Einheit 2"));
+    unitPages = new QTabWidget;
+    firstUnitPage = new QWidget;
+    secondUnitPage = new QWidget;
+    unitPages->addTab(firstUnitPage, QStringLiteral("Einheit 1"));
+    unitPages->addTab(secondUnitPage, QStringLiteral("Einheit 2"));
 
-    const UnitPage one = buildUnitPage(TabSheet9);
-    Label1 = one.unitCaption;
-    ComboBox2 = one.unitFilter;
-    Button5 = one.unitSearch;
-    Edit1 = one.unitEdit;
-    Button2 = one.unitObjectSearch;
-    ListBox1 = one.unitList;
-    Label2 = one.hordeCaption;
-    CheckBox11 = one.hordeSwitch;
-    ComboBox3 = one.hordeFilter;
-    Button6 = one.hordeSearch;
-    Edit2 = one.hordeEdit;
-    Button3 = one.hordeObjectSearch;
-    ListBox2 = one.hordeList;
+    const UnitPage one = buildUnitPage(firstUnitPage);
+    firstUnitCaption = one.unitCaption;
+    firstUnitFilter = one.unitFilter;
+    firstUnitOfHordeButton = one.unitSearch;
+    firstUnitEdit = one.unitEdit;
+    firstUnitTextButton = one.unitObjectSearch;
+    firstUnitList = one.unitList;
+    firstHordeCaption = one.hordeCaption;
+    firstHordeBox = one.hordeSwitch;
+    firstHordeFilter = one.hordeFilter;
+    firstHordeOfUnitButton = one.hordeSearch;
+    firstHordeEdit = one.hordeEdit;
+    firstHordeTextButton = one.hordeObjectSearch;
+    firstHordeList = one.hordeList;
 
-    const UnitPage two = buildUnitPage(TabSheet10);
-    Label5 = two.unitCaption;
-    ComboBox4 = two.unitFilter;
-    Button8 = two.unitSearch;
-    Edit3 = two.unitEdit;
-    Button9 = two.unitObjectSearch;
-    ListBox3 = two.unitList;
-    Label6 = two.hordeCaption;
-    CheckBox15 = two.hordeSwitch;
-    ComboBox5 = two.hordeFilter;
-    Button11 = two.hordeSearch;
-    Edit4 = two.hordeEdit;
-    Button10 = two.hordeObjectSearch;
-    ListBox4 = two.hordeList;
+    const UnitPage two = buildUnitPage(secondUnitPage);
+    secondUnitCaption = two.unitCaption;
+    secondUnitFilter = two.unitFilter;
+    secondUnitOfHordeButton = two.unitSearch;
+    secondUnitEdit = two.unitEdit;
+    secondUnitTextButton = two.unitObjectSearch;
+    secondUnitList = two.unitList;
+    secondHordeCaption = two.hordeCaption;
+    secondHordeBox = two.hordeSwitch;
+    secondHordeFilter = two.hordeFilter;
+    secondHordeOfUnitButton = two.hordeSearch;
+    secondHordeEdit = two.hordeEdit;
+    secondHordeTextButton = two.hordeObjectSearch;
+    secondHordeList = two.hordeList;
 
-    PageControl3->setTabVisible(1, false);
-    PageControl3->setCurrentIndex(0);
+    unitPages->setTabVisible(1, false);
+    unitPages->setCurrentIndex(0);
 }
 
 void TForm1::nameControls() {
-    // Every control carries its name, so that tests, style sheets and
-    // accessibility tools find it as the program calls it.
-#define BRUMLOK_NAME(control) control->setObjectName(QStringLiteral(#control))
-    BRUMLOK_NAME(Label1); BRUMLOK_NAME(Label2); BRUMLOK_NAME(Label3); BRUMLOK_NAME(Label4);
-    BRUMLOK_NAME(Label5); BRUMLOK_NAME(Label6);
-    BRUMLOK_NAME(Button1); BRUMLOK_NAME(Button2); BRUMLOK_NAME(Button3); BRUMLOK_NAME(Button4); BRUMLOK_NAME(Button16);
-    BRUMLOK_NAME(Button5); BRUMLOK_NAME(Button6); BRUMLOK_NAME(Button7); BRUMLOK_NAME(Button8);
-    BRUMLOK_NAME(Button9); BRUMLOK_NAME(Button10); BRUMLOK_NAME(Button11); BRUMLOK_NAME(Button12);
-    BRUMLOK_NAME(Button13); BRUMLOK_NAME(Button14); BRUMLOK_NAME(Button15); BRUMLOK_NAME(Button17); BRUMLOK_NAME(Button18);
-    BRUMLOK_NAME(CheckBox1); BRUMLOK_NAME(CheckBox2); BRUMLOK_NAME(CheckBox3); BRUMLOK_NAME(CheckBox4);
-    BRUMLOK_NAME(CheckBox5); BRUMLOK_NAME(CheckBox6); BRUMLOK_NAME(CheckBox7); BRUMLOK_NAME(CheckBox8);
-    BRUMLOK_NAME(CheckBox9); BRUMLOK_NAME(CheckBox10); BRUMLOK_NAME(CheckBox11); BRUMLOK_NAME(CheckBox12);
-    BRUMLOK_NAME(CheckBox13); BRUMLOK_NAME(CheckBox14); BRUMLOK_NAME(CheckBox15);
-    BRUMLOK_NAME(ComboBox1); BRUMLOK_NAME(ComboBox2); BRUMLOK_NAME(ComboBox3); BRUMLOK_NAME(ComboBox4);
-    BRUMLOK_NAME(ComboBox5); BRUMLOK_NAME(ComboBox6);
-    BRUMLOK_NAME(Edit1); BRUMLOK_NAME(Edit2); BRUMLOK_NAME(Edit3); BRUMLOK_NAME(Edit4);
-    BRUMLOK_NAME(ListBox1); BRUMLOK_NAME(ListBox2); BRUMLOK_NAME(ListBox3); BRUMLOK_NAME(ListBox4);
-    BRUMLOK_NAME(CheckListBox1); BRUMLOK_NAME(CheckListBox2); BRUMLOK_NAME(CheckListBox3);
-    BRUMLOK_NAME(Memo1); BRUMLOK_NAME(Memo2); BRUMLOK_NAME(Memo3); BRUMLOK_NAME(Memo4); BRUMLOK_NAME(Memo5);
-    BRUMLOK_NAME(Memo6); BRUMLOK_NAME(Memo7); BRUMLOK_NAME(Memo8); BRUMLOK_NAME(Memo9); BRUMLOK_NAME(Memo10);
-    BRUMLOK_NAME(HerkunftList1); BRUMLOK_NAME(HerkunftList2);
-    BRUMLOK_NAME(Memo11); BRUMLOK_NAME(Memo12);
-    BRUMLOK_NAME(PageControl1); BRUMLOK_NAME(PageControl2); BRUMLOK_NAME(PageControl3); BRUMLOK_NAME(PageControl4);
-    BRUMLOK_NAME(TabSheet1); BRUMLOK_NAME(TabSheet2); BRUMLOK_NAME(TabSheet3); BRUMLOK_NAME(TabSheet4);
-    BRUMLOK_NAME(TabSheet5); BRUMLOK_NAME(TabSheet6); BRUMLOK_NAME(TabSheet7); BRUMLOK_NAME(TabSheet8);
-    BRUMLOK_NAME(TabSheet9); BRUMLOK_NAME(TabSheet10); BRUMLOK_NAME(TabSheet11); BRUMLOK_NAME(TabSheet12);
-    BRUMLOK_NAME(CheckGroup1); BRUMLOK_NAME(ProgressBar1); BRUMLOK_NAME(Timer1);
-#undef BRUMLOK_NAME
+    // Every control carries the name that tests, style sheets, saved
+    // layouts and accessibility tools know it by; the members say its role.
+    const std::pair<QObject*, const char*> names[] = {
+        {introLabel, "Label3"},
+        {evaluateButton, "Button1"},
+        {helpButton, "Button13"},
+        {fileButton, "Button4"},
+        {folderButton, "Button16"},
+        {twoUnitsBox, "CheckBox14"},
+        {dataPathLabel, "Label4"},
+        {optimizeButton, "Button12"},
+        {stanceChoice, "ComboBox6"},
+        {levelChoice, "ComboBox1"},
+        {upgradesButton, "Button7"},
+        {progressBar, "ProgressBar1"},
+        {noUpgradesList, "CheckListBox3"},
+        {startTimer, "Timer1"},
+        {categoryGroup, "CheckGroup1"},
+        {allCategoriesBox, "CheckBox12"},
+        {costBox, "CheckBox1"},
+        {buildTimeBox, "CheckBox2"},
+        {commandPointsBox, "CheckBox13"},
+        {healthBox, "CheckBox3"},
+        {armorBox, "CheckBox4"},
+        {speedBox, "CheckBox5"},
+        {damageBox, "CheckBox6"},
+        {damageTypeBox, "CheckBox7"},
+        {attackDurationBox, "CheckBox8"},
+        {attackRangeBox, "CheckBox9"},
+        {crushBox, "CheckBox10"},
+        {upgradePages, "PageControl4"},
+        {firstUpgradePage, "TabSheet11"},
+        {secondUpgradePage, "TabSheet12"},
+        {firstUpgrades, "CheckListBox1"},
+        {secondUpgrades, "CheckListBox2"},
+        {firstUnitValues, "Memo1"},
+        {firstUnitBonuses, "Memo2"},
+        {firstUnitPages, "PageControl1"},
+        {firstArmorPage, "TabSheet1"},
+        {firstWeaponPage, "TabSheet2"},
+        {firstAbilitiesPage, "TabSheet3"},
+        {firstSparePage, "TabSheet4"},
+        {firstUnitArmor, "Memo3"},
+        {firstUnitWeapon, "Memo4"},
+        {firstUnitAbilities, "Memo5"},
+        {firstUnitSpare, "Memo6"},
+        {secondUnitValues, "Memo11"},
+        {secondUnitBonuses, "Memo12"},
+        {secondUnitPages, "PageControl2"},
+        {secondArmorPage, "TabSheet5"},
+        {secondWeaponPage, "TabSheet6"},
+        {secondAbilitiesPage, "TabSheet7"},
+        {secondSparePage, "TabSheet8"},
+        {secondUnitArmor, "Memo7"},
+        {secondUnitWeapon, "Memo8"},
+        {secondUnitAbilities, "Memo9"},
+        {secondUnitSpare, "Memo10"},
+        {firstHerkunft, "HerkunftList1"},
+        {secondHerkunft, "HerkunftList2"},
+        {unitPages, "PageControl3"},
+        {firstUnitPage, "TabSheet9"},
+        {secondUnitPage, "TabSheet10"},
+        {firstUnitCaption, "Label1"},
+        {firstUnitFilter, "ComboBox2"},
+        {firstUnitOfHordeButton, "Button5"},
+        {firstUnitEdit, "Edit1"},
+        {firstUnitTextButton, "Button2"},
+        {firstUnitList, "ListBox1"},
+        {firstHordeCaption, "Label2"},
+        {firstHordeBox, "CheckBox11"},
+        {firstHordeFilter, "ComboBox3"},
+        {firstHordeOfUnitButton, "Button6"},
+        {firstHordeEdit, "Edit2"},
+        {firstHordeTextButton, "Button3"},
+        {firstHordeList, "ListBox2"},
+        {secondUnitCaption, "Label5"},
+        {secondUnitFilter, "ComboBox4"},
+        {secondUnitOfHordeButton, "Button8"},
+        {secondUnitEdit, "Edit3"},
+        {secondUnitTextButton, "Button9"},
+        {secondUnitList, "ListBox3"},
+        {secondHordeCaption, "Label6"},
+        {secondHordeBox, "CheckBox15"},
+        {secondHordeFilter, "ComboBox5"},
+        {secondHordeOfUnitButton, "Button11"},
+        {secondHordeEdit, "Edit4"},
+        {secondHordeTextButton, "Button10"},
+        {secondHordeList, "ListBox4"},
+        {notesButton, "Button14"},
+        {exportButton, "Button15"},
+        {unitTableButton, "Button17"},
+        {changesButton, "Button18"},
+    };
+    for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 }
 
 void TForm1::connectHandlers() {
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(startTimer, &QTimer::timeout, this, &TForm1::startTimerTimeout);
 
     const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
-        {Button1, &TForm1::Button1Click},   {Button2, &TForm1::Button2Click},
-        {Button3, &TForm1::Button3Click},   {Button4, &TForm1::Button4Click},
-        {Button5, &TForm1::Button5Click},   {Button6, &TForm1::Button6Click},
-        {Button7, &TForm1::Button7Click},   {Button8, &TForm1::Button8Click},
-        {Button9, &TForm1::Button9Click},   {Button10, &TForm1::Button10Click},
-        {Button11, &TForm1::Button11Click}, {Button12, &TForm1::Button12Click},
-        {Button13, &TForm1::Button13Click}, {Button16, &TForm1::Button16Click},
+        {evaluateButton, &TForm1::evaluateButtonClick},   {firstUnitTextButton, &TForm1::firstUnitTextButtonClick},
+        {firstHordeTextButton, &TForm1::firstHordeTextButtonClick},   {fileButton, &TForm1::fileButtonClick},
+        {firstUnitOfHordeButton, &TForm1::firstUnitOfHordeButtonClick},   {firstHordeOfUnitButton, &TForm1::firstHordeOfUnitButtonClick},
+        {upgradesButton, &TForm1::upgradesButtonClick},   {secondUnitOfHordeButton, &TForm1::secondUnitOfHordeButtonClick},
+        {secondUnitTextButton, &TForm1::secondUnitTextButtonClick},   {secondHordeTextButton, &TForm1::secondHordeTextButtonClick},
+        {secondHordeOfUnitButton, &TForm1::secondHordeOfUnitButtonClick}, {optimizeButton, &TForm1::optimizeButtonClick},
+        {helpButton, &TForm1::helpButtonClick}, {folderButton, &TForm1::folderButtonClick},
     };
     for (const auto& [button, handler] : buttons) connect(button, &QPushButton::clicked, this, handler);
 
     // Check boxes react to changes from code as well: switching all
     // categories and letting "Schadensart" follow "Schaden" rely on it.
-    connect(CheckBox11, &QCheckBox::toggled, this, &TForm1::CheckBox11Change);
-    connect(CheckBox12, &QCheckBox::toggled, this, &TForm1::CheckBox12Change);
-    connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::CheckBox14Change);
+    connect(firstHordeBox, &QCheckBox::toggled, this, &TForm1::firstHordeBoxChange);
+    connect(allCategoriesBox, &QCheckBox::toggled, this, &TForm1::allCategoriesBoxChange);
+    connect(twoUnitsBox, &QCheckBox::toggled, this, &TForm1::twoUnitsBoxChange);
     // A hidden second report leaves its height to the first.
-    connect(CheckBox14, &QCheckBox::toggled, Spaltenteiler2, &QWidget::setVisible);
-    connect(CheckBox15, &QCheckBox::toggled, this, &TForm1::CheckBox15Change);
-    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
-                           CheckBox9, CheckBox10, CheckBox13})
-        connect(box, &QCheckBox::toggled, this, &TForm1::CheckBox1Change);
+    connect(twoUnitsBox, &QCheckBox::toggled, Spaltenteiler2, &QWidget::setVisible);
+    connect(secondHordeBox, &QCheckBox::toggled, this, &TForm1::secondHordeBoxChange);
+    for (QCheckBox* box : {costBox, buildTimeBox, healthBox, armorBox, speedBox, damageBox, damageTypeBox, attackDurationBox,
+                           attackRangeBox, crushBox, commandPointsBox})
+        connect(box, &QCheckBox::toggled, this, &TForm1::costBoxChange);
 
     // The level and stance lists and the upgrade lists are rewritten by the
     // report itself; only the user's choice may trigger a refresh.
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    connect(ComboBox6, &QComboBox::activated, this, &TForm1::CheckListBox1ClickCheck);
-    for (QListWidget* list : {CheckListBox1, CheckListBox2})
+    connect(levelChoice, &QComboBox::activated, this, &TForm1::levelChoiceChange);
+    connect(stanceChoice, &QComboBox::activated, this, &TForm1::firstUpgradesClickCheck);
+    for (QListWidget* list : {firstUpgrades, secondUpgrades})
         connect(static_cast<CheckListDelegate*>(list->itemDelegate()), &CheckListDelegate::checkToggled, this,
-                &TForm1::CheckListBox1ClickCheck);
+                &TForm1::firstUpgradesClickCheck);
 
     // Name edits: text changes from code count like typing.
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
-    connect(Edit3, &QLineEdit::textChanged, this, &TForm1::Edit3Change);
-    connect(Edit4, &QLineEdit::textChanged, this, &TForm1::Edit4Change);
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) edit->installEventFilter(this);
+    connect(firstUnitEdit, &QLineEdit::textChanged, this, &TForm1::firstUnitEditChange);
+    connect(firstHordeEdit, &QLineEdit::textChanged, this, &TForm1::firstHordeEditChange);
+    connect(secondUnitEdit, &QLineEdit::textChanged, this, &TForm1::secondUnitEditChange);
+    connect(secondHordeEdit, &QLineEdit::textChanged, this, &TForm1::secondHordeEditChange);
+    for (QLineEdit* edit : {firstUnitEdit, firstHordeEdit, secondUnitEdit, secondHordeEdit}) edit->installEventFilter(this);
 
     // A line picked by the user: a mouse click, or moving through the list
     // with the keyboard. Rows changed by code (clearing, filling) are not picks.
     const std::pair<QListWidget*, void (TForm1::*)()> lists[] = {
-        {ListBox1, &TForm1::ListBox1Click},
-        {ListBox2, &TForm1::ListBox2Click},
-        {ListBox3, &TForm1::ListBox3Click},
-        {ListBox4, &TForm1::ListBox4Click},
+        {firstUnitList, &TForm1::firstUnitListClick},
+        {firstHordeList, &TForm1::firstHordeListClick},
+        {secondUnitList, &TForm1::secondUnitListClick},
+        {secondHordeList, &TForm1::secondHordeListClick},
     };
     for (const auto& [list, handler] : lists) {
         connect(list, &QListWidget::itemClicked, this, handler);
@@ -635,10 +701,10 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
         }
         if (typed) {
             void (TForm1::*handler)(QChar) = nullptr;
-            if (watched == Edit1) handler = &TForm1::Edit1KeyPress;
-            else if (watched == Edit2) handler = &TForm1::Edit2KeyPress;
-            else if (watched == Edit3) handler = &TForm1::Edit3KeyPress;
-            else if (watched == Edit4) handler = &TForm1::Edit4KeyPress;
+            if (watched == firstUnitEdit) handler = &TForm1::firstUnitEditKeyPress;
+            else if (watched == firstHordeEdit) handler = &TForm1::firstHordeEditKeyPress;
+            else if (watched == secondUnitEdit) handler = &TForm1::secondUnitEditKeyPress;
+            else if (watched == secondHordeEdit) handler = &TForm1::secondHordeEditKeyPress;
             if (handler)
                 for (QChar key : text) (this->*handler)(key);
         }
@@ -652,13 +718,13 @@ bool TForm1::editKeyFilter(QObject* watched, QEvent* event) {
 
 void TForm1::FormCreate() {
     runGuarded([this] {
-        Analyse = false;
-        Button = false;
-        Horde1 = false;
-        Horde2 = false;
-        Einheit2 = false;
+        state.reportShown = false;
+        state.fromButton = false;
+        state.firstIsHorde = false;
+        state.secondIsHorde = false;
+        state.twoUnits = false;
         // Switches all categories on and names the next action on the box.
-        CheckBox12->setChecked(true);
+        allCategoriesBox->setChecked(true);
     });
 }
 
@@ -680,85 +746,85 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::hideProgressAfterError() {
-    ProgressBar1->hide();
+    progressBar->hide();
 }
 
 // ---------------------------------------------------------------------------
 // Buttons
 
-void TForm1::Button7Click() {
-    runGuarded([this] { PageControl4->setVisible(PageControl4->isHidden()); });
+void TForm1::upgradesButtonClick() {
+    runGuarded([this] { upgradePages->setVisible(upgradePages->isHidden()); });
 }
 
 // ---------------------------------------------------------------------------
 // Options
 
 void TForm1::refreshReport() {
-    if (Analyse) Auswerten();
+    if (state.reportShown) Auswerten();
 }
 
-void TForm1::CheckBox14Change() {
+void TForm1::twoUnitsBoxChange() {
     runGuarded([this] {
-        const bool on = CheckBox14->isChecked();
-        Einheit2 = on;
-        PageControl3->setTabVisible(PageControl3->indexOf(TabSheet10), on);
-        PageControl4->setTabVisible(PageControl4->indexOf(TabSheet12), on);
-        Memo11->setVisible(on);
-        Memo12->setVisible(on);
-        PageControl2->setVisible(on);
+        const bool on = twoUnitsBox->isChecked();
+        state.twoUnits = on;
+        unitPages->setTabVisible(unitPages->indexOf(secondUnitPage), on);
+        upgradePages->setTabVisible(upgradePages->indexOf(secondUpgradePage), on);
+        secondUnitValues->setVisible(on);
+        secondUnitBonuses->setVisible(on);
+        secondUnitPages->setVisible(on);
     });
 }
 
-void TForm1::CheckBox11Change() {
+void TForm1::firstHordeBoxChange() {
     runGuarded([this] {
-        Edit2->setEnabled(CheckBox11->isChecked());
-        Horde1 = CheckBox11->isChecked();
+        firstHordeEdit->setEnabled(firstHordeBox->isChecked());
+        state.firstIsHorde = firstHordeBox->isChecked();
     });
 }
 
-void TForm1::CheckBox15Change() {
+void TForm1::secondHordeBoxChange() {
     runGuarded([this] {
-        Edit4->setEnabled(CheckBox15->isChecked());
-        Horde2 = CheckBox15->isChecked();
+        secondHordeEdit->setEnabled(secondHordeBox->isChecked());
+        state.secondIsHorde = secondHordeBox->isChecked();
     });
 }
 
-void TForm1::CheckBox12Change() {
+void TForm1::allCategoriesBoxChange() {
     runGuarded([this] {
         // The boxes switched below must not refresh the report one by one.
-        const bool reportShown = Analyse;
-        Analyse = false;
-        const bool on = CheckBox12->isChecked();
+        const bool reportShown = state.reportShown;
+        state.reportShown = false;
+        const bool on = allCategoriesBox->isChecked();
         // The caption names what the next click does.
-        CheckBox12->setText(on ? QStringLiteral("Alle deaktivieren") : QStringLiteral("Alle aktivieren"));
-        for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7,
-                               CheckBox8, CheckBox9, CheckBox10, CheckBox13})
+        allCategoriesBox->setText(on ? QStringLiteral("Alle deaktivieren") : QStringLiteral("Alle aktivieren"));
+        for (QCheckBox* box : {costBox, buildTimeBox, healthBox, armorBox, speedBox, damageBox, damageTypeBox,
+                               attackDurationBox, attackRangeBox, crushBox, commandPointsBox})
             box->setChecked(on);
-        Analyse = reportShown;
-        if (Analyse) Auswerten();
+        state.reportShown = reportShown;
+        if (state.reportShown) Auswerten();
     });
 }
 
-void TForm1::CheckBox1Change() {
+void TForm1::costBoxChange() {
     runGuarded([this] {
         {
             // "Schadensart" follows "Schaden" without a refresh of its own:
             // one click, one report.
-            const QSignalBlocker quiet(CheckBox7);
-            CheckBox7->setChecked(CheckBox6->isChecked());
+            const QSignalBlocker quiet(damageTypeBox);
+            damageTypeBox->setChecked(damageBox->isChecked());
         }
         refreshReport();
     });
 }
 
-void TForm1::CheckListBox1ClickCheck() {
+void TForm1::firstUpgradesClickCheck() {
     runGuarded([this] { refreshReport(); });
 }
 
-void TForm1::ComboBox1Change() {
+void TForm1::levelChoiceChange() {
     runGuarded([this] {
-        if (!Analyse) return;
-        Level = ComboBox1->currentIndex();
+        if (!state.reportShown) return;
+        state.level = levelChoice->currentIndex();
         Auswerten();
     });
 }

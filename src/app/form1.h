@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@
 #include "report/report.h"
 #include "loader/data_source.h"
 #include "loader/load.h"
+#include "loader/loaded_data.h"
+#include "search/name_list.h"
+#include "app/view_options.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -32,11 +36,11 @@ class TNotesWindow;
 class TUnitTableWindow;
 class TChangesWindow;
 class EditList;
+class EditController;
+class LoadController;
+struct LoadSummary;
 struct HerkunftSource;
 
-namespace search {
-class NameList;
-}
 
 // How long a load took, as the status bar says it: "0,3 s", "1 min 05 s".
 QString elapsedText(qint64 milliseconds);
@@ -48,69 +52,69 @@ public:
     ~TForm1() override;
 
     // ---- controls outside the tab pages ----
-    QLabel* Label3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button13 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button16 = nullptr;  // "Ordner auswählen": a mod folder as the data
-    QCheckBox* CheckBox14 = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* Button12 = nullptr;
-    QComboBox* ComboBox6 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button7 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QListWidget* CheckListBox3 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* introLabel = nullptr;
+    QPushButton* evaluateButton = nullptr;
+    QPushButton* helpButton = nullptr;
+    QPushButton* fileButton = nullptr;
+    QPushButton* folderButton = nullptr;  // "Ordner auswählen": a mod folder as the data
+    QCheckBox* twoUnitsBox = nullptr;
+    QLabel* dataPathLabel = nullptr;
+    QPushButton* optimizeButton = nullptr;
+    QComboBox* stanceChoice = nullptr;
+    QComboBox* levelChoice = nullptr;
+    QPushButton* upgradesButton = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QListWidget* noUpgradesList = nullptr;
+    QTimer* startTimer = nullptr;
 
-    // ---- categories (CheckGroup1) and the upgrade pages lying over them ----
-    QGroupBox* CheckGroup1 = nullptr;
-    QCheckBox* CheckBox12 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox13 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox6 = nullptr;
-    QCheckBox* CheckBox7 = nullptr;
-    QCheckBox* CheckBox8 = nullptr;
-    QCheckBox* CheckBox9 = nullptr;
-    QCheckBox* CheckBox10 = nullptr;
-    QTabWidget* PageControl4 = nullptr;
-    QWidget* TabSheet11 = nullptr;
-    QWidget* TabSheet12 = nullptr;
-    QListWidget* CheckListBox1 = nullptr;
-    QListWidget* CheckListBox2 = nullptr;
+    // ---- categories (categoryGroup) and the upgrade pages lying over them ----
+    QGroupBox* categoryGroup = nullptr;
+    QCheckBox* allCategoriesBox = nullptr;
+    QCheckBox* costBox = nullptr;
+    QCheckBox* buildTimeBox = nullptr;
+    QCheckBox* commandPointsBox = nullptr;
+    QCheckBox* healthBox = nullptr;
+    QCheckBox* armorBox = nullptr;
+    QCheckBox* speedBox = nullptr;
+    QCheckBox* damageBox = nullptr;
+    QCheckBox* damageTypeBox = nullptr;
+    QCheckBox* attackDurationBox = nullptr;
+    QCheckBox* attackRangeBox = nullptr;
+    QCheckBox* crushBox = nullptr;
+    QTabWidget* upgradePages = nullptr;
+    QWidget* firstUpgradePage = nullptr;
+    QWidget* secondUpgradePage = nullptr;
+    QListWidget* firstUpgrades = nullptr;
+    QListWidget* secondUpgrades = nullptr;
 
     // ---- report of the first unit ----
-    QPlainTextEdit* Memo1 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QPlainTextEdit* Memo3 = nullptr;
-    QPlainTextEdit* Memo4 = nullptr;
-    QPlainTextEdit* Memo5 = nullptr;
-    QPlainTextEdit* Memo6 = nullptr;
+    QPlainTextEdit* firstUnitValues = nullptr;
+    QPlainTextEdit* firstUnitBonuses = nullptr;
+    QTabWidget* firstUnitPages = nullptr;
+    QWidget* firstArmorPage = nullptr;
+    QWidget* firstWeaponPage = nullptr;
+    QWidget* firstAbilitiesPage = nullptr;
+    QWidget* firstSparePage = nullptr;
+    QPlainTextEdit* firstUnitArmor = nullptr;
+    QPlainTextEdit* firstUnitWeapon = nullptr;
+    QPlainTextEdit* firstUnitAbilities = nullptr;
+    QPlainTextEdit* firstUnitSpare = nullptr;
 
     // ---- report of the second unit ----
-    QPlainTextEdit* Memo11 = nullptr;
-    QPlainTextEdit* Memo12 = nullptr;
-    QTabWidget* PageControl2 = nullptr;
-    QWidget* TabSheet5 = nullptr;
-    QWidget* TabSheet6 = nullptr;
-    QWidget* TabSheet7 = nullptr;
-    QWidget* TabSheet8 = nullptr;
-    QPlainTextEdit* Memo7 = nullptr;
-    QPlainTextEdit* Memo8 = nullptr;
-    QPlainTextEdit* Memo9 = nullptr;
+    QPlainTextEdit* secondUnitValues = nullptr;
+    QPlainTextEdit* secondUnitBonuses = nullptr;
+    QTabWidget* secondUnitPages = nullptr;
+    QWidget* secondArmorPage = nullptr;
+    QWidget* secondWeaponPage = nullptr;
+    QWidget* secondAbilitiesPage = nullptr;
+    QWidget* secondSparePage = nullptr;
+    QPlainTextEdit* secondUnitArmor = nullptr;
+    QPlainTextEdit* secondUnitWeapon = nullptr;
+    QPlainTextEdit* secondUnitAbilities = nullptr;
     // The "Herkunft" pages: one line per step of the shown values' histories.
-    QListWidget* HerkunftList1 = nullptr;
-    QListWidget* HerkunftList2 = nullptr;
-    QPlainTextEdit* Memo10 = nullptr;
+    QListWidget* firstHerkunft = nullptr;
+    QListWidget* secondHerkunft = nullptr;
+    QPlainTextEdit* secondUnitSpare = nullptr;
 
     // ---- the borders between the report areas, moved by the user ----
     // Values column beside the pages, one per unit; both move together.
@@ -127,49 +131,76 @@ public:
     QTableWidget* Vergleichstabelle = nullptr;
 
     // ---- unit pages ----
-    QTabWidget* PageControl3 = nullptr;
-    QWidget* TabSheet9 = nullptr;   // "Einheit 1"
-    QWidget* TabSheet10 = nullptr;  // "Einheit 2"
+    QTabWidget* unitPages = nullptr;
+    QWidget* firstUnitPage = nullptr;   // "Einheit 1"
+    QWidget* secondUnitPage = nullptr;  // "Einheit 2"
     // page "Einheit 1"
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QCheckBox* CheckBox11 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QListWidget* ListBox2 = nullptr;
+    QLabel* firstUnitCaption = nullptr;
+    QComboBox* firstUnitFilter = nullptr;
+    QPushButton* firstUnitOfHordeButton = nullptr;
+    QLineEdit* firstUnitEdit = nullptr;
+    QPushButton* firstUnitTextButton = nullptr;
+    QListWidget* firstUnitList = nullptr;
+    QLabel* firstHordeCaption = nullptr;
+    QCheckBox* firstHordeBox = nullptr;
+    QComboBox* firstHordeFilter = nullptr;
+    QPushButton* firstHordeOfUnitButton = nullptr;
+    QLineEdit* firstHordeEdit = nullptr;
+    QPushButton* firstHordeTextButton = nullptr;
+    QListWidget* firstHordeList = nullptr;
     // page "Einheit 2"
-    QLabel* Label5 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QPushButton* Button8 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QPushButton* Button9 = nullptr;
-    QListWidget* ListBox3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QCheckBox* CheckBox15 = nullptr;
-    QComboBox* ComboBox5 = nullptr;
-    QPushButton* Button11 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* Button10 = nullptr;
-    QListWidget* ListBox4 = nullptr;
+    QLabel* secondUnitCaption = nullptr;
+    QComboBox* secondUnitFilter = nullptr;
+    QPushButton* secondUnitOfHordeButton = nullptr;
+    QLineEdit* secondUnitEdit = nullptr;
+    QPushButton* secondUnitTextButton = nullptr;
+    QListWidget* secondUnitList = nullptr;
+    QLabel* secondHordeCaption = nullptr;
+    QCheckBox* secondHordeBox = nullptr;
+    QComboBox* secondHordeFilter = nullptr;
+    QPushButton* secondHordeOfUnitButton = nullptr;
+    QLineEdit* secondHordeEdit = nullptr;
+    QPushButton* secondHordeTextButton = nullptr;
+    QListWidget* secondHordeList = nullptr;
+
+    // ---- what the window shows and how ----
+    // The switches of the window's own logic, as the handlers leave them.
+    struct ViewState {
+        bool reportShown = false;   // a report is on display: options refresh it
+        bool fromButton = false;    // the evaluation runs for "Auswerten"
+        bool firstIsHorde = false;  // the horde edit of unit 1 counts
+        bool secondIsHorde = false;
+        bool twoUnits = false;      // the second unit is shown
+        bool listNames = false;     // a typed key lists the names that fit
+        bool completion[4] = {};    // a typed key completes that name edit
+        int level = 0;              // the level evaluated, from 0
+    };
+    ViewState state;
+    // The data in place: the registries of the last load that completed.
+    const Registries& data() const;
+    const SharedData& loadedData() const;
+    // The data file or mod folder in use (or remembered, before its load).
+    const std::string& dataSource() const { return dataSource_; }
+    // The controls read once: the report, the export, the table of all
+    // units and the list of changes take the same level, stance, upgrades,
+    // categories and horde ticks from here.
+    ViewOptions viewOptions() const;
+    LoadController& loads() const { return *loads_; }
+    EditController& edits() const { return *edits_; }
 
     // ---- start-up and loading ----
     void FormCreate();
-    void Timer1Timer();
+    void startTimerTimeout();
     // Establishes the data file of the next load: the remembered one, which
-    // becomes `Datei` and is shown in Label4, or, when it is gone, one the
-    // user chooses, which takes their place only once it has loaded.
+    // becomes the data source and is shown in dataPathLabel, or, when it is
+    // gone, one the user chooses, which takes its place once it has loaded.
     void Dateipfad();
-    // Starts the load of `Datei` (or its optimized copy) on the worker
-    // thread; the new data take the place of the old ones once it has
-    // succeeded (form1_load.cpp).
+    // Starts the load of the data source (or its optimized copy) on the
+    // worker thread; the new data take the place of the old ones once it
+    // has succeeded (form1_load.cpp).
     void Analysieren();
+    // Loads `source` (a data file or mod folder) as if the user had chosen it.
+    void loadDataSource(const std::string& source);
 
     // Whether a load or an optimized copy is running on the worker thread,
     // or its result still waits to be put in place.
@@ -180,44 +211,44 @@ public:
     bool waitForWork(int timeoutMs = 120000);
 
     // ---- buttons ----
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button16Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void Button9Click();
-    void Button10Click();
-    void Button11Click();
-    void Button12Click();
-    void Button13Click();
+    void evaluateButtonClick();
+    void firstUnitTextButtonClick();
+    void firstHordeTextButtonClick();
+    void fileButtonClick();
+    void folderButtonClick();
+    void firstUnitOfHordeButtonClick();
+    void firstHordeOfUnitButtonClick();
+    void upgradesButtonClick();
+    void secondUnitOfHordeButtonClick();
+    void secondUnitTextButtonClick();
+    void secondHordeTextButtonClick();
+    void secondHordeOfUnitButtonClick();
+    void optimizeButtonClick();
+    void helpButtonClick();
 
     // ---- options ----
-    void CheckBox1Change();
-    void CheckBox11Change();
-    void CheckBox12Change();
-    void CheckBox14Change();
-    void CheckBox15Change();
-    void CheckListBox1ClickCheck();
-    void ComboBox1Change();
+    void costBoxChange();
+    void firstHordeBoxChange();
+    void allCategoriesBoxChange();
+    void twoUnitsBoxChange();
+    void secondHordeBoxChange();
+    void firstUpgradesClickCheck();
+    void levelChoiceChange();
 
     // ---- name edits and their lists ----
-    void Edit1Change();
-    void Edit2Change();
-    void Edit3Change();
-    void Edit4Change();
+    void firstUnitEditChange();
+    void firstHordeEditChange();
+    void secondUnitEditChange();
+    void secondHordeEditChange();
     // Receive the typed character before the edit applies it.
-    void Edit1KeyPress(QChar Key);
-    void Edit2KeyPress(QChar Key);
-    void Edit3KeyPress(QChar Key);
-    void Edit4KeyPress(QChar Key);
-    void ListBox1Click();
-    void ListBox2Click();
-    void ListBox3Click();
-    void ListBox4Click();
+    void firstUnitEditKeyPress(QChar Key);
+    void firstHordeEditKeyPress(QChar Key);
+    void secondUnitEditKeyPress(QChar Key);
+    void secondHordeEditKeyPress(QChar Key);
+    void firstUnitListClick();
+    void firstHordeListClick();
+    void secondUnitListClick();
+    void secondHordeListClick();
 
     // ---- work methods ----
     // Virtual only so that tests can see which keys start the evaluation.
@@ -258,24 +289,29 @@ private:
     bool reportHeightKept_ = false;
 
     // ---- the load and the copy on the worker thread (form1_load.cpp) ----
-    struct Work;
-    // Shared only so that the window's other files need not know it.
-    std::shared_ptr<Work> work_;
-    void buildWorker();
+    LoadController* loads_ = nullptr;
+    EditController* edits_ = nullptr;
+    std::string dataSource_;
+    void buildControllers();
     bool loadRunning() const;
     bool editLoadRunning() const;
     // Disables what must not run beside the work, and restores it.
     void workStarted(bool load);
-    void workFinished();
-    void loadEnded();
-    void copyEnded();
+    void workFinished(bool load);
+    bool buttonOneBefore_ = false;
+    // Every view follows new data here: a load's, an edit's, or the data
+    // as loaded put back.
+    void dataReplaced(const SharedData& data, const LoadSummary& summary);
+    void loadEnded(const LoadSummary& summary);
+    void loadFailed(std::exception_ptr error, bool unreadable);
+    void copyEnded(const QString& message, std::exception_ptr error);
     // A file the user has chosen and the running or next load reads; empty
-    // when that is `Datei`.
+    // when that is the data source in use.
     std::string chosenFile_;
     // The open-file dialog after its message; empty when cancelled.
     std::string askForDataFile();
     QString placeOfDataInUse() const;
-    // `Datei` in Label4, shortened, with a line for its optimized copy.
+    // The data source in dataPathLabel, shortened, with a line for its optimized copy.
     void showDataFile();
     // Tells the result of an action in the status bar at the foot.
     void showStatus(const QString& text);
@@ -294,7 +330,7 @@ private:
     // ---- the report columns (form1_report.cpp) ----
 public:
     // The weapon in effect under the upgrades checked in `CheckListBox`;
-    // the hidden empty CheckListBox3 stands for "nothing owned".
+    // the hidden empty noUpgradesList stands for "nothing owned".
     Ref<const TWeapon> WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
                                   const QListWidget* CheckListBox) const;
 
@@ -330,9 +366,12 @@ private:
         QLineEdit* edit;
         QComboBox* category;
         QListWidget* list;
-        bool* completion;
+        int index;  // of its completion switch in `state`
     };
     NameEdit nameEdit(int number) const;
+    // The names of a category of the data in place.
+    const search::NameList& nameList(const std::string& category);
+    std::map<std::string, std::unique_ptr<const search::NameList>> nameLists_;
     void nameEditChange(const NameEdit& n);
     void nameEditKeyPress(const NameEdit& n, QChar Key);
     void nameListClick(const NameEdit& n);
@@ -348,24 +387,23 @@ private:
     // ---- load notes (form1_notes.cpp) ----
 public:
     // "Hinweise (n)" above "Laden Optimieren"; disabled while there are none.
-    QPushButton* Button14 = nullptr;
+    QPushButton* notesButton = nullptr;
     // Made when the notes are first shown.
     TNotesWindow* NotesWindow = nullptr;
-    void Button14Click();
+    void notesButtonClick();
     // The notes of the load that has just been put in place.
     void notesLoaded(std::shared_ptr<const LoadNotes> notes);
-    const LoadNotes* loadNotes() const { return notes_.get(); }
+    const LoadNotes* loadNotes() const { return loadedData()->notes.get(); }
 
 private:
     void buildNotesButton();
-    std::shared_ptr<const LoadNotes> notes_;
 
     // ---- export (form1_export.cpp) ----
 public:
-    QPushButton* Button15 = nullptr;  // "Exportieren"
-    void Button15Click();
+    QPushButton* exportButton = nullptr;  // "Exportieren"
+    void exportButtonClick();
     // Writes the values of every unit, horde and hero as CSV to `path`, with
-    // the level, the stance and the upgrades checked in CheckListBox1; the
+    // the level, the stance and the upgrades checked in firstUpgrades; the
     // same rows as "--export". Returns what it wrote.
     ExportTable Exportieren(const QString& path);
 
@@ -374,10 +412,10 @@ private:
 
     // ---- the table of all units (form1_unit_table.cpp) ----
 public:
-    QPushButton* Button17 = nullptr;  // "Alle Einheiten"
+    QPushButton* unitTableButton = nullptr;  // "Alle Einheiten"
     // Made when the table is first opened.
     TUnitTableWindow* UnitTable = nullptr;
-    void Button17Click();
+    void unitTableButtonClick();
     // A load replaced `Data`: an open table computes its rows again.
     void unitTableDataReplaced();
     // A row of the table into unit 1 (or 2): a unit into the unit edit, a
@@ -395,10 +433,10 @@ public:
     static constexpr int kStepLineRole = Qt::UserRole + 2;
     static constexpr int kStepDefineRole = Qt::UserRole + 3;
     // "Änderungen (n)": the list of the edits; disabled while there are none.
-    QPushButton* Button18 = nullptr;
+    QPushButton* changesButton = nullptr;
     // Made when the list is first opened.
     TChangesWindow* ChangesWindow = nullptr;
-    void Button18Click();
+    void changesButtonClick();
     // The value that line `row` of a Herkunft page (column 0 or 1) can
     // change, as it reads now; empty, with the reason in `why`, when the
     // line names no such value or its file cannot be edited.
@@ -426,32 +464,15 @@ signals:
 
 private:
     friend class HerkunftValueDelegate;
-    struct Edits;
-    std::shared_ptr<Edits> edits_;
     void buildEdits();
-    // Starts the load of the edited lines, or queues it behind the running work.
-    void startEditLoad();
-    void editLoadEnded();
-    // Puts `data` (edited, or as loaded) in place and lets every view follow.
-    void editedDataShown(const QString& status, bool timed);
-    void editsChanged();
     // "Änderungen (n)" and the list's table as the edits stand.
     void showEditList();
     void refreshChangesWindow();
     // Asks before edits that are neither saved nor written are dropped;
     // true when they may go (or there are none).
     bool mayDropEdits(const QString& question);
-    // A load of the data from disk has replaced the edited data.
-    void editsDropped();
-    // The edited bytes the data in place came from; null without edits.
-    const FileBytes* shownEditedFiles() const;
-    // On the worker (form1_load.cpp): the data file with these files'
-    // bytes in place of theirs on disk.
-    void loadEditedLines(std::shared_ptr<const FileBytes> edited);
-    // The result of that load once it has ended; rethrows its error.
-    void takeEditLoad(std::unique_ptr<Registries>& data, std::shared_ptr<const LoadNotes>& notes,
-                      CategoryLists& lists, std::shared_ptr<const HerkunftSource>& lines);
-    // Puts new registries in place of `Data`; the old ones go to the worker
-    // to be destroyed.
-    void replaceData(Registries&& data);
+    // The views after the data with the edits (or as loaded) are in place.
+    void editedDataShown(const LoadSummary& summary);
+    // Drops a comparison of the objects that a later change outdated.
+    std::uint64_t objectsRound_ = 0;
 };

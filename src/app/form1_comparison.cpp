@@ -56,7 +56,7 @@ void TForm1::buildComparison() {
     Vergleichstabelle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     Vergleichstabelle->hide();
     Berichtsteiler->addWidget(Vergleichstabelle);
-    connect(CheckBox14, &QCheckBox::toggled, Vergleichstabelle, &QWidget::setVisible);
+    connect(twoUnitsBox, &QCheckBox::toggled, Vergleichstabelle, &QWidget::setVisible);
 }
 
 void TForm1::showComparison(const ColumnReport (&columns)[2]) {

@@ -1,11 +1,7 @@
-// What-if edits: a value changed where its Herkunft names its line, the data
-// loaded again with the edited lines while the window goes on, every view
-// following; the list of the edits with their effect on the objects, undo,
-// and the two ways out of the window: a patch, or the data files.
-//
-// The edits live in the files' own bytes (edit/edit_list.h); nothing is
-// written anywhere before "Als Patch speichern" or "In die Dateien
-// schreiben".
+// The window's side of the what-if edits: a value changed where its
+// Herkunft names its line, the list of the edits with their effect on the
+// objects, undo, and the two ways out: a patch, or the data files. The edit
+// controller keeps the edits; the views follow the load controller.
 #include "app/form1.h"
 
 #include <QApplication>
@@ -27,6 +23,8 @@
 
 #include "app/changes_window.h"
 #include "app/command_line.h"
+#include "app/edit_controller.h"
+#include "app/load_controller.h"
 #include "app/check_list.h"
 #include "app/dialogs.h"
 #include "app/guard.h"
@@ -37,31 +35,6 @@
 #include "edit/value_check.h"
 #include "loader/notes.h"
 #include "report/compare.h"
-
-struct TForm1::Edits {
-    EditList list;
-    std::string baseFolder;
-    // The data and notes as loaded, kept while there are edits: undoing
-    // the last edit puts them back, and the list of changes compares with
-    // them.
-    std::shared_ptr<const Registries> unedited;
-    std::shared_ptr<const LoadNotes> uneditedNotes;
-    // The edited bytes of the data in place, and of the running load.
-    std::shared_ptr<const FileBytes> shown;
-    std::shared_ptr<const FileBytes> loading;
-    // The objects the list of changes compares: those of the last load.
-    StringList names;
-    // Every change of the list counts one up.
-    std::uint64_t changes = 0;
-    std::uint64_t saved = 0;     // the count when last saved or written
-    std::uint64_t loadOf = 0;    // the count the running load reads
-    // A change came while other work ran: loaded once that has ended.
-    bool waiting = false;
-    // From the first change the views do not show yet.
-    QElapsedTimer clock;
-    // Drops a comparison of the objects that a later change outdated.
-    std::uint64_t objectsRound = 0;
-};
 
 // The editor of a Herkunft step's value, over the end of its line: the
 // step stays readable beside it. The edit itself is made once the editor
@@ -113,23 +86,22 @@ struct StepPlace {
 };
 
 QListWidgetItem* herkunftItem(const TForm1& form, int column, int row) {
-    const QListWidget* list = column == 0 ? form.HerkunftList1 : form.HerkunftList2;
+    const QListWidget* list = column == 0 ? form.firstHerkunft : form.secondHerkunft;
     return list->item(row);
 }
 
 }  // namespace
 
 void TForm1::buildEdits() {
-    edits_ = std::make_shared<Edits>();
-    Button18 = new QPushButton(QStringLiteral("Änderungen (0)"));
-    Button18->setToolTip(QStringLiteral(
+    changesButton = new QPushButton(QStringLiteral("Änderungen (0)"));
+    changesButton->setToolTip(QStringLiteral(
         "Die auf den Herkunft-Seiten geänderten Werte (F2 auf einer Zeile): zurücknehmen, als Patch speichern "
         "oder in die Dateien schreiben, und was sie an den Einheiten ändern."));
-    Button18->setEnabled(false);
-    connect(Button18, &QPushButton::clicked, this, &TForm1::Button18Click);
+    changesButton->setEnabled(false);
+    connect(changesButton, &QPushButton::clicked, this, &TForm1::changesButtonClick);
 
     for (int column = 0; column < 2; ++column) {
-        QListWidget* list = column == 0 ? HerkunftList1 : HerkunftList2;
+        QListWidget* list = column == 0 ? firstHerkunft : secondHerkunft;
         list->setItemDelegate(new HerkunftValueDelegate(this, column, list));
         // The double-click keeps copying the place.
         list->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -151,15 +123,13 @@ void TForm1::buildEdits() {
     // before the window does.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, [this] {
-        if (!edits_->list.empty()) runGuarded([this] { undoLastEdit(); });
+        if (!edits_->list().empty()) runGuarded([this] { undoLastEdit(); });
     });
 }
 
-const EditList& TForm1::editList() const { return edits_->list; }
+const EditList& TForm1::editList() const { return edits_->list(); }
 
-bool TForm1::hasUnsavedEdits() const { return !edits_->list.empty() && edits_->saved != edits_->changes; }
-
-const FileBytes* TForm1::shownEditedFiles() const { return edits_->shown.get(); }
+bool TForm1::hasUnsavedEdits() const { return edits_->hasUnsaved(); }
 
 // ---------------------------------------------------------------------------
 // Editing on the Herkunft page
@@ -187,22 +157,10 @@ QString TForm1::herkunftValue(int column, int row, QString* why) {
         return refuse(QStringLiteral("Diese Zeile nennt keinen Wert aus einer Zeile der Daten."));
     if (workRunning() && !editLoadRunning())
         return refuse(QStringLiteral("Während Daten geladen werden, lässt sich kein Wert ändern."));
-    try {
-        if (!edits_->list.hasFile(at.file)) {
-            // The bytes the data came from, read at the file's first edit.
-            SourceStamp stamp;
-            std::string bytes = readForEdit(edits_->unedited ? *edits_->unedited : Data, at.file, stamp);
-            edits_->list.addFile(at.file, std::move(bytes), stamp);
-        }
-        const std::string line = edits_->list.currentLine(at.file, at.line);
-        std::size_t start = 0;
-        std::size_t length = 0;
-        if (!lineValueSpan(line, at.place, Data, start, length))
-            return refuse(QStringLiteral("In dieser Zeile steht kein Wert, den das Programm als Zahl liest."));
-        return QString::fromStdString(decodeLine(std::string_view(line).substr(start, length), encodingOf(line)));
-    } catch (const EditError& e) {
-        return refuse(QString::fromStdString(e.what()));
-    }
+    std::string reason;
+    const std::string value = edits_->valueAt(at.file, at.line, at.place, reason);
+    if (value.empty()) return refuse(QString::fromStdString(reason));
+    return QString::fromStdString(value);
 }
 
 bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
@@ -215,177 +173,69 @@ bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
     StepPlace at;
     stepPlace(herkunftItem(*this, column, row), at);
     const std::string typed = newText.trimmed().toStdString();
-    // In a single file, a macro defined only below the line is not known there.
-    const LineNo line = Data.Lines ? 0 : static_cast<LineNo>(at.line);
-    // The refusal names the line it is about, in its own file.
-    auto refuse = [&](const QString& reason) {
+    bool made = false;
+    const std::string reason = edits_->edit(at.file, at.line, at.place, old.toStdString(), typed, made);
+    if (!reason.empty()) {
+        // The refusal names the line it is about, in its own file.
         dialogs().message(QStringLiteral("Der Wert \"%1\" für Zeile %2 von \"%3\" wird nicht übernommen: %4")
                               .arg(QString::fromStdString(typed))
                               .arg(at.line)
-                              .arg(QString::fromStdString(at.file), reason));
+                              .arg(QString::fromStdString(at.file), QString::fromStdString(reason)));
         return false;
-    };
-    const TypedValue value = checkTypedValue(old.toStdString(), typed, Data, at.place, line);
-    if (!value.Reason.empty()) return refuse(QString::fromStdString(value.Reason));
-    EditRequest request;
-    request.File = at.file;
-    request.Line = at.line;
-    request.OldText = old.toStdString();
-    request.NewText = value.Text;
-    try {
-        if (!edits_->list.add(request)) return false;
-    } catch (const EditError& e) {
-        return refuse(QString::fromUtf8(e.what()));
     }
-    editsChanged();
-    return true;
+    return made;
 }
 
 void TForm1::undoEdit(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= edits_->list.edits().size()) return;
+    if (index < 0) return;
     try {
-        edits_->list.undo(static_cast<std::size_t>(index));
+        edits_->undo(static_cast<std::size_t>(index));
     } catch (const EditError& e) {
         dialogs().message(QString::fromUtf8(e.what()));
-        return;
     }
-    editsChanged();
 }
 
 void TForm1::undoLastEdit() {
-    if (edits_->list.empty()) return;
-    undoEdit(static_cast<int>(edits_->list.edits().size()) - 1);
+    if (edits_->list().empty()) return;
+    undoEdit(static_cast<int>(edits_->list().edits().size()) - 1);
 }
 
 // ---------------------------------------------------------------------------
 // The data follow the edits
 
-void TForm1::editsChanged() {
-    Edits& e = *edits_;
-    ++e.changes;
-    if (!e.clock.isValid()) e.clock.start();
-    if (!e.unedited) {
-        // The first edit: what was loaded stays for the comparison and undo.
-        e.unedited = std::make_shared<const Registries>(Data);
-        e.uneditedNotes = notes_;
-        e.baseFolder = patchBaseFolder(Datei);
-    }
-    showEditList();
-    startEditLoad();
-}
-
 void TForm1::showEditList() {
-    const Edits& e = *edits_;
-    Button18->setText(QStringLiteral("Änderungen (%1)").arg(e.list.edits().size()));
-    Button18->setEnabled(!e.list.empty());
-    if (ChangesWindow) ChangesWindow->setEdits(e.list, e.baseFolder);
+    const EditList& list = edits_->list();
+    changesButton->setText(QStringLiteral("Änderungen (%1)").arg(list.edits().size()));
+    changesButton->setEnabled(!list.empty());
+    if (ChangesWindow) ChangesWindow->setEdits(list, edits_->baseFolder());
 }
 
-void TForm1::startEditLoad() {
-    Edits& e = *edits_;
-    if (workRunning()) {
-        e.waiting = true;
-        return;
-    }
-    e.waiting = false;
-    auto bytes = std::make_shared<const FileBytes>(editedFileBytes(e.list));
-    if (bytes->empty() && e.unedited) {
-        // Nothing differs from the files as loaded: those data serve as
-        // they are, without a load.
-        Registries copy = *e.unedited;
-        replaceData(std::move(copy));
-        notesLoaded(e.uneditedNotes);
-        e.shown.reset();
-        if (e.list.empty()) {
-            e.unedited.reset();
-            e.uneditedNotes.reset();
-        }
-        editedDataShown(QStringLiteral("Die Daten sind wieder wie geladen"), false);
-        return;
-    }
-    e.loading = bytes->empty() ? nullptr : bytes;
-    e.loadOf = e.changes;
-    loadEditedLines(bytes);
-}
-
-void TForm1::editLoadEnded() {
-    Edits& e = *edits_;
-    runGuarded([&] {
-        std::unique_ptr<Registries> data;
-        std::shared_ptr<const LoadNotes> notes;
-        CategoryLists lists;
-        std::shared_ptr<const HerkunftSource> lines;
-        try {
-            takeEditLoad(data, notes, lists, lines);
-        } catch (const std::exception& error) {
-            // The data in place stay; the edit that broke the load goes,
-            // unless others came since and it is no longer the last.
-            QString text = QStringLiteral("Die Daten mit den geänderten Zeilen lassen sich nicht laden.");
-            if (e.loadOf == e.changes && !e.list.empty()) {
-                e.list.undoLast();
-                text += QStringLiteral(" Die letzte Änderung wurde zurückgenommen.");
-                e.clock.invalidate();
-                ++e.changes;
-                showEditList();
-            }
-            dialogs().error(text + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
-            if (e.waiting) startEditLoad();
-            return;
-        }
-        replaceData(std::move(*data));
-        herkunftSource_ = std::move(lines);
-        notesLoaded(notes);
-        e.names = categoryObjects(lists, kDefaultCategory);
-        e.shown = e.loading;
-        if (!e.shown) {
-            // The files on disk were read (after they were written): they are
-            // the data as loaded from now on.
-            e.unedited = e.list.empty() ? nullptr : std::make_shared<const Registries>(Data);
-            e.uneditedNotes = e.list.empty() ? nullptr : notes_;
-        }
-        if (e.waiting) {
-            startEditLoad();
-            return;
-        }
-        editedDataShown(e.shown ? QStringLiteral("Änderung übernommen")
-                                : QStringLiteral("Die geschriebenen Dateien sind neu geladen"),
-                        true);
-    });
-}
-
-void TForm1::editedDataShown(const QString& status, bool timed) {
-    Edits& e = *edits_;
+void TForm1::editedDataShown(const LoadSummary& summary) {
+    // A newer change is on its way: these data are outdated before they show.
+    if (edits_->moreComing()) return;
+    QString status = summary.restored ? QStringLiteral("Die Daten sind wieder wie geladen")
+                     : edits_->editsShown() ? QStringLiteral("Änderung übernommen")
+                                            : QStringLiteral("Die geschriebenen Dateien sind neu geladen");
+    // The lines the edited data came from, when their load read them.
+    herkunftSource_ = loadedData()->herkunftLines;
+    notesLoaded(loadedData()->notes);
     // Both columns, their Herkunft and the comparison, with the options as
     // they stand.
     refreshReport();
     refreshChangesWindow();
     // How long the user waited for the views, from the edit on.
-    QString text = status;
-    if (timed && e.clock.isValid()) text += QStringLiteral(" in ") + elapsedText(e.clock.elapsed());
-    e.clock.invalidate();
-    showStatus(text + QLatin1Char('.'));
+    const qint64 elapsed = edits_->takeElapsed();
+    if (!summary.restored && elapsed >= 0) status += QStringLiteral(" in ") + elapsedText(elapsed);
+    showStatus(status + QLatin1Char('.'));
     emit editsShown();
     // The table of all units in the next turn of the event loop: the window
     // answers in between, and its worker computes the rows.
     QTimer::singleShot(0, this, [this] { unitTableDataReplaced(); });
 }
 
-void TForm1::editsDropped() {
-    Edits& e = *edits_;
-    if (e.list.empty() && !e.unedited) return;
-    e.list = EditList();
-    e.unedited.reset();
-    e.uneditedNotes.reset();
-    e.shown.reset();
-    ++e.changes;
-    e.saved = e.changes;
-    showEditList();
-    refreshChangesWindow();
-}
-
 bool TForm1::mayDropEdits(const QString& question) {
     if (!hasUnsavedEdits()) return true;
-    const std::size_t count = edits_->list.edits().size();
+    const std::size_t count = edits_->list().edits().size();
     return dialogs().question(
         (count == 1 ? QStringLiteral("Eine Änderung ist")
                     : QStringLiteral("%1 Änderungen sind").arg(count)) +
@@ -395,7 +245,7 @@ bool TForm1::mayDropEdits(const QString& question) {
 // ---------------------------------------------------------------------------
 // The list of changes
 
-void TForm1::Button18Click() {
+void TForm1::changesButtonClick() {
     runGuarded([this] {
         if (!ChangesWindow) {
             ChangesWindow = new TChangesWindow(this);
@@ -417,39 +267,32 @@ void TForm1::Button18Click() {
 
 void TForm1::refreshChangesWindow() {
     if (!ChangesWindow) return;
-    Edits& e = *edits_;
-    ChangesWindow->setEdits(e.list, e.baseFolder);
+    ChangesWindow->setEdits(edits_->list(), edits_->baseFolder());
     if (!ChangesWindow->isVisible()) return;
-    ExportOptions options;
-    options.Level = Level;
-    options.Stance = ComboBox6->currentIndex();
-    for (const CheckItem& item : readCheckList(CheckListBox1))
-        if (item.Checked && item.Enabled) options.Upgrades.push_back(item.Text);
-    QString how = QStringLiteral("Level %1, Haltung %2").arg(options.Level + 1).arg(QString::fromStdString(stanceWord(options.Stance)));
-    if (!options.Upgrades.empty()) {
-        QStringList upgrades;
-        for (const std::string& upgrade : options.Upgrades) upgrades << QString::fromStdString(upgrade);
-        how += QStringLiteral(", Upgrades: ") + upgrades.join(QStringLiteral(", "));
-    }
-    const std::uint64_t round = ++e.objectsRound;
-    if (e.list.empty() || !e.unedited || !e.shown) {
+    const ViewOptions view = viewOptions();
+    const QString how = QString::fromStdString(view.describe());
+    const std::uint64_t round = ++objectsRound_;
+    const SharedData before = edits_->unedited();
+    if (edits_->list().empty() || !before || !edits_->editsShown()) {
         const Comparison none;
         ChangesWindow->setObjectChanges(&none, how);
         return;
     }
     ChangesWindow->setObjectChanges(nullptr, how);
     // Every unit exported twice: on a worker, the window goes on meanwhile.
+    // The worker holds both data sets for as long as it reads them.
     auto watcher = new QFutureWatcher<Comparison>(this);
     connect(watcher, &QFutureWatcher<Comparison>::finished, this, [this, watcher, round, how] {
         watcher->deleteLater();
-        if (round != edits_->objectsRound || !ChangesWindow) return;
+        if (round != objectsRound_ || !ChangesWindow) return;
         const Comparison changes = watcher->result();
         ChangesWindow->setObjectChanges(&changes, how);
     });
-    watcher->setFuture(QtConcurrent::run([before = e.unedited, beforeNotes = e.uneditedNotes,
-                                          after = std::make_shared<const Registries>(Data), afterNotes = notes_,
-                                          names = e.names, options] {
-        return compareData(*before, beforeNotes.get(), *after, afterNotes.get(), names, options);
+    watcher->setFuture(QtConcurrent::run([before, after = loadedData(), options = view.exportOptions()] {
+        // The objects the list of changes compares: those of the data shown.
+        const StringList names = categoryObjects(after->lists, kDefaultCategory);
+        return compareData(before->registries, before->notes.get(), after->registries, after->notes.get(), names,
+                           options);
     }));
 }
 
@@ -458,19 +301,18 @@ void TForm1::refreshChangesWindow() {
 
 void TForm1::savePatchClick() {
     runGuarded([this] {
-        Edits& e = *edits_;
-        if (e.list.empty()) {
+        const EditList& list = edits_->list();
+        if (list.empty()) {
             dialogs().message(QStringLiteral("Es gibt keine Änderungen, die gespeichert werden könnten."));
             return;
         }
-        const QString proposed = QString::fromStdString(e.baseFolder) + QStringLiteral("/Aenderungen.patch");
+        const QString proposed = QString::fromStdString(edits_->baseFolder()) + QStringLiteral("/Aenderungen.patch");
         const QString path = dialogs().saveFileName(QStringLiteral("Als Patch speichern"), proposed,
                                                     QStringLiteral("Patch (*.patch *.diff);;Alle Dateien (*)"));
         if (path.isEmpty()) return;
-        refuseDataInUse(path);
-        savePatch(e.list, e.baseFolder, path.toStdString());
-        e.saved = e.changes;
-        const std::size_t files = e.list.changedFiles().size();
+        refuseDataInUse(data(), path);
+        edits_->savePatch(path.toStdString());
+        const std::size_t files = list.changedFiles().size();
         showStatus(files == 0 ? QStringLiteral("Die Änderungen heben sich auf: der Patch ist leer: ") + path
                               : QStringLiteral("Als Patch gespeichert (%1 %2): ")
                                         .arg(files)
@@ -481,8 +323,8 @@ void TForm1::savePatchClick() {
 
 void TForm1::writeEditsClick() {
     runGuarded([this] {
-        Edits& e = *edits_;
-        if (e.list.empty()) {
+        const EditList& list = edits_->list();
+        if (list.empty()) {
             dialogs().message(QStringLiteral("Es gibt keine Änderungen, die geschrieben werden könnten."));
             return;
         }
@@ -490,7 +332,7 @@ void TForm1::writeEditsClick() {
             dialogs().message(QStringLiteral("Die Daten werden gerade geladen; bitte danach noch einmal."));
             return;
         }
-        const std::vector<std::string> files = e.list.changedFiles();
+        const std::vector<std::string> files = list.changedFiles();
         QString names;
         for (const std::string& file : files) names += QStringLiteral("\r\n") + QString::fromStdString(file);
         if (files.empty()) {
@@ -498,17 +340,11 @@ void TForm1::writeEditsClick() {
             return;
         }
         if (!dialogs().question(QStringLiteral("Die geänderten Werte in diese Dateien schreiben?") + names)) return;
-        const std::vector<std::string> written = writeEdits(e.list);
-        // The files on disk now hold the edits: they are what a load reads,
-        // and the data are loaded from them again.
-        e.unedited.reset();
-        e.uneditedNotes.reset();
-        ++e.changes;
-        e.saved = e.changes;
-        showEditList();
+        // The files on disk then hold the edits: the data are loaded from
+        // them again.
+        const std::vector<std::string> written = edits_->write();
         showStatus(QStringLiteral("In %1 %2 geschrieben.")
                        .arg(written.size())
                        .arg(written.size() == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien")));
-        startEditLoad();
     });
 }

@@ -29,17 +29,17 @@ constexpr std::size_t kShownHints = 10;
 
 void TForm1::buildExport() {
     // Below the categories in the middle column (placed by buildWindow).
-    Button15 = new QPushButton(QStringLiteral("Exportieren"));
-    Button15->setToolTip(QStringLiteral(
+    exportButton = new QPushButton(QStringLiteral("Exportieren"));
+    exportButton->setToolTip(QStringLiteral(
         "Schreibt die Werte aller Einheiten, Horden und Helden mit dem gewählten Level, der Stance und den "
         "angekreuzten Upgrades der ersten Einheit als CSV-Datei."));
-    connect(Button15, &QPushButton::clicked, this, &TForm1::Button15Click);
+    connect(exportButton, &QPushButton::clicked, this, &TForm1::exportButtonClick);
 }
 
-void TForm1::Button15Click() {
+void TForm1::exportButtonClick() {
     runGuarded(
         [this] {
-            if (Data.ObjectList.empty()) {
+            if (data().ObjectList.empty()) {
                 dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die exportiert werden könnten."));
                 return;
             }
@@ -62,37 +62,26 @@ void TForm1::Button15Click() {
 }
 
 ExportTable TForm1::Exportieren(const QString& path) {
-    refuseDataInUse(path);
-    // The objects of the lists the last load wrote, as the name edits offer them.
-    std::map<std::string, StringList> lists;
-    const StringList names = categoryObjects(
-        [&lists](const std::string& name) -> const StringList& {
-            auto [at, added] = lists.try_emplace(name);
-            if (added) at->second = readTextLines(kVariablen + name + ".txt");
-            return at->second;
-        },
-        kDefaultCategory);
-
-    ExportOptions options;
-    options.Level = Level;
-    options.Stance = ComboBox6->currentIndex();
-    for (const CheckItem& item : readCheckList(CheckListBox1))
-        if (item.Checked && item.Enabled) options.Upgrades.push_back(item.Text);
+    refuseDataInUse(data(), path);
+    // The objects of the lists of the data in place, as the name edits offer them.
+    const SharedData data = loadedData();
+    const StringList names = categoryObjects(data->lists, kDefaultCategory);
+    const ExportOptions options = viewOptions().exportOptions();
 
     const bool showProgress = names.size() >= kProgressFromObjects;
     if (showProgress) {
-        ProgressBar1->show();
-        ProgressBar1->setValue(0);
+        progressBar->show();
+        progressBar->setValue(0);
     }
-    ExportTable table = exportObjects(Data, names, options, [this, showProgress](int position) {
-        if (showProgress) ProgressBar1->setValue(position);
+    ExportTable table = exportObjects(data->registries, names, options, [this, showProgress](int position) {
+        if (showProgress) progressBar->setValue(position);
     });
     ExportHeader settings;
-    settings.DataFile = Datei;
-    settings.LevelNumber = Level + 1;
+    settings.DataFile = dataSource_;
+    settings.LevelNumber = options.Level + 1;
     settings.StanceWord = stanceWord(options.Stance);
     settings.Upgrades = options.Upgrades;
-    saveWholeFile(path, writeCsv(table, CsvStyle::German, &settings));
-    ProgressBar1->hide();
+    writeFile(path.toStdString(), writeCsv(table, CsvStyle::German, &settings));
+    progressBar->hide();
     return table;
 }

@@ -85,15 +85,15 @@ void TForm1::buildSplitters() {
         row->setStretchFactor(1, 1);
     }
 
-    const int values = linesHeight(Memo1, kValueLines);
-    const int bonuses = linesHeight(Memo2, kBonusLines);
-    const int width = kValueChars * Memo1->fontMetrics().averageCharWidth() + 2 * Memo1->frameWidth() +
-                      Memo1->verticalScrollBar()->sizeHint().width();
+    const int values = linesHeight(firstUnitValues, kValueLines);
+    const int bonuses = linesHeight(firstUnitBonuses, kBonusLines);
+    const int width = kValueChars * firstUnitValues->fontMetrics().averageCharWidth() + 2 * firstUnitValues->frameWidth() +
+                      firstUnitValues->verticalScrollBar()->sizeHint().width();
     for (QSplitter* row : {Spaltenteiler1, Spaltenteiler2}) row->setSizes({width, width});
     for (QSplitter* column : {Werteteiler1, Werteteiler2}) column->setSizes({values, bonuses});
     restoreSplits();
     Berichtsteiler->installEventFilter(this);
-    connect(CheckBox14, &QCheckBox::toggled, this, &TForm1::shareReportHeight);
+    connect(twoUnitsBox, &QCheckBox::toggled, this, &TForm1::shareReportHeight);
     connect(Berichtsteiler, &QSplitter::splitterMoved, this, [this] { reportHeightKept_ = true; });
 
     // The two units' columns stand the same: moving one border moves its twin.
@@ -140,9 +140,9 @@ void TForm1::restoreSplits() {
 }
 
 void TForm1::shareReportHeight() {
-    if (reportHeightKept_ || !CheckBox14->isChecked()) return;
+    if (reportHeightKept_ || !twoUnitsBox->isChecked()) return;
     const int total = Berichtsteiler->height() - 2 * Berichtsteiler->handleWidth();
-    const int wanted = linesHeight(Memo1, kValueLines) + Werteteiler1->handleWidth() + linesHeight(Memo2, kBonusLines);
+    const int wanted = linesHeight(firstUnitValues, kValueLines) + Werteteiler1->handleWidth() + linesHeight(firstUnitBonuses, kBonusLines);
     const int leastTable = Vergleichstabelle->horizontalHeader()->sizeHint().height() +
                            kTableRows * Vergleichstabelle->verticalHeader()->defaultSectionSize() +
                            2 * Vergleichstabelle->frameWidth();

@@ -10,17 +10,17 @@
 void TForm1::buildNotesButton() {
     // In the middle column right above "Laden Optimieren": both concern the
     // load (placed by buildWindow).
-    Button14 = new QPushButton(QStringLiteral("Hinweise (0)"));
-    Button14->setToolTip(QStringLiteral("Stellen der Datei, die der Loader stillschweigend \xC3\xBC" "bergeht: Namen, "
+    notesButton = new QPushButton(QStringLiteral("Hinweise (0)"));
+    notesButton->setToolTip(QStringLiteral("Stellen der Datei, die der Loader stillschweigend \xC3\xBC" "bergeht: Namen, "
                                         "die ins Leere zeigen, und Werte, die als 0 gelesen werden"));
-    Button14->setEnabled(false);
-    connect(Button14, &QPushButton::clicked, this, &TForm1::Button14Click);
+    notesButton->setEnabled(false);
+    connect(notesButton, &QPushButton::clicked, this, &TForm1::notesButtonClick);
 }
 
-void TForm1::Button14Click() {
+void TForm1::notesButtonClick() {
     runGuarded([this] {
         if (!NotesWindow) NotesWindow = new TNotesWindow(this);
-        NotesWindow->setNotes(notes_);
+        NotesWindow->setNotes(loadedData()->notes);
         NotesWindow->show();
         NotesWindow->raise();
         NotesWindow->activateWindow();
@@ -28,9 +28,8 @@ void TForm1::Button14Click() {
 }
 
 void TForm1::notesLoaded(std::shared_ptr<const LoadNotes> notes) {
-    notes_ = std::move(notes);
-    const std::size_t total = notes_ ? notes_->total() : 0;
-    Button14->setText(QStringLiteral("Hinweise (%1)").arg(total));
-    Button14->setEnabled(total > 0);
-    if (NotesWindow) NotesWindow->setNotes(notes_);
+    const std::size_t total = notes ? notes->total() : 0;
+    notesButton->setText(QStringLiteral("Hinweise (%1)").arg(total));
+    notesButton->setEnabled(total > 0);
+    if (NotesWindow) NotesWindow->setNotes(std::move(notes));
 }

@@ -91,43 +91,47 @@ LevelSelector readLevelSelector(const QComboBox* box) {
 
 }  // namespace
 
-void TForm1::Button1Click() {
+void TForm1::evaluateButtonClick() {
     runGuarded([this] { AuswertenButton(); });
 }
 
 void TForm1::AuswertenButton() {
-    Button = true;
-    CheckListBox1->clear();
-    CheckListBox2->clear();
-    ComboBox1->setCurrentIndex(-1);
-    Level = 0;
-    Button7->setEnabled(true);
-    PageControl4->hide();
+    state.fromButton = true;
+    firstUpgrades->clear();
+    secondUpgrades->clear();
+    levelChoice->setCurrentIndex(-1);
+    state.level = 0;
+    upgradesButton->setEnabled(true);
+    upgradePages->hide();
     Auswerten();
 }
 
 void TForm1::Auswerten() {
-    Analyse = true;
+    // The data this report reads stay while a box of it waits, whatever a
+    // load does meanwhile.
+    const SharedData held = loadedData();
+    state.reportShown = true;
     // The hidden fourth pages are never written; the others get their new
     // text once, when the report is shown.
-    Memo6->clear();
-    Memo10->clear();
+    firstUnitSpare->clear();
+    secondUnitSpare->clear();
 
-    const Categories shown = categories();
+    const ViewOptions view = viewOptions();
+    const Categories& shown = view.categories;
     const ColumnInput columns[2] = {
-        {Edit1->text().toStdString(), Edit2->text().toStdString(), Horde1},
-        {Edit3->text().toStdString(), Edit4->text().toStdString(), Horde2},
+        {firstUnitEdit->text().toStdString(), firstHordeEdit->text().toStdString(), view.firstIsHorde},
+        {secondUnitEdit->text().toStdString(), secondHordeEdit->text().toStdString(), view.secondIsHorde},
     };
-    const ReportOptions options{Level, ComboBox6->currentIndex()};
+    const ReportOptions options{view.level, view.stance};
     // A column not evaluated shows empty panes and keeps its list.
     ColumnReport reports[2];
-    reports[0].Upgrades = readCheckList(CheckListBox1);
-    reports[1].Upgrades = readCheckList(CheckListBox2);
-    LevelSelector levels = readLevelSelector(ComboBox1);
+    reports[0].Upgrades = readCheckList(firstUpgrades);
+    reports[1].Upgrades = readCheckList(secondUpgrades);
+    LevelSelector levels = readLevelSelector(levelChoice);
     auto show = [&] { showReport(reports, levels); };
     try {
-        for (int column = 0; column < (Einheit2 ? 2 : 1); ++column) {
-            ColumnRequest request{columns[column], shown, options, reports[column].Upgrades, Button};
+        for (int column = 0; column < (state.twoUnits ? 2 : 1); ++column) {
+            ColumnRequest request{columns[column], shown, options, reports[column].Upgrades, state.fromButton};
             request.Trace = true;
             // A message box waits for the user: the window shows the report
             // as far as it has come.
@@ -138,10 +142,10 @@ void TForm1::Auswerten() {
                 dialogs().message(QString::fromStdString(text));
             };
             // No option handler may start an evaluation while a report runs.
-            Analyse = false;
+            state.reportShown = false;
             ColumnReport sofar;
             try {
-                reports[column] = evaluateColumn(Data, request, message, &sofar);
+                reports[column] = evaluateColumn(held->registries, request, message, &sofar);
             } catch (...) {
                 // The lines written up to the error stay on show, and the
                 // level selector as the steps before it left it.
@@ -150,7 +154,7 @@ void TForm1::Auswerten() {
                 throw;
             }
             if (reports[column].Levels) levels = *reports[column].Levels;
-            Analyse = true;
+            state.reportShown = true;
         }
     } catch (...) {
         // The error is what the user must see; a fault in showing the
@@ -162,29 +166,41 @@ void TForm1::Auswerten() {
         throw;
     }
     show();
-    CheckListBoxScroll(CheckListBox1);
-    CheckListBoxScroll(CheckListBox2);
-    Button = false;
+    CheckListBoxScroll(firstUpgrades);
+    CheckListBoxScroll(secondUpgrades);
+    state.fromButton = false;
 }
 
 Ref<const TWeapon> TForm1::WeaponName(const std::vector<TWeaponSet>& SL1, const std::vector<TWeaponUpgrade>& SL2,
                                       const QListWidget* CheckListBox) const {
-    return ::WeaponName(Data, SL1, SL2, readCheckList(CheckListBox), readCheckList(CheckListBox3));
+    return ::WeaponName(data(), SL1, SL2, readCheckList(CheckListBox), readCheckList(noUpgradesList));
+}
+
+ViewOptions TForm1::viewOptions() const {
+    ViewOptions view;
+    view.level = state.level;
+    view.stance = stanceChoice->currentIndex();
+    for (const CheckItem& item : readCheckList(firstUpgrades))
+        if (item.Checked && item.Enabled) view.upgrades.push_back(item.Text);
+    view.categories = categories();
+    view.firstIsHorde = state.firstIsHorde;
+    view.secondIsHorde = state.secondIsHorde;
+    return view;
 }
 
 Categories TForm1::categories() const {
     Categories c;
-    c.Kosten = CheckBox1->isChecked();
-    c.Ausbildungszeit = CheckBox2->isChecked();
-    c.Leben = CheckBox3->isChecked();
-    c.Ruestung = CheckBox4->isChecked();
-    c.Geschwindigkeit = CheckBox5->isChecked();
-    c.Schaden = CheckBox6->isChecked();
-    c.Schadensart = CheckBox7->isChecked();
-    c.Angriffsdauer = CheckBox8->isChecked();
-    c.Angriffsreichweite = CheckBox9->isChecked();
-    c.Ueberreitschaden = CheckBox10->isChecked();
-    c.Kommandeurspunkte = CheckBox13->isChecked();
+    c.Kosten = costBox->isChecked();
+    c.Ausbildungszeit = buildTimeBox->isChecked();
+    c.Leben = healthBox->isChecked();
+    c.Ruestung = armorBox->isChecked();
+    c.Geschwindigkeit = speedBox->isChecked();
+    c.Schaden = damageBox->isChecked();
+    c.Schadensart = damageTypeBox->isChecked();
+    c.Angriffsdauer = attackDurationBox->isChecked();
+    c.Angriffsreichweite = attackRangeBox->isChecked();
+    c.Ueberreitschaden = crushBox->isChecked();
+    c.Kommandeurspunkte = commandPointsBox->isChecked();
     return c;
 }
 
@@ -192,33 +208,33 @@ void TForm1::showReport(const ColumnReport (&columns)[2], const LevelSelector& l
     const ColumnPanes& one = columns[0].Panes;
     const ColumnPanes& two = columns[1].Panes;
     const std::pair<QPlainTextEdit*, const StringList*> memos[] = {
-        {Memo1, &one.Main},    {Memo2, &one.Bonus},  {Memo3, &one.Armor}, {Memo4, &one.Weapon},
-        {Memo5, &one.Abilities}, {Memo11, &two.Main}, {Memo12, &two.Bonus}, {Memo7, &two.Armor},
-        {Memo8, &two.Weapon},  {Memo9, &two.Abilities},
+        {firstUnitValues, &one.Main},    {firstUnitBonuses, &one.Bonus},  {firstUnitArmor, &one.Armor}, {firstUnitWeapon, &one.Weapon},
+        {firstUnitAbilities, &one.Abilities}, {secondUnitValues, &two.Main}, {secondUnitBonuses, &two.Bonus}, {secondUnitArmor, &two.Armor},
+        {secondUnitWeapon, &two.Weapon},  {secondUnitAbilities, &two.Abilities},
     };
     for (const auto& [memo, lines] : memos) showLines(memo, *lines);
     for (int column = 0; column < 2; ++column) {
-        herkunft_[column] = columns[column].Objects.empty() ? Herkunft{} : herkunftOf(Data, columns[column]);
+        herkunft_[column] = columns[column].Objects.empty() ? Herkunft{} : herkunftOf(data(), columns[column]);
         fillHerkunft(column);
     }
-    writeCheckList(CheckListBox1, columns[0].Upgrades);
-    writeCheckList(CheckListBox2, columns[1].Upgrades);
-    writeLevelSelector(ComboBox1, levels);
+    writeCheckList(firstUpgrades, columns[0].Upgrades);
+    writeCheckList(secondUpgrades, columns[1].Upgrades);
+    writeLevelSelector(levelChoice, levels);
     showComparison(columns);
 }
 
 void TForm1::fillHerkunft(int column) {
-    QListWidget* list = column == 0 ? HerkunftList1 : HerkunftList2;
-    const QTabWidget* pages = column == 0 ? PageControl1 : PageControl2;
+    QListWidget* list = column == 0 ? firstHerkunft : secondHerkunft;
+    const QTabWidget* pages = column == 0 ? firstUnitPages : secondUnitPages;
     list->clear();
     // The lines as written come from a pass over the whole data file: only
     // for a page the user looks at, not on every change of an option.
     if (herkunft_[column].Objects.empty() || pages->currentIndex() != pages->count() - 1) return;
     Herkunft h = herkunft_[column];
     // With edits, the lines as the edits left them.
-    if (!herkunftSource_ || !herkunftSourceCurrent(*herkunftSource_, Data))
-        herkunftSource_ = readHerkunftSource(Data, shownEditedFiles());
-    addSourceLines(h, Data, *herkunftSource_);
+    if (!herkunftSource_ || !herkunftSourceCurrent(*herkunftSource_, data()))
+        herkunftSource_ = readHerkunftSource(data(), loadedData()->editedFiles.get());
+    addSourceLines(h, data(), *herkunftSource_);
     // Each step keeps "file:line" for the double-click that copies it.
     const QString file = QString::fromStdString(h.File);
     const bool linesShown = h.Warning.empty();

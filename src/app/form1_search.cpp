@@ -19,7 +19,7 @@ namespace {
 
 // The characters whose key press suppresses the completion: only backspace,
 // so that deleting a completed tail does not bring it straight back.
-const QString NAC = QStringLiteral("\b");
+const QString kNoCompletionKeys = QStringLiteral("\b");
 
 void showLines(QListWidget* list, const std::vector<std::string>& lines) {
     QStringList items;
@@ -40,7 +40,7 @@ void TForm1::ObjectSuchen(QLineEdit* Edit, QListWidget* ListBox) {
     if (text.isEmpty())
         dialogs().message(QStringLiteral("Sie müssen zu erst den Ingame Namen eingeben.\r\n"
                                          "Für GondorFighter als Beispiel wäre der Ingame Name \"Gondor-Soldaten\""));
-    const std::vector<std::string> hits = search::ObjectSuchen(Data, text.toStdString());
+    const std::vector<std::string> hits = search::ObjectSuchen(data(), text.toStdString());
     showLines(ListBox, hits);
     // The box above has said why an empty text finds nothing.
     if (!text.isEmpty()) searchStatus(text, !hits.empty());
@@ -52,7 +52,7 @@ void TForm1::EinheitSuchen(QLineEdit* Edit, QListWidget* ListBox) {
         dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Horde eingeben"));
         return;
     }
-    const std::vector<std::string> hits = search::EinheitSuchen(Data, text.toStdString());
+    const std::vector<std::string> hits = search::EinheitSuchen(data(), text.toStdString());
     showLines(ListBox, hits);
     searchStatus(text, !hits.empty());
 }
@@ -63,7 +63,7 @@ void TForm1::HordeSuchen(QLineEdit* Edit, QListWidget* ListBox) {
         dialogs().message(QStringLiteral("Sie müssen zu erst den Objectnamen der Einheit eingeben"));
         return;
     }
-    const std::vector<std::string> hits = search::HordeSuchen(Data, text.toStdString());
+    const std::vector<std::string> hits = search::HordeSuchen(data(), text.toStdString());
     showLines(ListBox, hits);
     searchStatus(text, !hits.empty());
 }
@@ -77,36 +77,36 @@ void TForm1::searchStatus(const QString& text, bool found) {
 
 // The unit and horde lookups cross over: each reads the other edit of its
 // page, disabled or not, and fills the list of the name it finds.
-void TForm1::Button2Click() {
-    runGuarded([this] { ObjectSuchen(Edit1, ListBox1); });
+void TForm1::firstUnitTextButtonClick() {
+    runGuarded([this] { ObjectSuchen(firstUnitEdit, firstUnitList); });
 }
 
-void TForm1::Button3Click() {
-    runGuarded([this] { ObjectSuchen(Edit2, ListBox2); });
+void TForm1::firstHordeTextButtonClick() {
+    runGuarded([this] { ObjectSuchen(firstHordeEdit, firstHordeList); });
 }
 
-void TForm1::Button9Click() {
-    runGuarded([this] { ObjectSuchen(Edit3, ListBox3); });
+void TForm1::secondUnitTextButtonClick() {
+    runGuarded([this] { ObjectSuchen(secondUnitEdit, secondUnitList); });
 }
 
-void TForm1::Button10Click() {
-    runGuarded([this] { ObjectSuchen(Edit4, ListBox4); });
+void TForm1::secondHordeTextButtonClick() {
+    runGuarded([this] { ObjectSuchen(secondHordeEdit, secondHordeList); });
 }
 
-void TForm1::Button5Click() {
-    runGuarded([this] { EinheitSuchen(Edit2, ListBox1); });
+void TForm1::firstUnitOfHordeButtonClick() {
+    runGuarded([this] { EinheitSuchen(firstHordeEdit, firstUnitList); });
 }
 
-void TForm1::Button6Click() {
-    runGuarded([this] { HordeSuchen(Edit1, ListBox2); });
+void TForm1::firstHordeOfUnitButtonClick() {
+    runGuarded([this] { HordeSuchen(firstUnitEdit, firstHordeList); });
 }
 
-void TForm1::Button8Click() {
-    runGuarded([this] { EinheitSuchen(Edit4, ListBox3); });
+void TForm1::secondUnitOfHordeButtonClick() {
+    runGuarded([this] { EinheitSuchen(secondHordeEdit, secondUnitList); });
 }
 
-void TForm1::Button11Click() {
-    runGuarded([this] { HordeSuchen(Edit3, ListBox4); });
+void TForm1::secondHordeOfUnitButtonClick() {
+    runGuarded([this] { HordeSuchen(secondUnitEdit, secondHordeList); });
 }
 
 // ---------------------------------------------------------------------------
@@ -122,32 +122,43 @@ void TForm1::EditAutocomplete(QLineEdit* Edit, const search::NameList& Names) {
     if (!tail) return;
     // The typed characters keep their case; the tail, selected, is replaced
     // by the next one typed.
-    Anzeigen = false;
+    state.listNames = false;
     Edit->setText(typed + QString::fromStdString(*tail));
     Edit->setSelection(static_cast<int>(typed.length()), static_cast<int>(Edit->text().length() - typed.length()));
 }
 
+const search::NameList& TForm1::nameList(const std::string& category) {
+    // The lists of the data in place, as the load wrote them to its files;
+    // made once per list and load (new data clear them), not at every
+    // keystroke.
+    auto [at, added] = nameLists_.try_emplace(category);
+    if (added) {
+        const StringList* list = loadedData()->lists.named(category);
+        at->second = std::make_unique<const search::NameList>(list ? *list : StringList{});
+    }
+    return *at->second;
+}
+
 TForm1::NameEdit TForm1::nameEdit(int number) const {
     switch (number) {
-        case 1: return {Edit1, ComboBox2, ListBox1, &bAutocomplete1};
-        case 2: return {Edit2, ComboBox3, ListBox2, &bAutocomplete2};
-        case 3: return {Edit3, ComboBox4, ListBox3, &bAutocomplete3};
-        default: return {Edit4, ComboBox5, ListBox4, &bAutocomplete4};
+        case 1: return {firstUnitEdit, firstUnitFilter, firstUnitList, 0};
+        case 2: return {firstHordeEdit, firstHordeFilter, firstHordeList, 1};
+        case 3: return {secondUnitEdit, secondUnitFilter, secondUnitList, 2};
+        default: return {secondHordeEdit, secondHordeFilter, secondHordeList, 3};
     }
 }
 
 void TForm1::nameEditChange(const NameEdit& n) {
     // A report on display no longer belongs to the names in the edits.
-    Analyse = false;
-    // Read at every change, so that the lists a load has just written are seen.
-    const search::NameList names = search::NameList::readCategory(n.category->currentText().toStdString());
-    if (Anzeigen) ObjecteAnzeigen(n.edit, n.list, names);
-    if (*n.completion) EditAutocomplete(n.edit, names);
+    state.reportShown = false;
+    const search::NameList& names = nameList(n.category->currentText().toStdString());
+    if (state.listNames) ObjecteAnzeigen(n.edit, n.list, names);
+    if (state.completion[n.index]) EditAutocomplete(n.edit, names);
 }
 
 void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
-    Anzeigen = true;
-    *n.completion = !NAC.contains(Key);
+    state.listNames = true;
+    state.completion[n.index] = !kNoCompletionKeys.contains(Key);
     // Like the evaluate button, Enter waits while new data are loaded.
     if (Key == QChar(13) && !loadRunning()) AuswertenButton();
 }
@@ -155,56 +166,56 @@ void TForm1::nameEditKeyPress(const NameEdit& n, QChar Key) {
 void TForm1::nameListClick(const NameEdit& n) {
     const QList<QListWidgetItem*> selected = n.list->selectedItems();
     if (selected.isEmpty()) return;
-    *n.completion = false;
+    state.completion[n.index] = false;
     // "GondorFighter (Gondor-Soldaten)" names the object GondorFighter.
     const QString line = selected.front()->text();
     n.edit->setText(line.left(line.indexOf(QLatin1Char(' '))));
 }
 
-void TForm1::Edit1Change() {
+void TForm1::firstUnitEditChange() {
     runGuarded([this] { nameEditChange(nameEdit(1)); });
 }
 
-void TForm1::Edit2Change() {
+void TForm1::firstHordeEditChange() {
     runGuarded([this] { nameEditChange(nameEdit(2)); });
 }
 
-void TForm1::Edit3Change() {
+void TForm1::secondUnitEditChange() {
     runGuarded([this] { nameEditChange(nameEdit(3)); });
 }
 
-void TForm1::Edit4Change() {
+void TForm1::secondHordeEditChange() {
     runGuarded([this] { nameEditChange(nameEdit(4)); });
 }
 
-void TForm1::Edit1KeyPress(QChar Key) {
+void TForm1::firstUnitEditKeyPress(QChar Key) {
     runGuarded([this, Key] { nameEditKeyPress(nameEdit(1), Key); });
 }
 
-void TForm1::Edit2KeyPress(QChar Key) {
+void TForm1::firstHordeEditKeyPress(QChar Key) {
     runGuarded([this, Key] { nameEditKeyPress(nameEdit(2), Key); });
 }
 
-void TForm1::Edit3KeyPress(QChar Key) {
+void TForm1::secondUnitEditKeyPress(QChar Key) {
     runGuarded([this, Key] { nameEditKeyPress(nameEdit(3), Key); });
 }
 
-void TForm1::Edit4KeyPress(QChar Key) {
+void TForm1::secondHordeEditKeyPress(QChar Key) {
     runGuarded([this, Key] { nameEditKeyPress(nameEdit(4), Key); });
 }
 
-void TForm1::ListBox1Click() {
+void TForm1::firstUnitListClick() {
     runGuarded([this] { nameListClick(nameEdit(1)); });
 }
 
-void TForm1::ListBox2Click() {
+void TForm1::firstHordeListClick() {
     runGuarded([this] { nameListClick(nameEdit(2)); });
 }
 
-void TForm1::ListBox3Click() {
+void TForm1::secondUnitListClick() {
     runGuarded([this] { nameListClick(nameEdit(3)); });
 }
 
-void TForm1::ListBox4Click() {
+void TForm1::secondHordeListClick() {
     runGuarded([this] { nameListClick(nameEdit(4)); });
 }

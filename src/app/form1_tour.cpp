@@ -44,34 +44,34 @@ void selectLine(QListWidget* list, std::string_view line) {
 
 }  // namespace
 
-void TForm1::Button13Click() {
+void TForm1::helpButtonClick() {
     runGuarded([this] { Hilfe(); });
 }
 
 void TForm1::Hilfe() {
-    PageControl3->setCurrentWidget(TabSheet9);
-    CheckBox14->setChecked(false);
+    unitPages->setCurrentWidget(firstUnitPage);
+    twoUnitsBox->setChecked(false);
 
     say(help::kLangsamerStart);
     say(help::kEinheitSuchen);
     say(help::kNameEingeben);
 
     // The Gondor soldiers, found by their display text.
-    Edit1->setText(text(help::kAnzeigeName));
-    ObjectSuchen(Edit1, ListBox1);
+    firstUnitEdit->setText(text(help::kAnzeigeName));
+    ObjectSuchen(firstUnitEdit, firstUnitList);
     say(help::kTrefferWaehlen);
-    selectLine(ListBox1, help::kTrefferZeile);
-    bAutocomplete1 = false;
-    Edit1->setText(text(help::kEinheit1));
+    selectLine(firstUnitList, help::kTrefferZeile);
+    state.completion[0] = false;
+    firstUnitEdit->setText(text(help::kEinheit1));
     say(help::kHordeSuchen);
-    CheckBox11->setChecked(true);
-    HordeSuchen(Edit1, ListBox2);
+    firstHordeBox->setChecked(true);
+    HordeSuchen(firstUnitEdit, firstHordeList);
     say(help::kHordeWaehlen);
-    selectLine(ListBox2, help::kHorde1);
-    bAutocomplete2 = false;
-    Edit2->setText(text(help::kHorde1));
+    selectLine(firstHordeList, help::kHorde1);
+    state.completion[1] = false;
+    firstHordeEdit->setText(text(help::kHorde1));
     say(help::kKriterien);
-    CheckBox12->setChecked(true);
+    allCategoriesBox->setChecked(true);
     say(help::kAuswerten);
     AuswertenButton();
     say(help::kErgebnis);
@@ -79,21 +79,21 @@ void TForm1::Hilfe() {
     // The Isengard fighters beside them, this time from the horde, whose
     // name the completion finishes.
     say(help::kVergleichen);
-    CheckBox14->setChecked(true);
-    PageControl3->setCurrentWidget(TabSheet10);
+    twoUnitsBox->setChecked(true);
+    unitPages->setCurrentWidget(secondUnitPage);
     say(help::kMitHordeAnfangen);
-    CheckBox15->setChecked(true);
+    secondHordeBox->setChecked(true);
     // A name that stands in the list is never completed to a longer one;
     // among the hordes "IsengardFighter" is only the start of its horde's.
-    ComboBox5->setCurrentText(QStringLiteral("Horden"));
-    bAutocomplete4 = true;
-    Edit4->setText(text(help::kEinheit2));
+    secondHordeFilter->setCurrentText(QStringLiteral("Horden"));
+    state.completion[3] = true;
+    secondHordeEdit->setText(text(help::kEinheit2));
     say(help::kAutovervollstaendigung);
-    EinheitSuchen(Edit4, ListBox3);
+    EinheitSuchen(secondHordeEdit, secondUnitList);
     say(help::kEinheitWaehlen);
-    selectLine(ListBox3, help::kEinheit2);
-    bAutocomplete3 = false;
-    Edit3->setText(text(help::kEinheit2));
+    selectLine(secondUnitList, help::kEinheit2);
+    state.completion[2] = false;
+    secondUnitEdit->setText(text(help::kEinheit2));
     AuswertenButton();
     say(help::kVergleich);
 

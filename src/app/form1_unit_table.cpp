@@ -13,22 +13,22 @@
 #include "app/unit_table_window.h"
 
 void TForm1::buildUnitTable() {
-    Button17 = new QPushButton(QStringLiteral("Alle Einheiten"));
-    Button17->setToolTip(QStringLiteral(
+    unitTableButton = new QPushButton(QStringLiteral("Alle Einheiten"));
+    unitTableButton->setToolTip(QStringLiteral(
         "Zeigt alle Einheiten, Horden und Helden in einer Tabelle zum Sortieren und Filtern, mit Kosteneffizienz, "
         "einem Ziel und einem Diagramm."));
-    connect(Button17, &QPushButton::clicked, this, &TForm1::Button17Click);
+    connect(unitTableButton, &QPushButton::clicked, this, &TForm1::unitTableButtonClick);
 }
 
 void TForm1::unitTableDataReplaced() {
     // Only a load that replaced the data gives the table new rows; a copy,
     // a failed load or a close leave them as they are.
-    if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->recompute(); });
+    if (UnitTable && UnitTable->isVisible()) runGuarded([this] { UnitTable->setData(loadedData()); });
 }
 
-void TForm1::Button17Click() {
+void TForm1::unitTableButtonClick() {
     runGuarded([this] {
-        if (Data.ObjectList.empty()) {
+        if (data().ObjectList.empty()) {
             dialogs().message(QStringLiteral("Es sind keine Objecte geladen, die eine Tabelle füllen könnten."));
             return;
         }
@@ -36,10 +36,7 @@ void TForm1::Button17Click() {
             UnitTable = new TUnitTableWindow(this);
             connect(UnitTable, &TUnitTableWindow::objectChosen, this, &TForm1::unitChosen);
         }
-        StringList upgrades;
-        for (const CheckItem& item : readCheckList(CheckListBox1))
-            if (item.Checked && item.Enabled) upgrades.push_back(item.Text);
-        UnitTable->start(Level, ComboBox6->currentIndex(), upgrades);
+        UnitTable->start(loadedData(), viewOptions().exportOptions());
         UnitTable->show();
         UnitTable->raise();
         UnitTable->activateWindow();
@@ -48,10 +45,10 @@ void TForm1::Button17Click() {
 
 void TForm1::unitChosen(const QString& name, const QString& unit, bool horde, bool secondUnit) {
     runGuarded([&] {
-        if (secondUnit) CheckBox14->setChecked(true);
-        QCheckBox* hordeBox = secondUnit ? CheckBox15 : CheckBox11;
-        QLineEdit* unitEdit = secondUnit ? Edit3 : Edit1;
-        QLineEdit* hordeEdit = secondUnit ? Edit4 : Edit2;
+        if (secondUnit) twoUnitsBox->setChecked(true);
+        QCheckBox* hordeBox = secondUnit ? secondHordeBox : firstHordeBox;
+        QLineEdit* unitEdit = secondUnit ? secondUnitEdit : firstUnitEdit;
+        QLineEdit* hordeEdit = secondUnit ? secondHordeEdit : firstHordeEdit;
         hordeBox->setChecked(horde);
         if (horde) hordeEdit->setText(name);
         unitEdit->setText(horde ? unit : name);

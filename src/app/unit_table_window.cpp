@@ -272,10 +272,14 @@ void TUnitTableWindow::buildControls() {
     }));
 }
 
-void TUnitTableWindow::start(int level, int stance, const StringList& upgrades) {
+void TUnitTableWindow::start(SharedData data, const ExportOptions& from) {
+    data_ = std::move(data);
+    const int level = from.Level;
+    const int stance = from.Stance;
+    const StringList& upgrades = from.Upgrades;
     filling_ = true;
     std::size_t highest = 1;
-    for (const auto& object : Data.ObjectList) highest = std::max(highest, object->ExperienceLevel.size());
+    for (const auto& object : data_->registries.ObjectList) highest = std::max(highest, object->ExperienceLevel.size());
     LevelBox->clear();
     for (std::size_t i = 1; i <= highest; ++i) LevelBox->addItem(QStringLiteral("Level %1").arg(i));
     LevelBox->setCurrentIndex(std::clamp(level, 0, static_cast<int>(highest) - 1));
@@ -296,33 +300,30 @@ ExportOptions TUnitTableWindow::options() const {
     return options;
 }
 
+void TUnitTableWindow::setData(SharedData data) {
+    data_ = std::move(data);
+    recompute();
+}
+
 void TUnitTableWindow::recompute() {
-    // The units, hordes and heroes of the lists the last load wrote, as the
-    // name edits and the export read them.
-    std::map<std::string, StringList> lists;
-    auto listOf = [&lists](const std::string& name) -> const StringList& {
-        auto [at, added] = lists.try_emplace(name);
-        if (added) at->second = readTextLines(kVariablen + name + ".txt");
-        return at->second;
-    };
-    const StringList names = categoryObjects(listOf, kDefaultCategory);
+    // The units, hordes and heroes of the data in place, as the name edits
+    // and the export take them. The worker holds the data for as long as it
+    // reads them; a load that ends meanwhile brings new ones.
+    const SharedData data = data_;
+    const StringList names = categoryObjects(data->lists, kDefaultCategory);
     ExportOptions chosen = options();
-    if (!chosen.Target.empty() && !findObjectIgnoringCase(Data, chosen.Target)) {
+    if (!chosen.Target.empty() && !findObjectIgnoringCase(data->registries, chosen.Target)) {
         dialogs().message(QStringLiteral("Das Ziel \"%1\" gibt es in den geladenen Daten nicht.").arg(qt(chosen.Target)));
         chosen.Target.clear();
     }
 
     const int generation = ++generation_;
-    const StringList& hordes = listOf("Horden");
-    const StringList& heroes = listOf("Helden");
+    const StringList& hordes = data->lists.Horden;
+    const StringList& heroes = data->lists.Helden;
     if (names.size() < WorkerFromRows) {
-        showTable(generation, exportObjects(Data, names, chosen), names, hordes, heroes);
+        showTable(generation, exportObjects(data->registries, names, chosen), names, hordes, heroes);
         return;
     }
-    // The worker reads its own copy of the registries: records are shared
-    // and never written after a load, and a load that ends meanwhile
-    // replaces `Data` without touching the copy.
-    auto snapshot = std::make_shared<const Registries>(Data);
     CountLabel->setText(QStringLiteral("Wird berechnet …"));
     auto* watcher = new QFutureWatcher<ExportTable>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, names, hordes, heroes] {
@@ -339,7 +340,7 @@ void TUnitTableWindow::recompute() {
         });
     });
     watcher->setFuture(QtConcurrent::run(
-        [snapshot, names, chosen] { return exportObjects(*snapshot, names, chosen); }));
+        [data, names, chosen] { return exportObjects(data->registries, names, chosen); }));
 }
 
 void TUnitTableWindow::showTable(int generation, ExportTable table, const StringList& names,
@@ -533,7 +534,7 @@ void TUnitTableWindow::updateChart() {
 }
 
 void TUnitTableWindow::exportShown(const QString& path) const {
-    refuseDataInUse(path);
+    refuseDataInUse(data_->registries, path);
     ExportTable shown;
     const ExportTable& table = model_->table();
     const QHeaderView* header = Table->horizontalHeader();
@@ -552,11 +553,11 @@ void TUnitTableWindow::exportShown(const QString& path) const {
         shown.Rows.push_back(std::move(out));
     }
     ExportHeader settings;
-    settings.DataFile = Datei;
+    settings.DataFile = data_->source;
     settings.LevelNumber = LevelBox->currentIndex() + 1;
     settings.StanceWord = stanceWord(StanceBox->currentIndex());
     settings.Upgrades = splitUpgrades(UpgradesEdit->text().toStdString());
-    saveWholeFile(path, writeCsv(shown, CsvStyle::German, &settings));
+    writeFile(path.toStdString(), writeCsv(shown, CsvStyle::German, &settings));
 }
 
 // ---- what is kept ------------------------------------------------------------------

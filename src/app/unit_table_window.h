@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "loader/loaded_data.h"
 #include "report/export.h"
 
 class QComboBox;
@@ -69,9 +70,12 @@ class TUnitTableWindow : public QWidget {
 public:
     explicit TUnitTableWindow(QWidget* parent = nullptr);
 
-    // The options of unit 1 of the main window to start from.
-    void start(int level, int stance, const StringList& upgrades);
-    // Computes the rows anew from the loaded data and the window's options.
+    // The data to show, and the options of unit 1 of the main window to
+    // start from.
+    void start(SharedData data, const ExportOptions& from);
+    // New data in place (a load or an edit): the rows are computed anew.
+    void setData(SharedData data);
+    // Computes the rows anew from the data and the window's options.
     void recompute();
 
     QComboBox* LevelBox = nullptr;
@@ -112,6 +116,7 @@ signals:
     void objectChosen(const QString& name, const QString& unit, bool horde, bool secondUnit);
 
 private:
+    SharedData data_ = std::make_shared<const LoadedData>();
     void buildControls();
     void applyFilters();
     void fillFilterChoices();

@@ -91,10 +91,10 @@ Span trimBlanks(Span s) {
 
 // A number or a macro name.
 double plainValue(std::string_view a, const Registries& data, Trace* trace) {
-    if (IsStrANumber(a)) return Zahl(a);
-    if (!trace) return Zahl1(a, data);
+    if (IsStrANumber(a)) return plainNumber(a);
+    if (!trace) return macroNumber(a, data);
     const TGame* macro = data.findMacro(a);
-    const double value = macro ? Zahl(macro->Wert) : 0.0;
+    const double value = macro ? plainNumber(macro->Wert) : 0.0;
     TraceStep& step = trace->Steps.emplace_back();
     step.Kind = StepKind::Macro;
     step.Label.assign(a);
@@ -145,15 +145,15 @@ std::pair<Span, Span> splitOperands(Span a) {
     return {trimBlanks(a.sub(0, blank)), second};
 }
 
-double rechnen(Span a, int e, const Registries& data, Trace* trace);
+double evaluateOperation(Span a, int e, const Registries& data, Trace* trace);
 
-double zahl0(Span a, const Registries& data, Trace* trace = nullptr) {
+double evaluateSpan(Span a, const Registries& data, Trace* trace = nullptr) {
     if (a.size == 0 || a.data[0] != '#') return plainValue(a.view(), data, trace);
     const int code = operationCode(a.view());
     // Without "(" an operation word would evaluate itself again and again;
     // like an unknown operation it counts as 0.
     if (code == 0 || a.view().find('(') == std::string_view::npos) return 0.0;
-    return rechnen(a, code, data, trace);
+    return evaluateOperation(a, code, data, trace);
 }
 
 void traceOperation(Trace* trace, std::string_view word, int e, double x, double y, double result) {
@@ -180,7 +180,7 @@ double combine(int e, double x, double y) {
 }
 
 // "#OP( x y )" evaluated.
-double rechnen(Span a, int e, const Registries& data, Trace* trace) {
+double evaluateOperation(Span a, int e, const Registries& data, Trace* trace) {
     // Real data nests a few levels; a runaway nesting must not exhaust the stack.
     static thread_local int depth = 0;
     struct DepthGuard {
@@ -198,8 +198,8 @@ double rechnen(Span a, int e, const Registries& data, Trace* trace) {
     // keep the load busy for days.
     const std::string word = trace ? std::string(a.view().substr(0, a.view().find('('))) : std::string();
     const bool same = first.view() == second.view();
-    const double x = zahl0(first, data, trace);
-    const double y = same ? x : zahl0(second, data, trace);
+    const double x = evaluateSpan(first, data, trace);
+    const double y = same ? x : evaluateSpan(second, data, trace);
     const double result = combine(e, x, y);
     traceOperation(trace, word, e, x, y, result);
     return result;
@@ -276,7 +276,7 @@ ValueRange readRange(std::string_view text, std::string_view* rest) {
     return range;
 }
 
-double Zahl(std::string_view a) {
+double plainNumber(std::string_view a) {
     // "%" may stand anywhere and makes the value a percentage. It stands at
     // the end almost always, so the number is read where it is written and
     // copied only when a "%" sits inside it.
@@ -296,16 +296,16 @@ double Zahl(std::string_view a) {
     return checked(percent ? value * 0.01 : value);
 }
 
-double Zahl1(std::string_view a, const Registries& data) {
+double macroNumber(std::string_view a, const Registries& data) {
     // A name that no numeric #define defines counts as 0.
     const TGame* macro = data.findMacro(a);
-    return macro ? Zahl(macro->Wert) : 0.0;
+    return macro ? plainNumber(macro->Wert) : 0.0;
 }
 
-double Zahl0(std::string_view a, const Registries& data, Trace* trace) {
+double evaluateValue(std::string_view a, const Registries& data, Trace* trace) {
     if (a.empty() || a.front() != '#') return plainValue(a, data, trace);
     std::string text(a);
-    return zahl0({text.data(), text.size()}, data, trace);
+    return evaluateSpan({text.data(), text.size()}, data, trace);
 }
 
 bool Prozent(std::string_view a, const Registries& data) {
@@ -401,7 +401,7 @@ std::string FloatToStr(double value) {
 
 namespace {
 
-// The walk of zahl0 and rechnen without the arithmetic: each part that
+// The walk of evaluateSpan and evaluateOperation without the arithmetic: each part that
 // counts as 0 because it names nothing is handed to `part`.
 void unknownParts(Span a, const Registries& data, const std::function<void(std::string_view, const TGame*)>& part,
                   int depth) {

@@ -51,11 +51,14 @@ struct ValueRange {
 };
 ValueRange readRange(std::string_view text, std::string_view* rest = nullptr);
 
-double Zahl(std::string_view a);
-double Zahl1(std::string_view a, const Registries& data);
-// With a trace, every macro looked up and every operation evaluated is
-// recorded, in the order of evaluation.
-double Zahl0(std::string_view a, const Registries& data, Trace* trace = nullptr);
+// A number as written ("250", "-1.5", "25%" as 0.25); throws ConversionError.
+double plainNumber(std::string_view a);
+// The number of the #define named `a`; 0 when no numeric #define has that name.
+double macroNumber(std::string_view a, const Registries& data);
+// A value text as the game reads it: a number, a macro or an expression,
+// any other name 0. With a trace, every macro looked up and every operation
+// evaluated is recorded, in the order of evaluation.
+double evaluateValue(std::string_view a, const Registries& data, Trace* trace = nullptr);
 bool Prozent(std::string_view a, const Registries& data);
 double Runden(double zahl);
 // Runden, recorded in the trace when it changes the value.
@@ -70,9 +73,9 @@ int StrToInt(std::string_view s);
 std::string FloatToStr(double value);
 
 // The parts of a value text that are no number, with the macro that each
-// names (null for none): a part without a macro is one that Zahl0 reads as
-// 0, as is a text that begins with "#" but is no expression it knows. Told
-// in the order Zahl0 meets them. The value itself changes nothing here:
-// call it beside Zahl0, never instead of it.
+// names (null for none): a part without a macro is one that evaluateValue
+// reads as 0, as is a text that begins with "#" but is no expression it
+// knows. Told in the order evaluateValue meets them. The value itself
+// changes nothing here: call it beside evaluateValue, never instead of it.
 void forEachNamePart(std::string_view a, const Registries& data,
                      const std::function<void(std::string_view, const TGame*)>& part);

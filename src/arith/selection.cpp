@@ -2,6 +2,20 @@
 
 #include "model/lookups.h"
 #include "model/registries.h"
+#include "model/text.h"
+
+StringList splitUpgrades(std::string_view text) {
+    StringList names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view name = trim(text.substr(start, end - start));
+        if (!name.empty()) names.emplace_back(name);
+        start = end + 1;
+    }
+    return names;
+}
 
 bool IsChecked(const CheckList& list, std::string_view upgrade) {
     for (const CheckItem& item : list)
@@ -63,16 +77,17 @@ void traceModifier(Trace& trace, const TModifier& modifier, std::size_t index, c
 
 }  // namespace
 
-double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E, Trace* trace) {
-    double result = C;
-    for (std::size_t i = 0; i < SL.size(); ++i) {
-        const TModifier* modifier = SL[i];
-        if (modifier->Name != A) continue;
+double applyModifiers(std::string_view name, const ModifierRefs& modifiers, double start, double base, int mode,
+                      Trace* trace) {
+    double result = start;
+    for (std::size_t i = 0; i < modifiers.size(); ++i) {
+        const TModifier* modifier = modifiers[i];
+        if (modifier->Name != name) continue;
         double amount = modifier->Wert;
         char operation = '+';
-        switch (E) {
+        switch (mode) {
             case 1:
-                amount = modifier->Prozent ? D * modifier->Wert : modifier->Wert;
+                amount = modifier->Prozent ? base * modifier->Wert : modifier->Wert;
                 result += amount;
                 break;
             case 2:
@@ -87,10 +102,10 @@ double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double
     return result;
 }
 
-ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list,
+ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& upgrades, const CheckList& list,
                                std::vector<const TAttributeModifier*>* sources) {
     ModifierRefs result;
-    for (const TAttributeModifier& upgrade : SL) {
+    for (const TAttributeModifier& upgrade : upgrades) {
         const bool active = upgrade.Required.empty() ||
                             (upgrade.RequiresAllTriggers ? RequiredUpgradesMet(upgrade.Required, list)
                                                          : anyChecked(upgrade.Required, list));
@@ -103,12 +118,12 @@ ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const 
     return result;
 }
 
-Ref<const TWeapon> WeaponName(const Registries& data, const std::vector<TWeaponSet>& SL1,
-                              const std::vector<TWeaponUpgrade>& SL2, const CheckList& list,
+Ref<const TWeapon> WeaponName(const Registries& data, const std::vector<TWeaponSet>& sets,
+                              const std::vector<TWeaponUpgrade>& setUpgrades, const CheckList& list,
                               const CheckList& noUpgrades) {
-    if (SL1.empty()) return emptyRecord<TWeapon>();
+    if (sets.empty()) return emptyRecord<TWeapon>();
     for (const CheckList* upgrades : {&list, &noUpgrades}) {
-        if (const TWeaponSet* set = firstSetFor(SL1, chosenCondition(SL2, *upgrades))) {
+        if (const TWeaponSet* set = firstSetFor(sets, chosenCondition(setUpgrades, *upgrades))) {
             Ref<const TWeapon> weapon = findWeapon(data, set->Name);
             return weapon ? weapon : emptyRecord<TWeapon>();
         }
@@ -116,19 +131,19 @@ Ref<const TWeapon> WeaponName(const Registries& data, const std::vector<TWeaponS
     return emptyRecord<TWeapon>();
 }
 
-Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>& SL1,
-                            const std::vector<TArmorUpgrade>& SL2, const CheckList& list) {
-    if (const TArmorSet* set = firstSetFor(SL1, chosenCondition(SL2, list))) {
+Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>& sets,
+                            const std::vector<TArmorUpgrade>& setUpgrades, const CheckList& list) {
+    if (const TArmorSet* set = firstSetFor(sets, chosenCondition(setUpgrades, list))) {
         Ref<const TArmor> armor = findArmor(data, set->Name);
         if (armor) return armor;
     }
     return emptyRecord<TArmor>();
 }
 
-double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
+double DamageUpgrade(const std::vector<TDamageNugget>& nuggets, const ModifierRefs& modifiers, const CheckList& list,
                      std::string& damageType, bool firstEnabledChoosesType, Trace* trace, const NuggetReach& reach) {
     double total = 0;
-    for (const TDamageNugget& nugget : SL) {
+    for (const TDamageNugget& nugget : nuggets) {
         const bool enabled = RequiredUpgradesMet(nugget.Required, list) && !anyChecked(nugget.Forbidden, list) &&
                              reach.counts(nugget);
         if (!enabled) continue;
@@ -146,7 +161,7 @@ double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& S
             step.Amount = share;
             step.Value = share;
         }
-        if (nugget.DamageAdd) share = ZahlModifier("DAMAGE_ADD", SL2, share, nugget.Damage, 1, trace);
+        if (nugget.DamageAdd) share = applyModifiers("DAMAGE_ADD", modifiers, share, nugget.Damage, 1, trace);
         total += share;
         if (trace) {
             TraceStep& step = trace->Steps.emplace_back();
@@ -156,5 +171,5 @@ double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& S
             step.Value = total;
         }
     }
-    return ZahlModifier("DAMAGE_MULT", SL2, total, 0, 2, trace);
+    return applyModifiers("DAMAGE_MULT", modifiers, total, 0, 2, trace);
 }

@@ -27,21 +27,26 @@ using CheckList = std::vector<CheckItem>;
 // list of them never owns what it names.
 using ModifierRefs = std::vector<const TModifier*>;
 
+// Upgrade names as the user types them, separated by ",": each trimmed,
+// empty ones left out.
+StringList splitUpgrades(std::string_view text);
+
 bool IsChecked(const CheckList& list, std::string_view upgrade);
 
 // True when `required` is empty or every name in it is checked.
 bool RequiredUpgradesMet(const StringList& required, const CheckList& list);
 
-// Applies every modifier named `A` in `SL`, starting from `C`:
-// mode 1 adds (a percentage as a share of the base `D`), mode 2 multiplies,
+// Applies every modifier named `name` in `modifiers`, starting from `start`:
+// mode 1 adds (a percentage as a share of `base`), mode 2 multiplies,
 // mode 3 adds the plain value.
 // With a trace, each modifier applied is recorded with the value after it.
-double ZahlModifier(std::string_view A, const ModifierRefs& SL, double C, double D, int E, Trace* trace = nullptr);
+double applyModifiers(std::string_view name, const ModifierRefs& modifiers, double start, double base, int mode,
+                      Trace* trace = nullptr);
 
 // The modifier lines of the attribute modifier upgrades that the checked
 // upgrades activate, in order, duplicates kept.
 // With `sources`, the attribute modifier each line comes from, aligned.
-ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const CheckList& list,
+ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& upgrades, const CheckList& list,
                                std::vector<const TAttributeModifier*>* sources = nullptr);
 
 // The weapon in effect: the last passing set upgrade chooses the condition
@@ -49,16 +54,16 @@ ModifierRefs AttributeModifier(const std::vector<TAttributeModifier>& SL, const 
 // When no set has the condition, the choice is made once more with
 // `noUpgrades` (the always empty list that stands for "nothing owned").
 // The empty weapon when nothing matches or the name is unknown.
-Ref<const TWeapon> WeaponName(const Registries& data, const std::vector<TWeaponSet>& SL1,
-                              const std::vector<TWeaponUpgrade>& SL2, const CheckList& list,
+Ref<const TWeapon> WeaponName(const Registries& data, const std::vector<TWeaponSet>& sets,
+                              const std::vector<TWeaponUpgrade>& setUpgrades, const CheckList& list,
                               const CheckList& noUpgrades = {});
 
 // The armor in effect, chosen like the weapon but without the second try.
-Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>& SL1,
-                            const std::vector<TArmorUpgrade>& SL2, const CheckList& list);
+Ref<const TArmor> ArmorName(const Registries& data, const std::vector<TArmorSet>& sets,
+                            const std::vector<TArmorUpgrade>& setUpgrades, const CheckList& list);
 
 // The damage of the enabled nuggets of type `damageType`, with the
-// DAMAGE_ADD and DAMAGE_MULT modifiers of `SL2`. A nugget is enabled when
+// DAMAGE_ADD and DAMAGE_MULT modifiers of `modifiers`. A nugget is enabled when
 // its required upgrades are owned and none of its forbidden ones is.
 // With `firstEnabledChoosesType` and an empty `damageType`, the first
 // enabled nugget sets `damageType` to its own type (the crush damage is
@@ -76,6 +81,6 @@ struct NuggetReach {
         return !Data || nugget.Filter == 0 || nuggetCounts(*Data, nugget, Target);
     }
 };
-double DamageUpgrade(const std::vector<TDamageNugget>& SL, const ModifierRefs& SL2, const CheckList& list,
+double DamageUpgrade(const std::vector<TDamageNugget>& nuggets, const ModifierRefs& modifiers, const CheckList& list,
                      std::string& damageType, bool firstEnabledChoosesType = true, Trace* trace = nullptr,
                      const NuggetReach& reach = {});

@@ -72,11 +72,6 @@ std::string editedLine(std::string_view loaded, const std::vector<const ValueEdi
     return out;
 }
 
-// Where the loader cuts a comment off the line ("//" or ";").
-std::size_t commentStart(std::string_view line) {
-    return std::min(std::min(line.find("//"), line.find(';')), line.size());
-}
-
 bool separatesValues(char c) { return c == ' ' || c == '\t' || c == '='; }
 
 // The value's span in the line as it reads now: the one the request
@@ -122,7 +117,7 @@ std::string newBytes(std::string_view typed, LineEncoding encoding, const std::s
     for (char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             throw EditError("Der neue Wert darf keinen Zeilenumbruch und kein anderes Steuerzeichen enthalten.");
-    if (text.find(';') != std::string_view::npos || text.find("//") != std::string_view::npos)
+    if (commentStart(text) != text.size())
         throw EditError("Der neue Wert darf weder \";\" noch \"//\" enthalten: dort beginnt in der Datei ein Kommentar.");
     std::string bytes;
     std::string missing;

@@ -93,7 +93,7 @@ private:
 // The code of a line without its comment, TABs as blanks: the offsets are
 // those of the raw line.
 std::string codeOf(std::string_view raw) {
-    std::string code(raw.substr(0, std::min(std::min(raw.find("//"), raw.find(';')), raw.size())));
+    std::string code(raw.substr(0, commentStart(raw)));
     std::replace(code.begin(), code.end(), '\t', ' ');
     return code;
 }

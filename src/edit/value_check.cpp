@@ -90,7 +90,7 @@ std::string checkValueText(std::string_view oldText, std::string_view newText, c
     }
     Trace trace;
     try {
-        Zahl0(text, data, &trace);
+        evaluateValue(text, data, &trace);
     } catch (const ConversionError& e) {
         return std::string(e.what()) + ".";
     }

@@ -37,15 +37,15 @@ void Scanner::stanceTemplates() {
 
 void Scanner::armorAndModifierLists() {
     fresh();
-    if (Armor2 && startsWith(w_, "End")) Armor2 = false;
+    if (InArmorBlock && startsWith(w_, "End")) InArmorBlock = false;
     if (header_.kind == BlockKind::Armor) {
         auto armor = makeRef<TArmor>();
         armor->Name.assign(header_.name);
         data_.ArmorList.push_back(std::move(armor));
-        Armor2 = true;
+        InArmorBlock = true;
         noteHeaderRest(NoteOwner::Armor);
     }
-    if (Armor2 && (startsWith(w_, "Armor") || startsWith(w_, "FlankedPenalty")) && contains(w_, "=")) {
+    if (InArmorBlock && (startsWith(w_, "Armor") || startsWith(w_, "FlankedPenalty")) && contains(w_, "=")) {
         std::string_view rest = trim(w_.substr(w_.find('=') + 1));
         // "Armor =" with nothing after it is a key without a value.
         if (!rest.empty()) {

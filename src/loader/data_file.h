@@ -1,13 +1,12 @@
 #pragma once
-// Choosing and remembering the data file: the settings file, the copy path
-// of the optimized copy, and the path shown in the window.
+// The data file's helpers: the copy path of the optimized copy, its dates,
+// and the path shown in the window. The settings file that remembers the
+// data file is the program's own (app/settings.h).
 
 #include <functional>
 #include <string>
-#include <vector>
 
 inline const std::string kVariablen = "Variablen/";
-inline const std::string kSettingsFile = kVariablen + "Einstellungen.txt";
 inline const std::string kOptimierenFile = kVariablen + "Optimieren.txt";
 
 // Last-access time of the file in local time, reduced to the 2-second
@@ -26,16 +25,6 @@ std::string copyPath(const std::string& dataFile);
 
 // Days since 30.12.1899 for a calendar date and time of day.
 double encodeDateTime(int year, int month, int day, int hour, int minute, int second);
-
-// Line 1 of the settings file; throws a clear error when the file is
-// missing or holds no line.
-std::vector<std::string> readSettings();
-std::string settingsPath(const std::vector<std::string>& settings);
-// The value of a later line "Sprache=german": the language folder of a mod
-// folder's string tables; empty when there is none.
-std::string settingsLanguage(const std::vector<std::string>& settings);
-// Replaces line 1 and writes the whole file back; the other lines stay.
-void writeSettingsPath(const std::string& path);
 
 // Shortens a path to maxWidth as measured by `width`: folders after the
 // root are replaced from the left by "...", down to the file name alone.

@@ -91,11 +91,7 @@ std::string_view cleanedLine(std::string_view raw, std::string& store) {
     // so comments can be cut before the conversion; blanks and TABs at the
     // ends go with the trim. Only the kept text is converted, and copied
     // only when it changes: a line of tens of megabytes then costs nothing.
-    std::size_t cut = raw.find("//");
-    if (cut != std::string_view::npos) raw = raw.substr(0, cut);
-    cut = raw.find(';');
-    if (cut != std::string_view::npos) raw = raw.substr(0, cut);
-    raw = trim(raw);
+    raw = trim(raw.substr(0, commentStart(raw)));
     if (isValidUtf8(raw) && raw.find('\t') == std::string_view::npos) return raw;
     toUtf8(raw, store);
     for (char& c : store)

@@ -10,7 +10,7 @@
 // Windows-1252 and converted. The result replaces `out`.
 void toUtf8(std::string_view raw, std::string& out);
 
-// Comments cut ("//" first, then ";"), TABs to blanks, trimmed.
+// Comment cut (commentStart), TABs to blanks, trimmed.
 void cleanLine(std::string_view raw, std::string& out);
 // The same without a copy where nothing needs converting: the result views
 // either raw or `store`, which is overwritten only when needed.

@@ -13,6 +13,21 @@
 #include "loader/scanner.h"
 #include "loader/text_file.h"
 
+std::vector<std::pair<std::string_view, const StringList*>> CategoryLists::files() const {
+    return {
+        {"Test", &Test},           {"Alle", &ObjectText},  {"Eggs", &Eggs},
+        {"Geb\xC3\xA4" "ude", &Structure}, {"Einheiten", &Einheiten},
+        {"Horden", &Horden},       {"Helden", &Helden},     {"Sonstige", &Sonstiges},
+        {"Ohne Eggs", &OhneEggs},
+    };
+}
+
+const StringList* CategoryLists::named(std::string_view listName) const {
+    for (const auto& [name, list] : files())
+        if (name == listName) return list;
+    return nullptr;
+}
+
 namespace {
 
 // Writes every list file it can; a file that cannot be written must not
@@ -22,13 +37,8 @@ namespace {
 // `loaded` is not written.
 std::string writeListFiles(const std::string& folder, const CategoryLists& lists, const std::vector<std::string>& loaded,
                            std::string& failed, std::string& firstReason) {
-    const std::pair<const char*, const StringList*> files[] = {
-        {"Test.txt", &lists.Test},           {"Alle.txt", &lists.ObjectText},  {"Eggs.txt", &lists.Eggs},
-        {"Geb\xC3\xA4" "ude.txt", &lists.Structure}, {"Einheiten.txt", &lists.Einheiten},
-        {"Horden.txt", &lists.Horden},       {"Helden.txt", &lists.Helden},     {"Sonstige.txt", &lists.Sonstiges},
-        {"Ohne Eggs.txt", &lists.OhneEggs},
-    };
-    for (const auto& [name, list] : files) {
+    for (const auto& [listName, list] : lists.files()) {
+        const std::string name = std::string(listName) + ".txt";
         try {
             refuseLoadedFile(folder + name, loaded);
             writeTextLines(folder + name, *list);

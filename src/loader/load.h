@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "loader/data_file.h"
 #include "loader/data_source.h"
@@ -39,6 +41,12 @@ struct CategoryLists {
     StringList Horden;
     StringList Helden;
     StringList Sonstiges;
+
+    // The list of a list file's name without ".txt" ("Alle", "Einheiten",
+    // ...), as a name edit's category names it; null for any other name.
+    const StringList* named(std::string_view listName) const;
+    // Each list with the name of its file, in the order they are written.
+    std::vector<std::pair<std::string_view, const StringList*>> files() const;
 };
 
 // Called with the new position (1 to 1000) at most 1000 times per load.

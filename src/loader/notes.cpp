@@ -337,7 +337,7 @@ void LoadNotes::checkValues(const Registries& data) {
         const std::string_view value = kept(v.value);
         std::string text = recordText(data, p.owner, p.ownerIndex) + ": ";
         if (value != name) text += "Im Wert " + quoted(value) + " ";
-        // Zahl0 found no macro of this name while the line was read; one
+        // evaluateValue found no macro of this name while the line was read; one
         // that exists now is defined further down.
         const bool expression = !name.empty() && name.front() == '#';
         const TGame* macro = expression ? nullptr : data.findMacro(name);

@@ -47,7 +47,7 @@ void Scanner::objectHeader() {
     object->ChildObject.assign(parent);
     object->Line = lineNo();
     data_.ObjectList.push_back(std::move(object));
-    ObjectAnfang = true;
+    InObject = true;
     blockLines_.objects.push_back(line_);
     noteHeaderRest(NoteOwner::Object);
 }
@@ -155,12 +155,12 @@ void Scanner::objectCommandSet() {
 void Scanner::armorSets() {
     fresh();
     TObjecte* object = lastObject();
-    if (w_ == "End") Armor1 = false;
+    if (w_ == "End") InArmorSet = false;
     if (w_ == "ArmorSet") {
-        Armor1 = true;
+        InArmorSet = true;
         object->ArmorSet->emplace_back();
     }
-    if (!Armor1 || object->ArmorSet->empty()) return;
+    if (!InArmorSet || object->ArmorSet->empty()) return;
     TArmorSet& set = object->ArmorSet->back();
     if (trimmedValue("Conditions")) set.Conditions = gluedFlags(w_);
     if (oneValue("Armor", NoteOwner::Object)) {
@@ -216,12 +216,12 @@ void Scanner::locomotorSets() {
 void Scanner::weaponSets() {
     fresh();
     TObjecte* object = lastObject();
-    if (w_ == "End") Weap1 = false;
+    if (w_ == "End") InWeaponSet = false;
     if (w_ == "WeaponSet") {
-        Weap1 = true;
+        InWeaponSet = true;
         object->WeaponSet->emplace_back();
     }
-    if (!Weap1 || object->WeaponSet->empty()) return;
+    if (!InWeaponSet || object->WeaponSet->empty()) return;
     TWeaponSet& set = object->WeaponSet->back();
     if (trimmedValue("Conditions")) set.Conditions = gluedFlags(w_);
     // "Weapon = PRIMARY Name": the slot, then one name.
@@ -251,17 +251,17 @@ void Scanner::weaponUpgradesAndCrush() {
         noteReference(NoteRole::CrushWeapon, NoteOwner::Object, w_);
     }
 
-    if (w_ == "End") Modi = false;
+    if (w_ == "End") InModifierUpgrade = false;
 }
 
 void Scanner::attributeModifiers() {
     fresh();
     TObjecte* object = lastObject();
     if (startsWithIgnoringBlanks(w_, "Behavior=AttributeModifierUpgrade")) {
-        Modi = true;
+        InModifierUpgrade = true;
         object->AttributeModifier.emplace_back();
     }
-    if (!Modi || object->AttributeModifier.empty()) return;
+    if (!InModifierUpgrade || object->AttributeModifier.empty()) return;
     TAttributeModifier& modifier = object->AttributeModifier.back();
     if (wordList("TriggeredBy"))
         for (std::string_view word : words_) modifier.Required.emplace_back(word);

@@ -60,12 +60,8 @@ ProgressFn part(const ProgressFn& progress, int from, int to) {
 }  // namespace
 
 std::string_view processedLine(std::string_view raw) {
-    std::string_view line = trim(raw);
-    std::size_t cut = line.find(';');
-    if (cut != std::string_view::npos) line = line.substr(0, cut);
-    cut = line.find("//");
-    if (cut != std::string_view::npos) line = line.substr(0, cut);
-    return line;
+    const std::string_view line = trim(raw);
+    return line.substr(0, commentStart(line));
 }
 
 std::string optimizedText(std::string_view text, std::size_t lineCount, const ProgressFn& progress,

@@ -124,7 +124,7 @@ void Scanner::scanLine(std::string_view raw) {
     if (header_.kind != BlockKind::None) closeBlocks();
     objectHeader();
     unterminatedQuote();
-    if (ObjectAnfang) {
+    if (InObject) {
         hordeBehaviour();
         objectKeys();
         objectCommandSet();
@@ -141,18 +141,18 @@ void Scanner::scanLine(std::string_view raw) {
     armorAndModifierLists();
     experienceLevels();
     weaponBlocks();
-    if (Weap2) weaponTiming();
+    if (InWeapon) weaponTiming();
     commandSets();
     commandButtons();
 }
 
 void Scanner::closeBlocks() {
-    ObjectAnfang = Horde = Stance = Armor1 = ArmorUpgradeFlag = false;
+    InObject = Horde = Stance = InArmorSet = ArmorUpgradeFlag = false;
     Loco = LocoNormal = LocoSpeedSeen = false;
-    Weap1 = WeaponUpgradeFlag = Modi = false;
-    Weap2 = Weap3 = Nugget = WarheadFlag = false;
+    InWeaponSet = WeaponUpgradeFlag = InModifierUpgrade = false;
+    InWeapon = InDamageNugget = Nugget = WarheadFlag = false;
     StanceTemplate = Aggresiv = NormalFlag = Passiv = false;
-    Armor2 = ModifierFlag = Exp = CSet = CButton = false;
+    InArmorBlock = ModifierFlag = Exp = CSet = CButton = false;
 }
 
 void Scanner::noteHeaderRest(NoteOwner owner) {
@@ -255,12 +255,12 @@ double Scanner::number(std::string_view value, NoteOwner owner, NoteKey key) {
     valueOwnerSet_ = true;
     double result = 0;
     if (value.empty() || value.front() == '#' || IsStrANumber(value)) {
-        result = Zahl0(value, data_);
+        result = evaluateValue(value, data_);
         if (notes_ && !value.empty() && value.front() == '#') noteUnknownParts(value, owner, key);
     } else {
         // A macro name, looked up once for its value and its notes.
         const TGame* macro = data_.findMacro(value);
-        if (macro) result = Zahl(macro->Wert);
+        if (macro) result = plainNumber(macro->Wert);
         if (notes_ && !macro) noteUnknownParts(value, owner, key);
         else if (notes_ && macro->Name != value) noteOtherSpelling(value, *macro, owner, key);
     }

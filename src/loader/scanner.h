@@ -106,7 +106,7 @@ private:
     double rangeOrNumber(std::string_view value);
     void setWork(std::string_view text);
     void fresh() { w_ = cleaned_; }
-    // Zahl0 of a value of the last record of `owner`'s kind.
+    // evaluateValue of a value of the last record of `owner`'s kind.
     double number(std::string_view value, NoteOwner owner, NoteKey key = NoteKey::None);
     // The ScanError for an error in line `raw`.
     ScanError failure(std::string_view raw, const std::exception& error) const;
@@ -188,28 +188,28 @@ private:
     std::unordered_set<std::string> upgradeSeen_;
 
     // Mode flags.
-    bool ObjectAnfang = false;
+    bool InObject = false;
     bool Horde = false;
     bool Stance = false;
-    bool Armor1 = false;
+    bool InArmorSet = false;
     bool ArmorUpgradeFlag = false;
     bool Loco = false;
     bool LocoNormal = false;
     bool LocoSpeedSeen = false;
     double LocoSpeed = 0;
     LineNo LocoSpeedLine = 0;
-    bool Weap1 = false;
+    bool InWeaponSet = false;
     bool WeaponUpgradeFlag = false;
-    bool Modi = false;
-    bool Weap2 = false;
-    bool Weap3 = false;
+    bool InModifierUpgrade = false;
+    bool InWeapon = false;
+    bool InDamageNugget = false;
     bool Nugget = false;
     bool WarheadFlag = false;
     bool StanceTemplate = false;
     bool Aggresiv = false;
     bool NormalFlag = false;
     bool Passiv = false;
-    bool Armor2 = false;
+    bool InArmorBlock = false;
     bool ModifierFlag = false;
     bool Exp = false;
     bool CSet = false;

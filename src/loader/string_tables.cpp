@@ -8,7 +8,9 @@
 
 namespace {
 
-// The line without its comment; a ";" or "//" inside quotes is text.
+// The line without its comment; a ";" or "//" inside quotes is text. A
+// string table reads quoted texts, so it cannot use the data files'
+// commentStart, which knows no quotes.
 std::string_view withoutComment(std::string_view line) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {

@@ -11,7 +11,7 @@ void Scanner::weaponBlocks() {
     fresh();
     if (header_.kind == BlockKind::Weapon) {
         std::string_view name = header_.name;
-        Weap2 = true;
+        InWeapon = true;
         auto weapon = makeRef<TWeapon>();
         weapon->Name.assign(name);
         weapon->Line = lineNo();
@@ -28,7 +28,7 @@ void Scanner::weaponBlocks() {
         PreAttackDelay = DelayBetweenShots = FiringDuration = ClipReloadTime = 0;
         PreAttackDelayLine = DelayBetweenShotsLine = FiringDurationLine = ClipReloadTimeLine = 0;
     }
-    if (!Weap2) return;
+    if (!InWeapon) return;
     TWeapon* weapon = lastWeapon();
 
     if (w_ == "End") {
@@ -76,15 +76,15 @@ void Scanner::weaponBlocks() {
             for (std::string_view word : words_) warhead.Forbidden.emplace_back(word);
     }
     if (w_ == "End") {
-        Weap3 = false;
+        InDamageNugget = false;
         WarheadFlag = false;
     }
 
     if (w_ == "DamageNugget") {
-        Weap3 = true;
+        InDamageNugget = true;
         weapon->DamageNugget.emplace_back();
     }
-    if (Weap3 && !weapon->DamageNugget.empty()) {
+    if (InDamageNugget && !weapon->DamageNugget.empty()) {
         TDamageNugget& nugget = weapon->DamageNugget.back();
         if (oneValue("DamageType", NoteOwner::Weapon)) nugget.DamageType.assign(w_);
         if (oneValue("AcceptDamageAdd", NoteOwner::Weapon)) {

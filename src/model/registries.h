@@ -1,5 +1,5 @@
 #pragma once
-// The twelve registries of one load and the globals of the main window.
+// The twelve registries of one load.
 
 #include <cstdint>
 #include <memory>
@@ -79,21 +79,3 @@ struct Registries {
     // The report's name lookups, built on first use (model/lookups.h).
     mutable RecordLookups Lookups;
 };
-
-// ---- globals of the main unit ------------------------------------------------
-// The registries of the last load that completed; a load builds a new set
-// aside and puts it here only when it has finished.
-extern Registries Data;
-
-extern std::string Datei;
-extern bool Analyse;
-extern bool Button;
-extern bool Horde1;
-extern bool Horde2;
-extern bool Einheit2;
-extern bool Anzeigen;
-extern bool bAutocomplete1;
-extern bool bAutocomplete2;
-extern bool bAutocomplete3;
-extern bool bAutocomplete4;
-extern int Level;

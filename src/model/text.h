@@ -55,3 +55,13 @@ inline std::string_view trim(std::string_view s) {
     while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
     return trimRight(s);
 }
+
+// Where the comment of a data line starts ("//" or ";", whichever comes
+// first); the line's size when it has none. The search for ";" stops at
+// the "//", so a long comment is scanned once.
+inline std::size_t commentStart(std::string_view line) {
+    std::size_t cut = line.find("//");
+    if (cut == std::string_view::npos) cut = line.size();
+    const std::size_t semicolon = line.substr(0, cut).find(';');
+    return semicolon == std::string_view::npos ? cut : semicolon;
+}

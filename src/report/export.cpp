@@ -99,14 +99,8 @@ StringList categoryObjects(const std::function<const StringList&(const std::stri
 StringList categoryObjects(const CategoryLists& lists, std::string_view category) {
     return categoryObjects(
         [&lists](const std::string& name) -> const StringList& {
-            if (name == "Alle") return lists.ObjectText;
-            if (name == "Ohne Eggs") return lists.OhneEggs;
-            if (name == kCategoryNames[2]) return lists.Structure;
-            if (name == "Einheiten") return lists.Einheiten;
-            if (name == "Horden") return lists.Horden;
-            if (name == "Helden") return lists.Helden;
-            if (name == "Eggs") return lists.Eggs;
-            return lists.Sonstiges;
+            const StringList* list = lists.named(name);
+            return list ? *list : lists.Sonstiges;
         },
         category);
 }

@@ -30,7 +30,7 @@ std::string valueText(const std::string& line) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) return {};
     std::string value = line.substr(eq + 1);
-    for (const char* comment : {"//", ";"}) value = value.substr(0, value.find(comment));
+    value.resize(commentStart(value));
     std::replace(value.begin(), value.end(), '\t', ' ');
     return value;
 }
@@ -50,9 +50,9 @@ std::vector<TraceStep> explanation(const std::string& text, double stored, const
     std::string_view rest;
     const ValueRange range = readRange(text, &rest);
     Trace details;
-    double value = Zahl0(range.low, data, &details);
+    double value = evaluateValue(range.low, data, &details);
     if (range.isRange) {
-        const double high = Zahl0(range.high, data, &details);
+        const double high = evaluateValue(range.high, data, &details);
         TraceStep& step = details.Steps.emplace_back();
         step.Kind = StepKind::Range;
         step.Label = "Min:" + std::string(range.low) + " Max:" + std::string(range.high);

@@ -12,19 +12,19 @@ const char* const kStanceCaptions[3] = {"Stance: Offensiv", "Stance: Normal", "S
 std::vector<ReportCall> columnCalls(const ColumnInput& column, const Categories& c) {
     if (column.WithHorde) {
         ReportFlags horde;
-        horde.E1 = c.Kosten;
-        horde.E2 = c.Ausbildungszeit;
-        horde.E5 = c.Geschwindigkeit;
-        horde.E11 = c.Kommandeurspunkte;
-        horde.E12 = true;
+        horde.cost = c.Kosten;
+        horde.buildTime = c.Ausbildungszeit;
+        horde.speed = c.Geschwindigkeit;
+        horde.commandPoints = c.Kommandeurspunkte;
+        horde.primaryObject = true;
         ReportFlags unit;
-        unit.E3 = c.Leben;
-        unit.E4 = c.Ruestung;
-        unit.E6 = c.Schaden;
-        unit.E7 = c.Schadensart;
-        unit.E8 = c.Angriffsdauer;
-        unit.E9 = c.Angriffsreichweite;
-        unit.E10 = c.Ueberreitschaden;
+        unit.health = c.Leben;
+        unit.armor = c.Ruestung;
+        unit.damage = c.Schaden;
+        unit.damageType = c.Schadensart;
+        unit.attackDuration = c.Angriffsdauer;
+        unit.attackRange = c.Angriffsreichweite;
+        unit.crush = c.Ueberreitschaden;
         return {{column.Horde, horde}, {column.Unit, unit}};
     }
     ReportFlags alone{c.Kosten,          c.Ausbildungszeit, c.Leben,         c.Ruestung,
@@ -300,54 +300,55 @@ void namedOnlyLines(const Registries& data, const TWeapon& weapon, StringList& o
 // One value set. `weapon` is the weapon in effect under the column's list:
 // its duration and range count in every set. The damage comes from
 // `damageWeapon`, the weapon chosen with `list`.
-// With `tracing`, the values that `E` prints are recorded step by step.
+// With `tracing`, the values that `flags` print are recorded step by step.
 // Only the nuggets that `reach` lets count give damage.
 ValueSet computeValues(const TObjecte& object, const TWeapon& weapon, const TWeapon& damageWeapon,
                        const std::vector<std::string>& damageTypes, const ModifierRefs& modifiers,
                        const CheckList& list, const NuggetReach& reach, ValueTracing* tracing = nullptr,
-                       const ReportFlags& E = {}) {
+                       const ReportFlags& flags = {}) {
     ValueTracing none;
     ValueTracing& tr = tracing ? *tracing : none;
     ValueSet v;
-    Trace* t = tr.begin(E.E3);
+    Trace* t = tr.begin(flags.health);
     if (t) t->base("MaxHealth", "", object.HealthLine, object.Health);
-    const double health = Runden(ZahlModifier("HEALTH", modifiers, Runden(object.Health, t), object.Health, 1, t), t);
-    v.Health = Runden(ZahlModifier("HEALTH_MULT", modifiers, health, object.Health, 2, t), t);
+    const double health = Runden(applyModifiers("HEALTH", modifiers, Runden(object.Health, t), object.Health, 1, t), t);
+    v.Health = Runden(applyModifiers("HEALTH_MULT", modifiers, health, object.Health, 2, t), t);
     tr.end(t, "Leben", v.Health);
 
-    t = tr.begin(E.E4);
+    t = tr.begin(flags.armor);
     if (t) t->base("Rüstungsbonus", "", 0, 0);
-    v.ArmorBonus = Runden(ZahlModifier("ARMOR", modifiers, 0, 0, 3, t), t);
+    v.ArmorBonus = Runden(applyModifiers("ARMOR", modifiers, 0, 0, 3, t), t);
     tr.end(t, "Rüstungsbonus", v.ArmorBonus);
-    if (tr.armor && E.E4) traceArmorRows(tr, *tr.armor, v.ArmorBonus);
+    if (tr.armor && flags.armor) traceArmorRows(tr, *tr.armor, v.ArmorBonus);
 
-    t = tr.begin(E.E5);
+    t = tr.begin(flags.speed);
     if (t) t->base("Speed", "", object.SpeedLine, object.Speed);
-    v.Speed = Runden(ZahlModifier("SPEED", modifiers, Runden(object.Speed, t), object.Speed, 2, t), t);
+    v.Speed = Runden(applyModifiers("SPEED", modifiers, Runden(object.Speed, t), object.Speed, 2, t), t);
     tr.end(t, "Geschwindigkeit", v.Speed);
 
     std::string damageType;
     for (const std::string& type : damageTypes) {
         damageType = type;
-        t = tr.begin(E.E6);
+        t = tr.begin(flags.damage);
         if (t) t->base("Schaden", damageWeapon.Name, damageWeapon.Line, 0);
         // A nugget without a type is a type of its own: the first enabled
         // nugget must not choose one for it.
         v.Damage.push_back(Runden(DamageUpgrade(damageWeapon.DamageNugget, modifiers, list, damageType, false, t, reach), t));
         tr.end(t, "Schaden " + type, v.Damage.back());
     }
-    t = tr.begin(E.E8);
+    t = tr.begin(flags.attackDuration);
     if (t) traceDurationParts(*t, weapon);
-    v.Duration = Runden(ZahlModifier("RATE_OF_FIRE", modifiers, Runden(weapon.Duration, t), weapon.Duration, 2, t), t);
+    v.Duration =
+        Runden(applyModifiers("RATE_OF_FIRE", modifiers, Runden(weapon.Duration, t), weapon.Duration, 2, t), t);
     tr.end(t, "Angriffsdauer", v.Duration);
 
-    t = tr.begin(E.E9);
+    t = tr.begin(flags.attackRange);
     if (t) t->base("AttackRange", weapon.Name, weapon.RangeLine, weapon.Range);
-    v.Range = Runden(ZahlModifier("RANGE", modifiers, Runden(weapon.Range, t), weapon.Range, 1, t), t);
+    v.Range = Runden(applyModifiers("RANGE", modifiers, Runden(weapon.Range, t), weapon.Range, 1, t), t);
     tr.end(t, "Angriffsreichweite", v.Range);
 
     damageType.clear();
-    t = tr.begin(E.E10);
+    t = tr.begin(flags.crush);
     if (t) t->base("Schaden", object.CrushWeapon->Name, object.CrushWeapon->Line, 0);
     v.Crush = Runden(DamageUpgrade(object.CrushWeapon->DamageNugget, modifiers, list, damageType, true, t, reach), t);
     // The pane's word for it: a crush revenge weapon's damage is
@@ -392,7 +393,7 @@ std::string armorRow(const TArmorZeile& row, double armorBonus) {
 
 // `speedShown`: the values whose speed the column prints, when another
 // object of the column (its horde) prints it.
-void writeLines(const Registries& data, const ObjectReport& report, const ReportFlags& E,
+void writeLines(const Registries& data, const ObjectReport& report, const ReportFlags& flags,
                 const ReportOptions& options, ColumnPanes& panes, const ObjectValues* speedShown) {
     const ObjectValues& v = report.Values;
     const ObjectValues& s = speedShown ? *speedShown : v;
@@ -401,30 +402,30 @@ void writeLines(const Registries& data, const ObjectReport& report, const Report
     bonus.clear();
     bonus.push_back("Boni für Level " + std::to_string(v.LevelUsed + 1));
 
-    if (E.E12) main.insert(main.begin(), v.Name);
+    if (flags.primaryObject) main.insert(main.begin(), v.Name);
     if (v.Anzahl > 0) main.push_back("Anzahl\t\t" + num(v.Anzahl));
     if (!v.OtherMembers.empty()) main.push_back("Au\xC3\x9F" "erdem in der Horde: " + v.OtherMembers);
     if (!v.OtherVariations.empty()) main.push_back("Varianten: " + v.OtherVariations);
-    if (E.E1) main.push_back("Baukosten\t\t" + num(v.BuildCost));
-    if (E.E2) main.push_back("Bauzeit\t\t" + num(v.BuildTime));
-    if (E.E11) main.push_back("CP\t\t" + num(v.CP));
-    if (E.E3) main.push_back("Leben\t\t" + num(v.Full.Health));
-    if (E.E4) {
+    if (flags.cost) main.push_back("Baukosten\t\t" + num(v.BuildCost));
+    if (flags.buildTime) main.push_back("Bauzeit\t\t" + num(v.BuildTime));
+    if (flags.commandPoints) main.push_back("CP\t\t" + num(v.CP));
+    if (flags.health) main.push_back("Leben\t\t" + num(v.Full.Health));
+    if (flags.armor) {
         main.push_back("Armor\t\t" + v.ArmorName);
         panes.Armor.push_back(report.Armor->Name);
         for (const TArmorZeile& row : report.Armor->ArmorZeilenList) panes.Armor.push_back(armorRow(row, v.Full.ArmorBonus));
         panes.Armor.push_back("End");
     }
-    if (E.E5) main.push_back("Geschwindigkeit\t" + num(v.Full.Speed));
-    if (E.E6 || E.E7 || E.E8 || E.E9) {
+    if (flags.speed) main.push_back("Geschwindigkeit\t" + num(v.Full.Speed));
+    if (flags.damage || flags.damageType || flags.attackDuration || flags.attackRange) {
         panes.Weapon.insert(panes.Weapon.end(), report.Weapon->StringList.begin(), report.Weapon->StringList.end());
         namedOnlyLines(data, *report.Weapon, panes.Weapon);
     }
     for (std::size_t i = 0; i < v.DamageTypes.size(); ++i) {
         const std::string& type = v.DamageTypes[i];
         if (v.Full.Damage[i] > 0) {
-            if (E.E7) main.push_back("Schadensart\t" + type);
-            if (E.E6) main.push_back("Schaden\t\t" + num(v.Full.Damage[i]));
+            if (flags.damageType) main.push_back("Schadensart\t" + type);
+            if (flags.damage) main.push_back("Schaden\t\t" + num(v.Full.Damage[i]));
         }
         const double difference = v.Full.Damage[i] - v.PreviousLevel.Damage[i];
         if (difference != 0) {
@@ -432,10 +433,10 @@ void writeLines(const Registries& data, const ObjectReport& report, const Report
             bonus.push_back("Schaden\t\t" + num(difference));
         }
     }
-    if (E.E8) main.push_back("Angriffsdauer\t" + num(v.Full.Duration));
-    if (E.E9) main.push_back("Angriffsreichweite\t" + num(v.Full.Range));
-    if (E.E10) main.push_back(v.CrushString + "\t" + num(v.Full.Crush));
-    if (E.E12)
+    if (flags.attackDuration) main.push_back("Angriffsdauer\t" + num(v.Full.Duration));
+    if (flags.attackRange) main.push_back("Angriffsreichweite\t" + num(v.Full.Range));
+    if (flags.crush) main.push_back(v.CrushString + "\t" + num(v.Full.Crush));
+    if (flags.primaryObject)
         for (int slot = 0; slot < 6; ++slot) {
             std::string label = report.Object->CommandSet->CommandButton[slot]->Label1;
             label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
@@ -462,7 +463,7 @@ void writeLines(const Registries& data, const ObjectReport& report, const Report
 ObjectReport Objecte(const Registries& data, const ReportCall& call, const ColumnRequest& request, bool refill,
                      const Ref<const TStances>& SpeicherStances, ColumnReport& column) {
     const std::string& S = call.Name;
-    const ReportFlags& E = call.Flags;
+    const ReportFlags& flags = call.Flags;
     const ReportOptions& options = request.Options;
     const bool lines = !request.ValuesOnly;
     CheckList& upgrades = column.Upgrades;
@@ -505,7 +506,7 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         if (reach.counts(nugget) &&
             std::find(v.DamageTypes.begin(), v.DamageTypes.end(), nugget.DamageType) == v.DamageTypes.end())
             v.DamageTypes.push_back(nugget.DamageType);
-    report.Stances = !E.E12 && SpeicherStances ? SpeicherStances : object.Stances;
+    report.Stances = !flags.primaryObject && SpeicherStances ? SpeicherStances : object.Stances;
     const ModifierSets modifiers =
         gatherModifiers(data, object, *report.Stances, v.LevelUsed, options.Stance, upgrades, request.Trace);
     report.Armor = ArmorName(data, *object.ArmorSet, *object.ArmorUpgrade, upgrades);
@@ -517,8 +518,8 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     // A horde reported with one of its units counts that unit.
     const std::string& unit =
         request.Column.WithHorde && !request.Column.Unit.empty() ? request.Column.Unit : object.Einheit;
-    v.Anzahl = E.E12 ? memberCount(object, unit) : object.Anzahl;
-    if (E.E12) v.OtherMembers = otherMembersText(object, unit);
+    v.Anzahl = flags.primaryObject ? memberCount(object, unit) : object.Anzahl;
+    if (flags.primaryObject) v.OtherMembers = otherMembersText(object, unit);
     ValueTracing tracing;
     if (request.Trace) {
         tracing.out = &report.Traces;
@@ -539,11 +540,11 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         tracing.end(t, name, rounded);
         return rounded;
     };
-    v.BuildCost = plain(E.E1, "BuildCost", "Baukosten", object.BuildCost, object.BuildCostLine);
-    v.BuildTime = plain(E.E2, "BuildTime", "Bauzeit", object.BuildTime, object.BuildTimeLine);
-    v.CP = plain(E.E11, "CommandPoints", "CP", object.CP, object.CPLine);
+    v.BuildCost = plain(flags.cost, "BuildCost", "Baukosten", object.BuildCost, object.BuildCostLine);
+    v.BuildTime = plain(flags.buildTime, "BuildTime", "Bauzeit", object.BuildTime, object.BuildTimeLine);
+    v.CP = plain(flags.commandPoints, "CommandPoints", "CP", object.CP, object.CPLine);
     // A horde of several payload lines: the count is the sum of the unit's lines.
-    if (E.E12 && object.Payloads.size() > 1 && tracing.out) {
+    if (flags.primaryObject && object.Payloads.size() > 1 && tracing.out) {
         Trace* t = tracing.begin(true);
         double count = 0;
         for (const TPayload& line : object.Payloads) {
@@ -572,7 +573,7 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
     v.CrushString = object.CrushString;
     const TWeapon& weapon = *report.Weapon;
     v.Full = computeValues(object, weapon, weapon, v.DamageTypes, modifiers.full, upgrades, reach,
-                           request.Trace ? &tracing : nullptr, E);
+                           request.Trace ? &tracing : nullptr, flags);
     if (request.Target) v.TargetDamage = damageAgainst(data, *request.Target, weapon, v, modifiers.full, upgrades);
     if (lines) {
         v.PreviousLevel =
@@ -589,7 +590,7 @@ ObjectReport Objecte(const Registries& data, const ReportCall& call, const Colum
         // shows: in a pair that is the horde's, printed before its unit.
         const ObjectValues* speedShown =
             !column.Objects.empty() && column.Objects.front().Found ? &column.Objects.front().Values : nullptr;
-        writeLines(data, report, E, options, column.Panes, speedShown);
+        writeLines(data, report, flags, options, column.Panes, speedShown);
     }
     return report;
 }
@@ -640,7 +641,7 @@ ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request
         try {
             const ObjectReport& done =
                 column.Objects.emplace_back(Objecte(data, call, request, refill, SpeicherStances, column));
-            if (call.Flags.E12 && done.Found) SpeicherStances = done.Stances;
+            if (call.Flags.primaryObject && done.Found) SpeicherStances = done.Stances;
             if (onMessage && !done.Message.empty()) onMessage(column, done.Message);
         } catch (...) {
             if (sofar) *sofar = column;

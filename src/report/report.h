@@ -27,21 +27,21 @@
 #include "arith/trace.h"
 #include "model/registries.h"
 
-// What a report call prints: E1 to E12, one switch per kind of line, set
-// from the window's category boxes and the call's role in its column.
+// What a report call prints: one switch per kind of line, set from the
+// window's category boxes and the call's role in its column.
 struct ReportFlags {
-    bool E1 = false;   // "Baukosten"
-    bool E2 = false;   // "Bauzeit"
-    bool E3 = false;   // "Leben"
-    bool E4 = false;   // "Armor" and the Armor tab
-    bool E5 = false;   // "Geschwindigkeit"
-    bool E6 = false;   // "Schaden"
-    bool E7 = false;   // "Schadensart"
-    bool E8 = false;   // "Angriffsdauer"
-    bool E9 = false;   // "Angriffsreichweite"
-    bool E10 = false;  // crush damage
-    bool E11 = false;  // "CP"
-    bool E12 = false;  // the column's primary object: name, abilities, keeps its stances
+    bool cost = false;            // "Baukosten"
+    bool buildTime = false;       // "Bauzeit"
+    bool health = false;          // "Leben"
+    bool armor = false;           // "Armor" and the Armor tab
+    bool speed = false;           // "Geschwindigkeit"
+    bool damage = false;          // "Schaden"
+    bool damageType = false;      // "Schadensart"
+    bool attackDuration = false;  // "Angriffsdauer"
+    bool attackRange = false;     // "Angriffsreichweite"
+    bool crush = false;           // crush damage
+    bool commandPoints = false;   // "CP"
+    bool primaryObject = false;   // the column's primary object: name, abilities, keeps its stances
 };
 
 // The category check boxes of the window, by their captions.

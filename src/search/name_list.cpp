@@ -13,6 +13,19 @@ NameList::NameList(std::string text) : text_(std::move(text)), folded_(foldedCop
     });
 }
 
+NameList::NameList(const StringList& names) {
+    std::size_t size = 0;
+    for (const std::string& name : names) size += name.size() + 1;
+    text_.reserve(size);
+    lines_.reserve(names.size());
+    for (const std::string& name : names) {
+        lines_.push_back({text_.size(), name.size()});
+        text_ += name;
+        text_ += '\n';
+    }
+    folded_ = foldedCopy(text_);
+}
+
 NameList NameList::readCategory(const std::string& category, const std::string& variablen) {
     const std::string path = variablen + category + ".txt";
     if (!fileExists(path))

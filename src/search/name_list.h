@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loader/data_file.h"
+#include "model/records.h"
 
 namespace search {
 
@@ -20,6 +21,8 @@ class NameList {
 public:
     // The lines of a text, split at CR LF, LF or CR.
     explicit NameList(std::string text);
+    // The names of a load's list, as its list file holds them.
+    explicit NameList(const StringList& names);
     // Reads "<variablen><category>.txt"; throws FileError naming the file
     // when it is missing or cannot be read.
     static NameList readCategory(const std::string& category, const std::string& variablen = kVariablen);
