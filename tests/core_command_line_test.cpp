@@ -504,6 +504,70 @@ TEST_F(CommandLine, SetzeWrongCallsExit2) {
     EXPECT_FALSE(std::filesystem::exists("p.diff"));
 }
 
+// Names that forgive: a mistyped name exits 2 with the nearest names, a
+// display text of one object stands for it; a repeated key and an armor's
+// entry are named by --setze; a value the game cannot mean is taken with a
+// warning.
+TEST_F(CommandLine, NamesThatForgiveRepeatedKeysAndValuesOutOfRange) {
+    const std::string help = "\nMehr dazu: brumlok-searcher --help\n";
+    struct Case {
+        const char* args;
+        int code;
+        std::string err;  // exactly
+        const char* out;  // the output begins with it
+    };
+    const Case cases[] = {
+        {"--herkunft GondorFightr daten.ini", 2,
+         "Fehler: Das Object GondorFightr konnte nicht gefunden werden. Meinten Sie: GondorFighter, GondorKnight oder "
+         "GondorArcher?\n",
+         ""},
+        {"--herkunft GondorFighter daten.ini --horde gondorfighterhrde", 2,
+         "Fehler: Die Horde gondorfighterhrde konnte nicht gefunden werden. Meinten Sie: GondorFighterHorde, "
+         "GondorArcherHorde oder GondorKnightHorde?\n",
+         ""},
+        {"--export daten.ini --ziel GondorArcherHord", 2,
+         "Fehler: Das Ziel \"GondorArcherHord\" gibt es in der Datei nicht. Meinten Sie: GondorArcherHorde, GondorArcher "
+         "oder GondorFighterHorde?" + help,
+         ""},
+        {"--export daten.ini --setze GondorFighter.MaxHelth=5", 2,
+         "Fehler: Der Block Object \"GondorFighter\" (Zeile 674) hat keine Zeile \"MaxHelth = ...\". Meinten Sie: "
+         "MaxHealth?" + help,
+         ""},
+        {"--herkunft 'Feldherr Arandor' daten.ini", 0, "", "Datei: daten.ini\n\nGondorCaptain\n"},
+        // The unit and its horde show one text; --horde takes the horde.
+        {"--herkunft Gondor-Soldaten daten.ini", 2,
+         "Fehler: Das Object Gondor-Soldaten konnte nicht gefunden werden. Den Anzeigetext \"Gondor-Soldaten\" tragen "
+         "mehrere: GondorFighterHorde und GondorFighter; bitte den Namen eines davon angeben.\n",
+         ""},
+        {"--herkunft GondorFighter daten.ini --horde Gondor-Soldaten", 0, "", "Datei: daten.ini\n\nGondorFighterHorde\n"},
+        {"--export daten.ini --dezimalpunkt --setze GONDOR_FIGHTER_HEALTH=-50", 0,
+         "Achtung: --setze GONDOR_FIGHTER_HEALTH=-50 (Zeile 47): \"-50\" f\xC3\xBCr MaxHealth und InitialHealth: "
+         "Lebenspunkte sind nie negativ. Der Wert wird trotzdem \xC3\xBC" "bernommen.\n",
+         "Objectname,"},
+        {"--export daten.ini --setze Weapon:GondorFighterSword.Damage[3]=40", 2,
+         "Fehler: Der Block Weapon \"GondorFighterSword\" (Zeile 1069) hat nur 2 Zeilen \"Damage = ...\", keine 3." + help,
+         ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << c.args << "\n" << r.out.substr(0, 200);
+    }
+
+    // The second nugget's Damage and the armor's SLASH entry, in the patch.
+    const Outcome r = run("--pruefen daten.ini --setze Weapon:GondorFighterSword.Damage[2]=40 "
+                          "--setze Armor:GondorFighterArmor.slash=-20% --patch p.patch");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Achtung: --setze Armor:GondorFighterArmor.slash=-20% (Zeile 211): \"-20%\" f\xC3\xBCr Armor: "
+                         "eine R\xC3\xBCstung unter 0 % wirkt im Spiel wie 0 %"),
+              std::string::npos)
+        << r.err;
+    const std::string patch = readWholeFile("p.patch");
+    EXPECT_NE(patch.find("\n-        Damage = GONDOR_SWORD_DAMAGE_FORGED\n+        Damage = 40\n"), std::string::npos) << patch;
+    EXPECT_NE(patch.find("\n-    Armor = SLASH 60%\n+    Armor = SLASH -20%\n"), std::string::npos) << patch;
+}
+
 // In a mod folder the line may stand in any file: one of a subfolder, one
 // an #include brings in. Blocks of two kinds may share a name.
 TEST_F(CommandLine, SetzeInAModFolder) {

@@ -14,6 +14,7 @@
 #include "edit/edit_list.h"
 #include "edit/unified_diff.h"
 #include "edit/value_check.h"
+#include "edit/value_range.h"
 #include "loader/text_file.h"
 #include "test_support.h"
 
@@ -301,6 +302,40 @@ TEST(ValueCheck, ATypedDecimalCommaIsWrittenWithAPoint) {
         EXPECT_EQ(value.Text, c.text);
         EXPECT_EQ(value.CommaRead, c.commaRead) << c.typed;
     }
+}
+
+// Values the loader reads but the game cannot mean: warned of, by key.
+TEST(ValueRange, WarnsOfValuesTheKeyCannotHave) {
+    const Registries data = scanLines({"#define MINUS -50", "#define ABZUG -150%", "Object Elbe", "End"}).data;
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* warning;  // "" when the value may stand there
+    };
+    const Case cases[] = {
+        {"MaxHealth", "-50", "\"-50\" f\xC3\xBCr MaxHealth: Lebenspunkte sind nie negativ."},
+        {"maxhealth", "MINUS", "\"MINUS\" f\xC3\xBCr maxhealth: Lebenspunkte sind nie negativ."},  // a macro, any case
+        {"BuildCost", "#SUBTRACT( 10 20 )", "Kosten sind nie negativ."},
+        {"Slots", "-1", "eine Anzahl ist nie negativ."},
+        {"DelayBetweenShots", "Min:-100", "eine Zeit ist nie negativ."},
+        {"Modifier", "ABZUG", "\"ABZUG\" f\xC3\xBCr Modifier: ein Prozentwert unter -100 % nimmt mehr weg"},
+        {"", "-101%", "\"-101%\": ein Prozentwert unter -100 %"},
+        {"Armor", "-20%", "eine R\xC3\xBCstung unter 0 % wirkt im Spiel wie 0 %"},
+        // What may be meant: zero, -100 % exactly, a malus, a key without a range, a text the check refuses.
+        {"MaxHealth", "0", ""},
+        {"Modifier", "-100%", ""},
+        {"Modifier", "-20%", ""},
+        {"Damage", "-5", ""},
+        {"MaxHealth", "viel", ""},
+        {"BuildCost", "#DIVIDE( 1 0 )", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string warning = valueRangeWarning(c.key, c.value, data);
+        if (*c.warning == '\0') EXPECT_EQ(warning, "") << c.key << " = " << c.value;
+        else EXPECT_NE(warning.find(c.warning), std::string::npos) << c.key << " = " << c.value << ": " << warning;
+    }
+    EXPECT_EQ(keyOfLine("    MaxHealth = -50 ; Kommentar"), "MaxHealth");
+    EXPECT_EQ(keyOfLine("#define MINUS -50"), "");
 }
 
 // Two files on disk, one edit in each.

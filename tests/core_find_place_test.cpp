@@ -114,4 +114,86 @@ TEST_F(FindPlace, TheValueOfALineForAnEdit) {
     }
 }
 
+// A key the block holds more than once, named by its line's number; an
+// armor's entry, named by its damage type; the names offered in place of
+// an unknown one; the keys a macro is the value of.
+TEST_F(FindPlace, RepeatedKeysArmorEntriesAndUnknownNames) {
+    dir.write("waffen.ini", crlf({
+                                "#define HIEB 40",
+                                "Weapon Klinge",
+                                "  DamageNugget",
+                                "    Damage = HIEB",
+                                "  End",
+                                "  DamageNugget",
+                                "    Damage = 15 ; Nachschlag",
+                                "  End",
+                                "End",
+                                "Armor Kettenhemd",
+                                "  Armor = DEFAULT 100%",
+                                "  Armor = slash #MULTIPLY( 80% 50% )",
+                                "  FlankedPenalty = 150%",
+                                "End",
+                                "Object Recke",
+                                "  MaxHealth = HIEB",
+                                "  InitialHealth = HIEB",
+                                "End",
+                            }));
+    LoadOptions options;
+    options.dataFile = "waffen.ini";
+    options.useCopy = false;
+    const std::unique_ptr<Registries> data = std::move(loadDataWithReport(options).data);
+    const SourceText source = readDataSource("waffen.ini");
+    struct Case {
+        const char* name;
+        std::size_t line;
+        std::string old;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"Klinge.Damage", 4, "HIEB", {"Damage"}},
+        {"Weapon:Klinge.Damage[2]", 7, "15", {"Damage"}},
+        {"Kettenhemd.SLASH", 12, "#MULTIPLY( 80% 50% )", {"Armor"}},  // the game reads the type in any case
+        {"Armor:Kettenhemd.DEFAULT[1]", 11, "100%", {"Armor"}},
+        {"Kettenhemd.FlankedPenalty", 13, "150%", {"FlankedPenalty"}},
+        {"HIEB", 1, "40", {"Damage", "MaxHealth", "InitialHealth"}},  // every key whose value it is
+    };
+    for (const Case& c : cases) {
+        const ValuePlaceFound place = findValuePlace(c.name, *data, source);
+        EXPECT_EQ(place.Request.Line, c.line) << c.name;
+        EXPECT_EQ(place.Request.OldText, c.old) << c.name;
+        EXPECT_EQ(place.Keys, c.keys) << c.name;
+    }
+
+    struct Wrong {
+        const char* name;
+        const char* text;
+        std::vector<std::string> known;  // for an unknown name: what the data offer in its place
+    };
+    const Wrong wrong[] = {
+        {"Klinge.Damage[3]", "Der Block Weapon \"Klinge\" (Zeile 2) hat nur 2 Zeilen \"Damage = ...\", keine 3.", {}},
+        {"Kettenhemd.SLASH[2]", "hat nur eine Zeile \"Armor = SLASH ...\", keine 2.", {}},
+        {"Klinge.Damage[0]", "\"Damage[0]\": in eckigen Klammern steht die Nummer der Zeile", {}},
+        {"Klinge.Damage[zwei]", "ab 1 gez\xC3\xA4hlt", {}},
+        {"Kettenhemd.Armor", "je Schadensart: bitte die Schadensart angeben, etwa Armor:Kettenhemd.DEFAULT=WERT.", {}},
+        {"Kettenhemd.PIERCE",
+         "hat keine Zeile \"PIERCE = ...\" und keinen Eintrag \"Armor = PIERCE ...\".",
+         {"Armor", "DEFAULT", "slash", "FlankedPenalty"}},
+        {"Klinge.Schaden", "hat keine Zeile \"Schaden = ...\".", {"Damage"}},
+        {"Weapon:Klinke.Damage", "Einen Block Weapon \"Klinke\" gibt es in den Daten nicht.", {"Klinge"}},
+        {"HEIB", "Ein Makro \"HEIB\" mit Zahlenwert (#define) gibt es in den Daten nicht.", {"HIEB"}},
+    };
+    for (const Wrong& w : wrong) {
+        try {
+            findValuePlace(w.name, *data, source);
+            ADD_FAILURE() << w.name;
+        } catch (const UnknownNameError& e) {
+            EXPECT_NE(std::string(e.what()).find(w.text), std::string::npos) << w.name << ": " << e.what();
+            EXPECT_EQ(e.Known, w.known) << w.name;
+        } catch (const EditError& e) {
+            EXPECT_NE(std::string(e.what()).find(w.text), std::string::npos) << w.name << ": " << e.what();
+            EXPECT_TRUE(w.known.empty()) << w.name << " is no unknown name";
+        }
+    }
+}
+
 }  // namespace

@@ -105,7 +105,7 @@ TEST(LoadNotes, CollectingChangesNothingThatIsLoaded) {
     EXPECT_EQ(dumpRegistries(*loadWithNotes(kFixtures + "/every_block.ini").data), expected.str());
 }
 
-TEST(LoadNotes, UnknownPartsOfAValueAreThoseZahl0ReadsAsZero) {
+TEST(LoadNotes, UnknownPartsOfAValueAreThoseReadAsZero) {
     Registries data;
     data.addMacro({"BASIS", "10"});
     const struct {

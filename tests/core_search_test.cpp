@@ -10,6 +10,7 @@
 #include "loader/text_file.h"
 #include "model/registries.h"
 #include "search/name_list.h"
+#include "search/name_suggestions.h"
 #include "search/object_search.h"
 #include "test_support.h"
 
@@ -345,6 +346,80 @@ TEST(EditAutocomplete, CompletesToTheFirstNameThatBeginsWithTheText) {
         {"untrimmed", {"GondorFighter"}, "Gondor ", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(search::EditAutocomplete(names(c.file), c.text), c.tail) << c.name;
+}
+
+// ---------------------------------------------------------------------------
+// Names that forgive a typing error
+
+TEST(NearestNames, SuggestsTheNearestNamesWithinAFewEdits) {
+    const std::vector<std::string_view> names = {"GondorFighter", "GondorFighterHorde", "GondorArcher",
+                                                 "IsengardFighter", "gondorfighter", "Schaf", "Schal",
+                                                 "Schar", "Schad", "Sch"};
+    struct Case {
+        const char* typed;
+        std::vector<std::string> nearest;
+    };
+    const Case cases[] = {
+        // One letter missing; the twin in lower case is the same name; a
+        // twelve-letter name allows three edits, not the five to GondorArcher.
+        {"GondorFightr", {"GondorFighter"}},
+        {"GONDORFIGHTER", {"GondorFighter"}},  // case alone is no distance
+        {"GondorFihgter", {"GondorFighter"}},    // two neighbours swapped: one edit
+        {"RohanRider", {}},                      // nothing close
+        {"Schag", {"Schaf", "Schal", "Schar"}},  // more than three at one edit: the first three given
+        {"Schd", {"Schad", "Sch", "Schaf"}},     // short names allow two edits: the nearer come first
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::nearestNames(c.typed, names), c.nearest) << c.typed;
+    EXPECT_EQ(search::nameDistance("ab", "ba"), 1u);
+    EXPECT_EQ(search::nameDistance("abc", "ca"), 3u);  // a swap is no licence to edit the swapped letters again
+}
+
+TEST(NearestNames, MeintenSieListsTheNames) {
+    EXPECT_EQ(search::meintenSie({}), "");
+    EXPECT_EQ(search::meintenSie({"A"}), " Meinten Sie: A?");
+    EXPECT_EQ(search::meintenSie({"A", "B", "C"}), " Meinten Sie: A, B oder C?");
+}
+
+// A name wins over a display text; a display text counts only where it names
+// exactly one object (or one horde, where a horde is asked for).
+TEST(LookUpObject, TakesANameOrTheDisplayTextOfExactlyOneObject) {
+    const Registries data = registries(
+        {
+            {"OBJECT:Soldat", "Gondor-Soldaten"},
+            {"OBJECT:Hauptmann", "Feldherr"},
+            {"OBJECT:Hauptmann", "Ein anderer Text"},  // not shown: the label's first entry counts
+            {"OBJECT:Reiter", "Hauptmann"},            // a display text that is another object's name
+        },
+        {{"GondorSoldat", "OBJECT:Soldat", ""},
+         {"GondorSoldatHorde", "OBJECT:Soldat", "GondorSoldat"},
+         {"Hauptmann", "OBJECT:Hauptmann", ""},
+         {"Reiter", "OBJECT:Reiter", ""}});
+    struct Case {
+        const char* typed;
+        bool hordesOnly;
+        std::string name;
+        std::string text;  // notFoundText when no name
+    };
+    const Case cases[] = {
+        {"hauptmann", false, "Hauptmann", ""},  // the name wins over Reiter's display text
+        {"hauptmann", true, "Hauptmann", ""},   // even where a horde is asked for
+        {"FELDHERR", false, "Hauptmann", ""},
+        {"Ein anderer Text", false, "", ""},
+        {"Gondor-Soldaten", true, "GondorSoldatHorde", ""},
+        {"Gondor-Soldaten", false, "",
+         " Den Anzeigetext \"Gondor-Soldaten\" tragen mehrere: GondorSoldat und GondorSoldatHorde; bitte den Namen "
+         "eines davon angeben."},
+        {"GondorSoldt", false, "", " Meinten Sie: GondorSoldat?"},
+        {"GondorSoldt", true, "", ""},  // the unit near it is no horde, the horde too far
+    };
+    for (const Case& c : cases) {
+        const search::ObjectLookup found = search::lookUpObject(data, c.typed, c.hordesOnly);
+        EXPECT_EQ(found.Name, c.name) << c.typed;
+        if (c.name.empty()) {
+            EXPECT_EQ(search::notFoundText(found, c.typed), c.text) << c.typed;
+        }
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "model/text.h"
 #include "report/compare.h"
 #include "report/export.h"
+#include "search/name_suggestions.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ const char* const kUsage =
     "                    eingeschlossen; Weapon:GondorSword.Damage=80, wo Bl\xC3\xB6" "cke zweier Arten so hei\xC3\x9F" "en)\n"
     "                    vor dem Laden \xC3\xA4ndern; mehrmals m\xC3\xB6glich. Bei --vergleich mit zwei Dateien gilt\n"
     "                    es f\xC3\xBCr NEU, mit einer vergleicht es die Datei mit und ohne die \xC3\x84nderungen.\n"
+    "                    Steht der Schl\xC3\xBCssel mehrmals im Block, nennt [N] seine N-te Zeile, ab 1\n"
+    "                    (Weapon:GondorSword.Damage[2]=40: Damage des zweiten DamageNugget); einen Eintrag\n"
+    "                    \"Armor = SLASH 60%\" einer R\xC3\xBCstung nennt seine Schadensart\n"
+    "                    (Armor:GondorFighterArmor.SLASH=50%). Einen Wert, den das Spiel nicht meinen kann\n"
+    "                    (negative Lebenspunkte, Kosten, Anzahl oder Zeit, ein Prozentwert unter -100 %),\n"
+    "                    \xC3\xBC" "bernimmt es mit einer Warnung.\n"
     "  --patch DATEI     die \xC3\x84nderungen aus --setze zus\xC3\xA4tzlich als Patch (unified diff) in diese\n"
     "                    Datei schreiben; die Pfade sind relativ zum Mod-Ordner (bei einer Datei: ihrem\n"
     "                    Ordner), \"patch -p1\" oder \"git apply\" dort \xC3\xBC" "bernimmt sie\n"
@@ -100,6 +107,10 @@ const char* const kUsage =
     "Optionen f\xC3\xBCr --herkunft: --level, --haltung, --upgrades, --ausgabe wie oben, und\n"
     "  --horde HORDE     OBJECT als Einheit dieser Horde auswerten (mit den Haltungen der Horde)\n"
     "  --format F        text oder json (Vorgabe text)\n"
+    "\n"
+    "Namen: ein Object (--herkunft, --horde, --ziel) darf auch mit dem Anzeigetext genannt werden, den genau\n"
+    "  eines tr\xC3\xA4gt (bei --horde: genau eine Horde). Zu einem unbekannten Namen nennt der Fehler die bis zu\n"
+    "  drei \xC3\xA4hnlichsten (\"Meinten Sie: ...\"), ebenso zu Makro, Block und Schl\xC3\xBCssel von --setze.\n"
     "\n"
     "Beispiele:\n"
     "  brumlok-searcher --export mod.ini --level 2 --haltung offensiv > werte.csv\n"
@@ -252,9 +263,18 @@ std::string runHerkunft(const Call& c, std::ostream&) {
     std::unique_ptr<Registries> data = loadForExport(loadOptions(c, c.files[0]), lists);
     const Registries& registries = *data;
     keptUntilExit().push_back(std::move(data));
+    // A mistyped name ends here with the nearest names; a display text that
+    // names one object (one horde for --horde) is taken as that object.
+    auto named = [&registries](const std::string& typed, bool horde) {
+        const search::ObjectLookup found = search::lookUpObject(registries, typed, horde);
+        if (found.Name.empty())
+            throw std::runtime_error((horde ? "Die Horde " : "Das Object ") + typed + " konnte nicht gefunden werden." +
+                                     search::notFoundText(found, typed));
+        return found.Name;
+    };
     HerkunftRequest request;
-    request.Object = c.object;
-    request.Horde = c.horde;
+    request.Object = named(c.object, false);
+    if (!c.horde.empty()) request.Horde = named(c.horde, true);
     request.Level = c.levelNumber - 1;
     request.Stance = c.stance;
     request.Upgrades = c.upgrades;
@@ -267,7 +287,7 @@ std::string runHerkunft(const Call& c, std::ostream&) {
     header.ProgramVersion = kProgramVersion;
     header.DataFile = c.files[0];
     header.Sha256 = sha256OfFile(c.files[0]);
-    header.Horde = c.horde;
+    header.Horde = request.Horde;
     header.StanceWord = stanceWord(c.stance);
     header.LevelNumber = c.levelNumber;
     header.Upgrades = c.upgrades;
@@ -546,6 +566,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         // Beside the mode's output, which may be a table read by a program.
         reportMessages(edits->Replaced, err);
         reportMessages(edits->CommaRead, err);
+        for (const std::string& warning : edits->Warnings) err << warning << '\n';
     }
     // An output onto a file the command read would replace the modder's
     // data with a table or a diff: refused before anything is written.

@@ -473,6 +473,8 @@ private:
     bool mayDropEdits(const QString& question);
     // The views after the data with the edits (or as loaded) are in place.
     void editedDataShown(const LoadSummary& summary);
+    // What is odd about the value of the last edit, said once it shows.
+    QString editWarning_;
     // Drops a comparison of the objects that a later change outdated.
     std::uint64_t objectsRound_ = 0;
 };

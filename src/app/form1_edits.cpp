@@ -33,6 +33,7 @@
 #include "edit/line_encoding.h"
 #include "edit/unified_diff.h"
 #include "edit/value_check.h"
+#include "edit/value_range.h"
 #include "loader/notes.h"
 #include "report/compare.h"
 
@@ -183,6 +184,14 @@ bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
                               .arg(QString::fromStdString(at.file), QString::fromStdString(reason)));
         return false;
     }
+    // A value the game cannot mean is taken, since it may be meant; the
+    // status bar says what is odd about it.
+    if (made) {
+        const std::string line = edits_->list().currentLine(at.file, at.line);
+        const std::string warning = valueRangeWarning(keyOfLine(line), typed, data());
+        // Said with the news that the edit shows, which replaces any other.
+        editWarning_ = QString::fromStdString(warning);
+    }
     return made;
 }
 
@@ -226,7 +235,9 @@ void TForm1::editedDataShown(const LoadSummary& summary) {
     // How long the user waited for the views, from the edit on.
     const qint64 elapsed = edits_->takeElapsed();
     if (!summary.restored && elapsed >= 0) status += QStringLiteral(" in ") + elapsedText(elapsed);
-    showStatus(status + QLatin1Char('.'));
+    status += QLatin1Char('.');
+    if (!editWarning_.isEmpty()) status += QStringLiteral(" Achtung: ") + std::exchange(editWarning_, QString());
+    showStatus(status);
     emit editsShown();
     // The table of all units in the next turn of the event loop: the window
     // answers in between, and its worker computes the rows.

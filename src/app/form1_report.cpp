@@ -19,6 +19,7 @@
 #include "app/check_list.h"
 #include "app/dialogs.h"
 #include "app/guard.h"
+#include "search/name_suggestions.h"
 #include "model/registries.h"
 #include "commands/herkunft_file.h"
 
@@ -91,6 +92,19 @@ LevelSelector readLevelSelector(const QComboBox* box) {
 
 }  // namespace
 
+namespace {
+
+// A name typed that the data lack: the message names the objects that show
+// it as their display text, or the nearest names the data have.
+std::string withSuggestions(const Registries& data, const ColumnInput& column, const std::string& text) {
+    for (const std::string* typed : {&column.Unit, &column.Horde})
+        if (!typed->empty() && text == "Das Object " + *typed + " konnte nicht gefunden werden.")
+            return text + search::notFoundText(search::lookUpObject(data, *typed), *typed);
+    return text;
+}
+
+}  // namespace
+
 void TForm1::evaluateButtonClick() {
     runGuarded([this] { AuswertenButton(); });
 }
@@ -139,7 +153,7 @@ void TForm1::Auswerten() {
                 reports[column] = sofar;
                 if (sofar.Levels) levels = *sofar.Levels;
                 show();
-                dialogs().message(QString::fromStdString(text));
+                dialogs().message(QString::fromStdString(withSuggestions(held->registries, columns[column], text)));
             };
             // No option handler may start an evaluation while a report runs.
             state.reportShown = false;

@@ -47,8 +47,13 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
     // loads; each thread touches only its own registries. The old records
     // stay until the new load is done, but the two loads never run at once:
     // the peak holds the records of both and the file of one only.
-    auto exported = std::async(std::launch::async, [&] {
-        return exportObjects(*oldData, categoryObjects(oldLists, category), options);
+    // A target is named as ALT names it; one that only NEU knows is looked
+    // up there (and its display text too, but ALT's table then has no
+    // target: it was made before).
+    ExportOptions named = options;
+    const bool targetInOld = nameTarget(named, *oldData);
+    auto exported = std::async(std::launch::async, [&, named] {
+        return exportObjects(*oldData, categoryObjects(oldLists, category), named);
     });
     CategoryLists newLists;
     std::unique_ptr<Registries> newData;
@@ -59,9 +64,10 @@ Comparison compareDataFiles(const LoadOptions& alt, const LoadOptions& neu, std:
         throw;
     }
     const ExportTable before = exported.get();
-    checkOptionsFit({oldData.get(), newData.get()}, options);
+    if (!targetInOld) requireTarget(named, *newData);
+    checkOptionsFit({oldData.get(), newData.get()}, named);
     done(std::move(oldData));
-    const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), options);
+    const ExportTable after = exportObjects(*newData, categoryObjects(newLists, category), named);
     done(std::move(newData));
     Comparison result = compareTables(before, after, &oldNotes, &newNotes);
     using Source = std::pair<const LoadOptions*, const ExportTable*>;

@@ -31,8 +31,17 @@ std::unique_ptr<Registries> loadForExport(LoadOptions load, CategoryLists& lists
 // a good part of the load's own time.
 using KeptRegistries = std::vector<std::unique_ptr<Registries>>;
 
+// Puts into `options.Target` the name of the object it means in `data`:
+// its own name (A to Z case ignored), or the name of the one object that
+// shows it as its display text. False, the target unchanged, when it means
+// none there; true for no target.
+bool nameTarget(ExportOptions& options, const Registries& data);
+// nameTarget, or OptionError that the target is unknown, with the nearest
+// names of `data`.
+void requireTarget(ExportOptions& options, const Registries& data);
+
 // Loads and exports the category. The registries go to `keep` when given,
 // else they are gone when it returns. Throws OptionError (see
-// checkOptionsFit) before it exports.
+// requireTarget, checkOptionsFit) before it exports.
 ExportTable exportDataFile(const LoadOptions& load, std::string_view category, const ExportOptions& options,
                            KeptRegistries* keep = nullptr);

@@ -27,12 +27,16 @@ struct SettingEdits {
     // One German line for each setting whose decimal comma was read as a
     // point ("2,5" written as "2.5").
     std::vector<std::string> CommaRead;
+    // One German line for each value the game cannot mean (a negative
+    // health, a percentage below -100 %): taken all the same.
+    std::vector<std::string> Warnings;
 };
 
 // Loads `load.dataFile` as it is, finds the place of each "NAME=WERT" (a
 // later one of the same place wins, and Replaced says so) and checks the new value as the loader
 // reads it. Throws EditError with the German reason for a wrong setting (an
-// unknown name, an inherited key, a value the loader cannot read), and
+// unknown name, with the nearest names the data have, an inherited key, a
+// value the loader cannot read), and
 // LoadFailure when the data cannot be loaded. The unedited registries go to
 // `keep` when given.
 SettingEdits applySettings(const LoadOptions& load, const std::vector<std::string>& settings,

@@ -1,6 +1,7 @@
 #include "edit/find_place.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "arith/numbers.h"
@@ -70,6 +71,7 @@ public:
         return blocks_;
     }
 
+    std::size_t count() const { return lines_.size(); }
     std::string shown(std::size_t line) const { return lineText(source_.map.get(), line); }
 
     // The file's absolute path and the line in it.
@@ -132,7 +134,7 @@ bool defineValueSpan(std::string_view raw, std::size_t& start, std::size_t& leng
     return true;
 }
 
-ValuePlaceFound found(const Lines& lines, std::size_t line, std::size_t start, std::size_t length, ValuePlace place) {
+ValuePlaceFound placeAt(const Lines& lines, std::size_t line, std::size_t start, std::size_t length, ValuePlace place) {
     ValuePlaceFound result;
     lines.place(line, result.Request);
     const std::string_view raw = lines.raw(line);
@@ -145,23 +147,112 @@ ValuePlaceFound found(const Lines& lines, std::size_t line, std::size_t start, s
     return result;
 }
 
+// The key of a line "KEY = ..." and the values after "=", or an empty key.
+std::string_view lineKey(std::string_view code, std::string_view& values) {
+    const std::size_t equals = code.find('=');
+    if (equals == std::string_view::npos) return {};
+    const std::string_view key = trim(code.substr(0, equals));
+    if (key.empty() || key.find(' ') != std::string_view::npos) return {};
+    values = code.substr(equals);
+    return key;
+}
+
+// The keys of the lines whose value is the macro: the value itself, or the
+// number after a word ("Armor = SLASH NAME", "Modifier = HEALTH NAME").
+std::vector<std::string> keysNaming(std::string_view name, const Lines& lines) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i <= lines.count(); ++i) {
+        const std::string_view raw = lines.raw(i);
+        if (raw.find(name) == std::string_view::npos) continue;
+        const std::string code = codeOf(raw);
+        std::string_view values;
+        const std::string_view key = lineKey(code, values);
+        if (key.empty()) continue;
+        std::string_view rest;
+        std::string_view value = firstValue(values, &rest);
+        if (!equalIgnoringCase(value, name)) value = firstValue(rest);
+        if (equalIgnoringCase(value, name) && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.emplace_back(key);
+    }
+    return keys;
+}
+
 ValuePlaceFound macroPlace(std::string_view name, const Registries& data, const Lines& lines) {
     const TGame* macro = data.findMacro(name);
-    if (!macro)
-        throw EditError("Ein Makro " + quoted(name) + " mit Zahlenwert (#define) gibt es in den Daten nicht.");
+    if (!macro) {
+        std::vector<std::string> known;
+        for (const TGame& g : data.GameDataList) known.push_back(g.Name);
+        throw UnknownNameError("Ein Makro " + quoted(name) + " mit Zahlenwert (#define) gibt es in den Daten nicht.",
+                               std::string(name), std::move(known));
+    }
     std::size_t start = 0, length = 0;
     if (!defineValueSpan(lines.raw(macro->Line), start, length))
         throw EditError("Die Zeile des Makros " + quoted(name) + " (" + lines.shown(macro->Line) +
                         ") ist nicht mehr die geladene. Bitte neu laden.");
-    return found(lines, macro->Line, start, length, ValuePlace::Define);
+    ValuePlaceFound place = placeAt(lines, macro->Line, start, length, ValuePlace::Define);
+    place.Keys = keysNaming(macro->Name, lines);
+    return place;
 }
 
-// The first line of `key` in the block; 0 when it has none.
-std::size_t keyLine(const Block& b, std::string_view key, const Lines& lines, std::size_t& start,
-                    std::size_t& length) {
+// A line of the block with the span of its value.
+struct ValueLine {
+    std::size_t line = 0;
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// The lines of `key` in the block, in order.
+std::vector<ValueLine> keyLines(const Block& b, std::string_view key, const Lines& lines) {
+    std::vector<ValueLine> found;
+    ValueLine at;
     for (std::size_t i = b.line + 1; i < b.end; ++i)
-        if (keyValueSpan(lines.raw(i), key, start, length)) return i;
-    return 0;
+        if (keyValueSpan(lines.raw(i), key, at.start, at.length)) {
+            at.line = i;
+            found.push_back(at);
+        }
+    return found;
+}
+
+// An armor's entries "Armor = TYPE VALUE" of one damage type (A to Z case
+// ignored, as the game reads it), each with the span of its value.
+std::vector<ValueLine> entryLines(const Block& b, std::string_view type, const Lines& lines) {
+    std::vector<ValueLine> found;
+    ValueLine at;
+    for (std::size_t i = b.line + 1; i < b.end; ++i) {
+        if (!keyValueSpan(lines.raw(i), "Armor", at.start, at.length)) continue;
+        const std::string code = codeOf(lines.raw(i));
+        if (!equalIgnoringCase(std::string_view(code).substr(at.start, at.length), type)) continue;
+        const std::string_view value = firstValue(std::string_view(code).substr(at.start + at.length));
+        if (value.empty()) continue;
+        at.start = static_cast<std::size_t>(value.data() - code.data());
+        at.length = value.size();
+        at.line = i;
+        found.push_back(at);
+    }
+    return found;
+}
+
+// The keys of the block's lines, each once, and an armor's damage types:
+// what the block offers in place of a name it lacks.
+std::vector<std::string> namesIn(const Block& b, const Lines& lines) {
+    std::vector<std::string> names;
+    auto add = [&names](std::string_view name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    };
+    for (std::size_t i = b.line + 1; i < b.end; ++i) {
+        const std::string code = codeOf(lines.raw(i));
+        std::string_view values;
+        const std::string_view key = lineKey(code, values);
+        add(key);
+        if (b.kind == BlockKind::Armor && key == "Armor") add(firstValue(values));
+    }
+    return names;
+}
+
+// A block of the kind named (any kind for none); "Object" takes every object.
+bool ofKind(const Block& b, std::string_view kind) {
+    return kind.empty() || equalIgnoringCase(kind, b.keyword) ||
+           (isObjectKind(b.kind) && equalIgnoringCase(kind, "Object"));
 }
 
 // The blocks named `name`: exactly so, else with A-Z case ignored.
@@ -169,17 +260,22 @@ std::vector<const Block*> blocksNamed(const std::vector<Block>& blocks, std::str
                                       std::string_view kind) {
     std::vector<const Block*> exact, folded;
     for (const Block& b : blocks) {
-        if (!kind.empty() && !equalIgnoringCase(kind, b.keyword) &&
-            !(isObjectKind(b.kind) && equalIgnoringCase(kind, "Object")))
-            continue;
+        if (!ofKind(b, kind)) continue;
         if (b.name == name) exact.push_back(&b);
         else if (equalIgnoringCase(b.name, name)) folded.push_back(&b);
     }
     return exact.empty() ? folded : exact;
 }
 
+// "KEY" or "KEY[2]" for the line number from 1, as a message shows it.
+std::string keyShown(std::string_view key, std::size_t index) {
+    std::string text(key);
+    if (index) text += "[" + std::to_string(index) + "]";
+    return text;
+}
+
 ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName, std::string_view key,
-                              Lines& lines) {
+                              std::size_t index, Lines& lines) {
     const std::vector<Block>& blocks = lines.blocks();
     if (!kind.empty()) {
         static const char* const kKinds[] = {"Object", "ChildObject", "ObjectReskin", "Weapon", "Armor",
@@ -191,9 +287,14 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
                             "ModifierList, ExperienceLevel, CommandSet, CommandButton und StanceTemplate.");
     }
     const std::vector<const Block*> named = blocksNamed(blocks, blockName, kind);
-    if (named.empty())
-        throw EditError("Einen Block " + (kind.empty() ? std::string() : std::string(kind) + " ") + quoted(blockName) +
-                        " gibt es in den Daten nicht.");
+    if (named.empty()) {
+        std::vector<std::string> known;
+        for (const Block& b : blocks)
+            if (ofKind(b, kind)) known.push_back(b.name);
+        throw UnknownNameError("Einen Block " + (kind.empty() ? std::string() : std::string(kind) + " ") +
+                                   quoted(blockName) + " gibt es in den Daten nicht.",
+                               std::string(blockName), std::move(known));
+    }
     std::vector<std::string> groups;
     for (const Block* b : named)
         if (std::find(groups.begin(), groups.end(), kindGroup(*b)) == groups.end()) groups.push_back(kindGroup(*b));
@@ -203,13 +304,37 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
             list += (i == 0 ? "" : i + 1 == groups.size() ? " und " : ", ") + groups[i];
         throw EditError("Den Namen " + quoted(blockName) + " tragen Bl\xC3\xB6" "cke der Arten " + list +
                         "; bitte die Art voranstellen, etwa " + groups.back() + ":" + std::string(blockName) + "." +
-                        std::string(key) + ".");
+                        keyShown(key, index) + ".");
     }
     // The first of that name, as the loader's lookups find it.
     const Block& block = *named.front();
-    std::size_t start = 0, length = 0;
-    if (const std::size_t line = keyLine(block, key, lines, start, length))
-        return found(lines, line, start, length, ValuePlace::Key);
+    const std::string where =
+        "Der Block " + block.keyword + " " + quoted(block.name) + " (" + lines.shown(block.line) + ")";
+    std::vector<ValueLine> found = keyLines(block, key, lines);
+    bool entry = false;
+    if (found.empty() && block.kind == BlockKind::Armor) {
+        found = entryLines(block, key, lines);
+        entry = !found.empty();
+    } else if (!found.empty() && block.kind == BlockKind::Armor && key == "Armor") {
+        // The value of "Armor = SLASH 85%" is the word; the number belongs to the damage type.
+        const ValueLine& first = found.front();
+        const std::string type = codeOf(lines.raw(first.line)).substr(first.start, first.length);
+        throw EditError(where + " nennt seine Zeilen \"Armor = ...\" je Schadensart: bitte die Schadensart angeben, "
+                        "etwa Armor:" + block.name + "." + type + "=WERT.");
+    }
+    if (!found.empty()) {
+        const std::size_t wanted = index ? index : 1;
+        if (wanted > found.size()) {
+            const std::string line = entry ? "Armor = " + std::string(key) + " ..." : std::string(key) + " = ...";
+            const std::string lineCount =
+                found.size() == 1 ? "nur eine Zeile " : "nur " + std::to_string(found.size()) + " Zeilen ";
+            throw EditError(where + " hat " + lineCount + quoted(line) + ", keine " + std::to_string(wanted) + ".");
+        }
+        const ValueLine& at = found[wanted - 1];
+        ValuePlaceFound place = placeAt(lines, at.line, at.start, at.length, ValuePlace::Key);
+        place.Keys = {entry ? std::string("Armor") : std::string(key)};
+        return place;
+    }
     // A child that does not set the key takes its parent's value: the line
     // to change is the parent's.
     const Block* holder = &block;
@@ -218,13 +343,15 @@ ValuePlaceFound blockKeyPlace(std::string_view kind, std::string_view blockName,
         const std::vector<const Block*> parents = blocksNamed(blocks, holder->base, "Object");
         if (parents.empty()) break;
         holder = parents.front();
-        if (const std::size_t line = keyLine(*holder, key, lines, start, length))
+        if (const std::vector<ValueLine> held = keyLines(*holder, key, lines); !held.empty())
             throw EditError(quoted(block.name) + " setzt " + std::string(key) + " nicht selbst, sondern erbt den Wert von " +
-                            quoted(holder->name) + " (" + lines.shown(line) + "). Bitte --setze " + holder->name + "." +
-                            std::string(key) + "=WERT angeben; das \xC3\xA4ndert alle, die ihn erben.");
+                            quoted(holder->name) + " (" + lines.shown(held.front().line) + "). Bitte --setze " +
+                            holder->name + "." + keyShown(key, index) +
+                            "=WERT angeben; das \xC3\xA4ndert alle, die ihn erben.");
     }
-    throw EditError("Der Block " + block.keyword + " " + quoted(block.name) + " (" + lines.shown(block.line) +
-                    ") hat keine Zeile " + quoted(std::string(key) + " = ...") + ".");
+    std::string text = where + " hat keine Zeile " + quoted(std::string(key) + " = ...");
+    if (block.kind == BlockKind::Armor) text += " und keinen Eintrag " + quoted("Armor = " + std::string(key) + " ...");
+    throw UnknownNameError(text + ".", std::string(key), namesIn(block, lines));
 }
 
 }  // namespace
@@ -257,7 +384,18 @@ ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, co
         return macroPlace(name, data, lines);
     }
     std::string_view block = name.substr(0, dot);
-    const std::string_view key = name.substr(dot + 1);
+    std::string_view key = name.substr(dot + 1);
+    // "Damage[2]": the key's second line in the block.
+    std::size_t index = 0;
+    if (const std::size_t open = key.find('['); open != std::string_view::npos) {
+        const std::string_view number = key.substr(open + 1, key.size() - open - 2);
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), index);
+        if (key.back() != ']' || error != std::errc() || end != number.data() + number.size() || index == 0)
+            throw EditError(quoted(key) +
+                            ": in eckigen Klammern steht die Nummer der Zeile des Schl\xC3\xBC" "ssels im Block, ab 1 "
+                            "gez\xC3\xA4hlt (etwa Damage[2] f\xC3\xBCr die zweite Zeile Damage).");
+        key = key.substr(0, open);
+    }
     std::string_view kind;
     if (const std::size_t colon = block.find(':'); colon != std::string_view::npos) {
         kind = block.substr(0, colon);
@@ -266,7 +404,7 @@ ValuePlaceFound findValuePlace(std::string_view name, const Registries& data, co
     if (block.empty() || key.empty() || (kind.empty() && name.find(':') != std::string_view::npos))
         throw EditError(quoted(name) + " ist weder ein Makro noch BLOCK.SCHL\xC3\x9C" "SSEL (etwa GondorFighter.MaxHealth "
                         "oder Weapon:GondorSword.Damage).");
-    ValuePlaceFound place = blockKeyPlace(kind, block, key, lines);
+    ValuePlaceFound place = blockKeyPlace(kind, block, key, index, lines);
     // Only numbers follow the change through every report value.
     if (const std::string why = checkValueText(place.Request.OldText, place.Request.OldText, data); !why.empty())
         throw EditError("Der Wert von " + std::string(name) + " (" + place.Shown + ") ist " +
