@@ -518,16 +518,16 @@ TEST_F(CommandLine, NamesThatForgiveRepeatedKeysAndValuesOutOfRange) {
     };
     const Case cases[] = {
         {"--herkunft GondorFightr daten.ini", 2,
-         "Fehler: Das Object GondorFightr konnte nicht gefunden werden. Meinten Sie: GondorFighter, GondorKnight oder "
-         "GondorArcher?\n",
+         "Fehler: Das Object GondorFightr konnte nicht gefunden werden. Meinten Sie: GondorFighter oder "
+         "GondorKnight?\n",
          ""},
         {"--herkunft GondorFighter daten.ini --horde gondorfighterhrde", 2,
-         "Fehler: Die Horde gondorfighterhrde konnte nicht gefunden werden. Meinten Sie: GondorFighterHorde, "
-         "GondorArcherHorde oder GondorKnightHorde?\n",
+         "Fehler: Die Horde gondorfighterhrde konnte nicht gefunden werden. Meinten Sie: "
+         "GondorFighterHorde?\n",
          ""},
         {"--export daten.ini --ziel GondorArcherHord", 2,
-         "Fehler: Das Ziel \"GondorArcherHord\" gibt es in der Datei nicht. Meinten Sie: GondorArcherHorde, GondorArcher "
-         "oder GondorFighterHorde?" + help,
+         "Fehler: Das Ziel \"GondorArcherHord\" gibt es in der Datei nicht. Meinten Sie: GondorArcherHorde "
+         "oder GondorArcher?" + help,
          ""},
         {"--export daten.ini --setze GondorFighter.MaxHelth=5", 2,
          "Fehler: Der Block Object \"GondorFighter\" (Zeile 674) hat keine Zeile \"MaxHelth = ...\". Meinten Sie: "

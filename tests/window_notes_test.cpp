@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/notes_window.h"
+#include "loader/load.h"
 #include "loader/notes.h"
 #include "model/registries.h"
 #include "test_support.h"
@@ -161,6 +163,90 @@ TEST_F(NotesWindowTest, OnlyACompletedLoadReplacesTheNotes) {
     EXPECT_FALSE(form->notesButton->isEnabled());
     EXPECT_EQ(form->NotesWindow->Table->model()->rowCount(), 0);
     EXPECT_TRUE(form->NotesWindow->Heading->text().startsWith(QStringLiteral("Keine Hinweise zu ")));
+}
+
+// A mod whose notes stand in two folders, at lines that sort differently
+// as text and as numbers.
+std::shared_ptr<const LoadNotes> folderNotes(const TempWorkDir& dir) {
+    dir.write("mod/data/ini/object/einheiten.ini",
+              crlf({"Object A", "  BuildCost = FEHLT_EINS", ";", ";", ";", ";", ";", ";", "  MaxHealth = FEHLT_ZWEI",
+                    "  BuildTime = FEHLT_DREI", "End"}));
+    dir.write("mod/data/ini/obsolete/alt.ini", crlf({"Object B", "  BuildCost = FEHLT_VIER", "End", "Object A", "End"}));
+    auto notes = std::make_shared<LoadNotes>();
+    LoadOptions options{"mod"};
+    options.notes = notes.get();
+    options.writeListFiles = false;
+    loadData(options);
+    return notes;
+}
+
+QStringList shownPlaces(const TNotesWindow& window) {
+    QStringList places;
+    const QAbstractItemModel* model = window.Table->model();
+    for (int row = 0; row < model->rowCount(); ++row) places << model->index(row, 0).data().toString();
+    return places;
+}
+
+TEST(NotesOfAFolder, PlacesSortByFileThenLineAndFitTheColumn) {
+    TempWorkDir dir;
+    TNotesWindow window;
+    window.setNotes(folderNotes(dir));
+    const QStringList ascending = {"data/ini/object/einheiten.ini:2", "data/ini/object/einheiten.ini:9",
+                                   "data/ini/object/einheiten.ini:10", "data/ini/obsolete/alt.ini:2",
+                                   "data/ini/obsolete/alt.ini:4"};
+    EXPECT_EQ(shownPlaces(window), ascending);
+    EXPECT_EQ(window.Table->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Datei:Zeile"));
+    window.Table->sortByColumn(0, Qt::DescendingOrder);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(shownPlaces(window), descending);
+
+    // The longest place shows whole.
+    const int longest = window.Table->fontMetrics().horizontalAdvance(ascending[2]);
+    EXPECT_GE(window.Table->columnWidth(0), longest);
+    // In a narrow window the column leaves room for the text.
+    TNotesWindow narrow;
+    narrow.resize(400, 300);
+    narrow.setNotes(folderNotes(dir));
+    EXPECT_LE(narrow.Table->columnWidth(0), 160);
+}
+
+TEST(NotesOfAFolder, KindAndFoldersNarrowTheList) {
+    TempWorkDir dir;
+    TNotesWindow window;
+    window.setNotes(folderNotes(dir));
+    ASSERT_TRUE(window.FolderFilter->isEnabled());
+    QStringList kinds;
+    for (int i = 0; i < window.KindBox->count(); ++i) kinds << window.KindBox->itemText(i);
+    EXPECT_EQ(kinds, (QStringList{"Alle Arten", "Unbekannter Wert (4)", "Doppelter Name (1)"}));
+
+    window.KindBox->setCurrentIndex(2);
+    EXPECT_EQ(shownPlaces(window), QStringList{"data/ini/obsolete/alt.ini:4"});
+    window.KindBox->setCurrentIndex(1);
+    EXPECT_EQ(shownPlaces(window).size(), 4);
+
+    // A folder by its name or its path, in either spelling of the
+    // separator; never a part of a name.
+    const struct {
+        const char* typed;
+        int shown;
+    } cases[] = {
+        {"obsolete", 3},          {" Obsolete/ ", 3}, {"data\\ini\\obsolete", 3}, {"ini/obsolete", 3},
+        {"solete", 4},            {"ini", 0},         {"object; obsolete", 0},     {"", 4},
+    };
+    for (const auto& c : cases) {
+        window.FolderFilter->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(shownPlaces(window).size(), c.shown) << c.typed;
+    }
+    window.FolderFilter->setText(QStringLiteral("obsolete"));
+    EXPECT_EQ(window.Status->text(), QStringLiteral("3 von 5 Einträgen"));
+    // With the typed text as well.
+    QTest::keyClicks(window.Filter, QStringLiteral("zwei"));
+    EXPECT_EQ(shownPlaces(window), QStringList{"data/ini/object/einheiten.ini:9"});
+
+    // A new load keeps the chosen kind where it still occurs.
+    window.setNotes(folderNotes(dir));
+    EXPECT_EQ(window.KindBox->currentText(), QStringLiteral("Unbekannter Wert (4)"));
 }
 
 }  // namespace

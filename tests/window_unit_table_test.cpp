@@ -9,9 +9,14 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLogValueAxis>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -21,11 +26,18 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QValueAxis>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <vector>
 
 #include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/frozen_table_view.h"
+#include "app/unit_chart.h"
 #include "app/unit_table_window.h"
 #include "loader/text_file.h"
 #include "report/export.h"
@@ -197,6 +209,236 @@ TEST_F(UnitTableWindow, ATargetAddsTheFightColumnsAnUnknownOneIsNamed) {
     EXPECT_EQ(t.model()->columnOf(heading::SekundenGegenZiel), -1);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0], "Meldung: Das Ziel \"Nirgendwer\" gibt es in den geladenen Daten nicht.");
+}
+
+// Where a value of the chart lies in its view, for the mouse.
+QPoint at(UnitChartView& view, QPointF value) {
+    QChart* chart = view.chart();
+    return view.mapFromScene(chart->mapToScene(chart->mapToPosition(value, chart->series().front())));
+}
+
+// The chart takes the rectangle from where the button went down and up.
+void drag(QWidget* on, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mousePress(on, Qt::LeftButton, modifiers, from);
+    QTest::mouseRelease(on, Qt::LeftButton, modifiers, to);
+}
+
+// As the window system reports a mouse moved without a button.
+void moveMouse(QWidget* on, QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(on->mapToGlobal(to)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(on, &move);
+}
+
+std::vector<std::string> selectedNames(const TUnitTableWindow& t) {
+    std::vector<std::string> names;
+    for (const QModelIndex& row : t.Table->selectionModel()->selectedRows(0)) names.push_back(row.data().toString().toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(UnitTableWindow, ChartLogAxesZoomAndShowAll) {
+    auto form = windowOn(dir, kSample);
+    form->unitTableButton->click();
+    TUnitTableWindow& t = *form->UnitTable;
+    t.resize(1366, 740);
+    t.Pages->setCurrentIndex(1);
+    QApplication::processEvents();
+    UnitChartView& view = *t.ChartView;
+    // Cost against damage per second, linear from 0.
+    ASSERT_NE(qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).front()), nullptr);
+    EXPECT_EQ(view.visibleRange().left(), 0);
+
+    // Logarithmic, from a power of ten below the least value to one above
+    // the greatest (costs 20 to 1800, damage 8.33 to 79.17).
+    t.LogXBox->setChecked(true);
+    t.LogYBox->setChecked(true);
+    ASSERT_NE(qobject_cast<QLogValueAxis*>(view.chart()->axes(Qt::Horizontal).front()), nullptr);
+    ASSERT_NE(qobject_cast<QLogValueAxis*>(view.chart()->axes(Qt::Vertical).front()), nullptr);
+    EXPECT_EQ(view.visibleRange(), QRectF(QPointF(10, 1), QPointF(10000, 100)));
+    EXPECT_EQ(view.leftOut(), 0);
+    shoot(&t, "diagramm-log.png");
+
+    // Five units without command points cannot stand on a log axis: they
+    // are left out, and the label says how many.
+    choose(t.ChartXBox, QStringLiteral("CP"));
+    EXPECT_EQ(view.leftOut(), 5);
+    EXPECT_TRUE(t.ChartNote->text().startsWith(QStringLiteral("5 Punkte mit einem Wert ≤ 0 fehlen"))) << t.ChartNote->text().toStdString();
+    int shown = 0;
+    for (QAbstractSeries* series : view.chart()->series()) shown += static_cast<QScatterSeries*>(series)->count();
+    EXPECT_EQ(shown, 7);
+    choose(t.ChartXBox, QStringLiteral("Baukosten"));
+    QApplication::processEvents();
+    const QRectF all = view.visibleRange();
+
+    // A dragged rectangle becomes the range shown.
+    drag(view.viewport(), at(view, {100, 50}), at(view, {1000, 10}));
+    const QRectF dragged = view.visibleRange();
+    EXPECT_NEAR(std::log10(dragged.left()), 2, 0.02);
+    EXPECT_NEAR(std::log10(dragged.right()), 3, 0.02);
+    EXPECT_NEAR(std::log10(dragged.top()), 1, 0.02);
+    EXPECT_NEAR(std::log10(dragged.bottom()), std::log10(50), 0.02);
+
+    // The wheel zooms in around the mouse: the value under it stays there.
+    const QPoint mouse = at(view, {300, 20});
+    QWheelEvent wheel(QPointF(mouse), QPointF(view.viewport()->mapToGlobal(mouse)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    const QRectF closer = view.visibleRange();
+    EXPECT_LT(closer.width(), dragged.width());
+    EXPECT_LT(closer.height(), dragged.height());
+    const QPointF under = view.chart()->mapToValue(view.chart()->mapFromScene(view.mapToScene(mouse)));
+    EXPECT_NEAR(under.x(), 300, 6);
+    EXPECT_NEAR(under.y(), 20, 0.5);
+
+    QTest::mouseClick(t.ShowAllButton, Qt::LeftButton);
+    EXPECT_EQ(view.visibleRange(), all);
+}
+
+TEST_F(UnitTableWindow, ShiftDragSelectsRowsAndTheLegendHidesASide) {
+    auto form = windowOn(dir, kSample);
+    form->unitTableButton->click();
+    TUnitTableWindow& t = *form->UnitTable;
+    t.resize(1366, 740);
+    t.Pages->setCurrentIndex(1);
+    QApplication::processEvents();
+    UnitChartView& view = *t.ChartView;
+    const QRect plot = view.mapFromScene(view.chart()->mapToScene(view.chart()->plotArea())).boundingRect();
+    const QRect inside = plot.adjusted(2, 2, -2, -2);
+
+    drag(view.viewport(), inside.topLeft(), inside.bottomRight(), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(t).size(), 12u);
+    EXPECT_EQ(t.ChartNote->text(), QStringLiteral("12 Zeilen in der Tabelle markiert."));
+    // Picking does not zoom.
+    EXPECT_EQ(view.visibleRange().left(), 0);
+
+    // Around one point: its row alone.
+    const QPoint overseer = at(view, {1400, 48});
+    drag(view.viewport(), overseer - QPoint(6, 6), overseer + QPoint(6, 6), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(t), std::vector<std::string>{"IsengardOverseer"});
+    EXPECT_EQ(t.ChartNote->text(), QStringLiteral("1 Zeile in der Tabelle markiert."));
+    // The table shows the picked row when it is turned to, also where it
+    // became too small for all rows while the chart was on show.
+    t.resize(1366, 220);
+    QApplication::processEvents();
+    const int lastRow = t.filter()->rowCount() - 1;
+    emit view.rowsPicked({t.filter()->mapToSource(t.filter()->index(lastRow, 0)).row()});
+    t.Pages->setCurrentIndex(0);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QModelIndex picked = t.Table->selectionModel()->selectedRows().front();
+    EXPECT_EQ(picked.row(), lastRow);
+    EXPECT_TRUE(t.Table->viewport()->rect().contains(t.Table->visualRect(picked).center()));
+    t.resize(1366, 740);
+    t.Pages->setCurrentIndex(1);
+    QApplication::processEvents();
+
+    // A click on a side in the legend hides its points; they are not picked,
+    // and the side stays hidden when the chart is drawn anew.
+    auto seriesOf = [&view](const QString& side) -> QScatterSeries* {
+        for (QAbstractSeries* series : view.chart()->series())
+            if (series->name() == side) return static_cast<QScatterSeries*>(series);
+        return nullptr;
+    };
+    ASSERT_NE(seriesOf("Isengard"), nullptr);
+    EXPECT_NE(seriesOf("Isengard")->color(), seriesOf("Gondor")->color());
+    QLegendMarker* isengard = view.chart()->legend()->markers(seriesOf("Isengard")).front();
+    emit isengard->clicked();
+    EXPECT_FALSE(seriesOf("Isengard")->isVisible());
+    EXPECT_TRUE(isengard->isVisible());
+    drag(view.viewport(), inside.topLeft(), inside.bottomRight(), Qt::ShiftModifier);
+    EXPECT_EQ(selectedNames(t).size(), 9u);
+    choose(t.ChartYBox, QStringLiteral("Leben"));
+    ASSERT_NE(seriesOf("Isengard"), nullptr);
+    EXPECT_FALSE(seriesOf("Isengard")->isVisible());
+    emit view.chart()->legend()->markers(seriesOf("Isengard")).front()->clicked();
+    EXPECT_TRUE(seriesOf("Isengard")->isVisible());
+}
+
+TEST(UnitChart, EachOfManySidesHasItsOwnColourOrShape) {
+    UnitChartView view;
+    QStringList sides;
+    std::vector<UnitChartView::Point> points;
+    for (int i = 0; i < 22; ++i) {
+        sides << QStringLiteral("Seite %1").arg(i, 2, 10, QLatin1Char('0'));
+        points.push_back({double(i + 1), double(i + 1), i, sides.back(), {}});
+    }
+    // Drawn from the last side to the first: colours follow the order given.
+    std::reverse(points.begin(), points.end());
+    view.showPoints(points, sides, {});
+    const QList<QAbstractSeries*> series = view.chart()->series();
+    ASSERT_EQ(series.size(), 22);
+    std::set<std::pair<QRgb, int>> looks;
+    for (QAbstractSeries* one : series) {
+        const auto* scatter = static_cast<QScatterSeries*>(one);
+        looks.insert({scatter->color().rgb(), scatter->markerShape()});
+    }
+    EXPECT_EQ(looks.size(), 22u);
+    const auto* first = static_cast<QScatterSeries*>(series[0]);
+    const auto* twentyFirst = static_cast<QScatterSeries*>(series[20]);
+    EXPECT_EQ(first->name(), QStringLiteral("Seite 00"));
+    EXPECT_EQ(twentyFirst->color(), first->color());
+    EXPECT_NE(twentyFirst->markerShape(), first->markerShape());
+}
+
+TEST_F(UnitTableWindow, TheNameColumnStaysWhenScrolledSideways) {
+    auto form = windowOn(dir, kSample);
+    form->unitTableButton->click();
+    TUnitTableWindow& t = *form->UnitTable;
+    t.resize(1366, 300);
+    t.Pages->setCurrentIndex(0);
+    QApplication::processEvents();
+    auto* frozen = t.Table->findChild<QTableView*>(QStringLiteral("FrozenColumn"));
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->selectionModel(), t.Table->selectionModel());
+    for (int column = 1; column < t.model()->columnCount(); ++column) EXPECT_TRUE(frozen->isColumnHidden(column));
+    EXPECT_EQ(frozen->columnWidth(0), t.Table->columnWidth(0));
+    const QPoint where = frozen->mapTo(&t, QPoint());
+
+    // At the last column the names are where they were, beside it.
+    QScrollBar* sideways = t.Table->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->mapTo(&t, QPoint()), where);
+    const QRect last = t.Table->visualRect(t.filter()->index(0, t.model()->columnCount() - 1));
+    EXPECT_GE(last.left(), frozen->width());
+    EXPECT_LE(last.right(), t.Table->viewport()->width());
+    // The rows scroll together.
+    QScrollBar* down = t.Table->verticalScrollBar();
+    ASSERT_GT(down->maximum(), 0);
+    down->setValue(down->maximum());
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), down->value());
+    const int y = frozen->viewport()->height() - 5;
+    EXPECT_EQ(frozen->indexAt(QPoint(5, y)).row(), t.Table->indexAt(QPoint(last.left() + 5, y)).row());
+
+    // The row under the mouse is lit in both parts.
+    auto* table = qobject_cast<FrozenTableView*>(t.Table);
+    ASSERT_NE(table, nullptr);
+    const QModelIndex third = t.filter()->index(t.filter()->rowCount() - 2, 0);
+    moveMouse(frozen->viewport(), frozen->visualRect(third).center());
+    EXPECT_EQ(table->hoveredRow(), third.row());
+    moveMouse(t.Table->viewport(), QPoint(last.center().x(), frozen->visualRect(third).center().y() + frozen->rowHeight(0)));
+    EXPECT_EQ(table->hoveredRow(), third.row() + 1);
+
+    // The name's heading sorts the table; a double-click on a name is one
+    // on the table.
+    QHeaderView* heading = frozen->horizontalHeader();
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, QPoint(5, heading->height() / 2));
+    EXPECT_EQ(t.Table->horizontalHeader()->sortIndicatorSection(), 0);
+    QStringList names;
+    for (int row = 0; row < t.filter()->rowCount(); ++row) names << t.filter()->index(row, 0).data().toString();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    if (t.Table->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder) std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+    QSignalSpy chosen(&t, &TUnitTableWindow::objectChosen);
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(third).center());
+    QTest::mouseDClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(third).center());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.front().front().toString(), third.data().toString());
 }
 
 }  // namespace

@@ -4,24 +4,67 @@
 #include <QKeyEvent>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "loader/notes.h"
+#include "model/text.h"
 
 namespace {
 
 enum Column { LineColumn, KindColumn, NameColumn, TextColumn, ColumnCount };
+
+// The folders of a file as "/data/ini/obsolete/", A to Z folded, with one
+// kind of separator whichever the system wrote.
+std::string foldersOf(const std::string& file) {
+    std::string folders(1, '/');
+    folders.append(file);
+    foldInPlace(folders);
+    std::replace(folders.begin(), folders.end(), '\\', '/');
+    folders.erase(folders.rfind('/') + 1);
+    return folders;
+}
+
+// "obsolete, data/ini/cinematic" as "/obsolete/" and "/data/ini/cinematic/".
+std::vector<std::string> foldersTyped(const QString& typed) {
+    std::vector<std::string> folders;
+    for (const QString& part : typed.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+        std::string folder = foldedCopy(part.trimmed().toStdString());
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::size_t from = folder.find_first_not_of('/');
+        if (from == std::string::npos) continue;
+        folder = folder.substr(from, folder.find_last_not_of('/') + 1 - from);
+        folders.push_back("/" + folder + "/");
+    }
+    return folders;
+}
+
+// A long path keeps its beginning and its file name; the middle gives way.
+class MiddleElided : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 }  // namespace
 
@@ -34,8 +77,13 @@ public:
     void setNotes(std::shared_ptr<const LoadNotes> notes) {
         beginResetModel();
         notes_ = std::move(notes);
+        fromFolder_ = notes_ && std::any_of(notes_->notes().begin(), notes_->notes().end(),
+                                            [](const LoadNote& note) { return !note.file.empty(); });
         endResetModel();
     }
+    // Whether the notes name files of a folder, not lines of one file.
+    bool fromFolder() const { return fromFolder_; }
+    const LoadNote& note(int row) const { return notes_->notes()[static_cast<std::size_t>(row)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() || !notes_ ? 0 : static_cast<int>(notes_->notes().size());
@@ -45,8 +93,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || !notes_) return {};
         const LoadNote& note = notes_->notes()[static_cast<std::size_t>(index.row())];
+        // Numbers to the right; a path reads from its left.
         if (role == Qt::TextAlignmentRole && index.column() == LineColumn)
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant((fromFolder_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         switch (index.column()) {
             // A number, so that the column sorts 9 before 10.
@@ -63,7 +112,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
         switch (section) {
-            case LineColumn: return QStringLiteral("Zeile");
+            case LineColumn: return fromFolder_ ? QStringLiteral("Datei:Zeile") : QStringLiteral("Zeile");
             case KindColumn: return QStringLiteral("Art");
             case NameColumn: return QStringLiteral("Name");
             case TextColumn: return QStringLiteral("Hinweis");
@@ -75,6 +124,59 @@ public:
 
 private:
     std::shared_ptr<const LoadNotes> notes_;
+    bool fromFolder_ = false;
+};
+
+// The rows shown: narrowed by the typed text, a kind and the folders left
+// out; a place sorts by its file and then by its line as a number, so that
+// line 156 of a file comes before its line 14274.
+class TNotesWindow::Shown : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // -1 for every kind.
+    void setKind(int kind) {
+        kind_ = kind;
+        invalidateFilter();
+    }
+    void setFoldersLeftOut(std::vector<std::string> folders) {
+        foldersLeftOut_ = std::move(folders);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
+        const LoadNote& note = notes().note(sourceRow);
+        if (kind_ >= 0 && static_cast<int>(note.kind) != kind_) return false;
+        if (!foldersLeftOut_.empty() && !note.file.empty()) {
+            const std::string folders = foldersOf(note.file);
+            for (const std::string& folder : foldersLeftOut_)
+                if (folders.find(folder) != std::string::npos) return false;
+        }
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    }
+
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        if (left.column() != LineColumn) return QSortFilterProxyModel::lessThan(left, right);
+        const LoadNote& a = notes().note(left.row());
+        const LoadNote& b = notes().note(right.row());
+        if (a.file != b.file) {
+            // A to Z folded, as the system that wrote the names may not
+            // keep their case.
+            return std::lexicographical_compare(a.file.begin(), a.file.end(), b.file.begin(), b.file.end(),
+                                                [](char x, char y) {
+                                                    return static_cast<unsigned char>(foldAscii(x)) <
+                                                           static_cast<unsigned char>(foldAscii(y));
+                                                });
+        }
+        return a.line < b.line;
+    }
+
+private:
+    const Model& notes() const { return *static_cast<const Model*>(sourceModel()); }
+
+    int kind_ = -1;
+    std::vector<std::string> foldersLeftOut_;
 };
 
 TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -93,8 +195,17 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Filter->setPlaceholderText(QStringLiteral("Filtern: Zeile, Art, Name oder Text eintippen"));
     Filter->setClearButtonEnabled(true);
 
+    KindBox = new QComboBox(this);
+    KindBox->setObjectName(QStringLiteral("KindBox"));
+    KindBox->setToolTip(QStringLiteral("Nur die Hinweise einer Art zeigen"));
+    FolderFilter = new QLineEdit(this);
+    FolderFilter->setObjectName(QStringLiteral("FolderFilter"));
+    FolderFilter->setPlaceholderText(QStringLiteral("Ohne Ordner, z. B. obsolete, cinematic"));
+    FolderFilter->setToolTip(QStringLiteral("Hinweise aus Dateien in diesen Ordnern ausblenden (durch Komma getrennt)"));
+    FolderFilter->setClearButtonEnabled(true);
+
     model_ = new Model(this);
-    shown_ = new QSortFilterProxyModel(this);
+    shown_ = new Shown(this);
     shown_->setSourceModel(model_);
     shown_->setFilterKeyColumn(-1);  // every column
     shown_->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -112,6 +223,7 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 8);
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setColumnWidth(LineColumn, 70);
+    Table->setItemDelegateForColumn(LineColumn, new MiddleElided(Table));
 
     CopyButton = new QPushButton(QStringLiteral("Zeilennummern kopieren"), this);
     CopyButton->setToolTip(QStringLiteral("Die Zeilen der markierten Hinweise in die Zwischenablage (auch mit Strg+C "
@@ -126,13 +238,25 @@ TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         shown_->setFilterFixedString(text);
         showCount();
     });
+    connect(KindBox, &QComboBox::currentIndexChanged, this, [this] {
+        shown_->setKind(KindBox->currentIndex() > 0 ? KindBox->currentData().toInt() : -1);
+        showCount();
+    });
+    connect(FolderFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        shown_->setFoldersLeftOut(foldersTyped(text));
+        showCount();
+    });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Status, 1);
     bottom->addWidget(CopyButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Heading);
-    layout->addWidget(Filter);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(Filter, 3);
+    filters->addWidget(KindBox, 1);
+    filters->addWidget(FolderFilter, 2);
+    layout->addLayout(filters);
     layout->addWidget(Table, 1);
     layout->addLayout(bottom);
     Filter->setFocus();
@@ -161,12 +285,51 @@ void TNotesWindow::keyPressEvent(QKeyEvent* event) {
 void TNotesWindow::setNotes(std::shared_ptr<const LoadNotes> notes) {
     Heading->setText(notes ? QString::fromStdString(notesHeading(*notes)) : QString());
     model_->setNotes(std::move(notes));
+    fillKinds();
+    FolderFilter->setEnabled(model_->fromFolder());
+    fitPlaceColumn();
     // Sized by the rows on screen; a long name must not push the text away.
     for (int column : {KindColumn, NameColumn}) {
         Table->resizeColumnToContents(column);
         Table->setColumnWidth(column, std::min(Table->columnWidth(column) + 16, 320));
     }
     showCount();
+}
+
+void TNotesWindow::fillKinds() {
+    const int was = KindBox->currentIndex() > 0 ? KindBox->currentData().toInt() : -1;
+    int counts[kNoteKindCount] = {};
+    for (int row = 0; row < model_->rowCount(); ++row) ++counts[static_cast<int>(model_->note(row).kind)];
+    const QSignalBlocker quiet(KindBox);
+    KindBox->clear();
+    KindBox->addItem(QStringLiteral("Alle Arten"), -1);
+    for (int kind = 0; kind < kNoteKindCount; ++kind)
+        if (counts[kind] > 0)
+            KindBox->addItem(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(noteKindText(static_cast<NoteKind>(kind))))
+                                 .arg(counts[kind]),
+                             kind);
+    const int at = KindBox->findData(was);
+    KindBox->setCurrentIndex(at < 0 ? 0 : at);
+    shown_->setKind(at > 0 ? was : -1);
+}
+
+// As wide as the longest place, up to two fifths of the window; a longer
+// one is cut in its middle, where the path is least telling.
+void TNotesWindow::fitPlaceColumn() {
+    std::size_t longest = 0;
+    int longestRow = -1;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const LoadNote& note = model_->note(row);
+        const std::size_t length = note.file.size() + std::to_string(note.line).size();
+        if (length > longest) longest = length, longestRow = row;
+    }
+    int wanted = 70;
+    if (longestRow >= 0) {
+        const QString place = QString::fromStdString(notePlace(model_->note(longestRow)));
+        // Room for a place of fewer but wider letters than the longest.
+        wanted = std::max(wanted, Table->fontMetrics().horizontalAdvance(place + QStringLiteral("00")) + 16);
+    }
+    Table->setColumnWidth(LineColumn, std::min(wanted, std::max(70, width() * 2 / 5)));
 }
 
 void TNotesWindow::showCount() {

@@ -1,14 +1,17 @@
 #pragma once
 // The window that lists the notes of the last load: a table of line, kind,
 // name and text that sorts by any column and narrows to the rows holding
-// what the user types. The line numbers are what the modder needs in the
-// editor, so they are copied with one click, Ctrl+C or a double click.
+// what the user types, to one kind of note, and without the notes of the
+// folders the modder names (old copies, cinematic units). The line numbers
+// are what the modder needs in the editor, so they are copied with one
+// click, Ctrl+C or a double click.
 
 #include <QWidget>
 
 #include <memory>
 
 class LoadNotes;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +32,8 @@ public:
 
     QLabel* Heading = nullptr;
     QLineEdit* Filter = nullptr;
+    QComboBox* KindBox = nullptr;       // "Alle Arten" or one kind
+    QLineEdit* FolderFilter = nullptr;  // folders left out, separated by ","
     QTableView* Table = nullptr;
     QPushButton* CopyButton = nullptr;
     QLabel* Status = nullptr;
@@ -39,8 +44,11 @@ protected:
 
 private:
     void showCount();
+    void fillKinds();
+    void fitPlaceColumn();
 
     class Model;
+    class Shown;
     Model* model_ = nullptr;
-    QSortFilterProxyModel* shown_ = nullptr;
+    Shown* shown_ = nullptr;
 };

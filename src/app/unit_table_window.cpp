@@ -1,27 +1,22 @@
 #include "app/unit_table_window.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QCursor>
 #include <QException>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QLegend>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QToolTip>
-#include <QValueAxis>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -31,7 +26,9 @@
 
 #include "app/command_line.h"
 #include "app/dialogs.h"
+#include "app/frozen_table_view.h"
 #include "app/guard.h"
+#include "app/unit_chart.h"
 #include "loader/data_file.h"
 #include "loader/text_file.h"
 #include "model/registries.h"
@@ -185,7 +182,8 @@ void TUnitTableWindow::buildControls() {
     CsvButton->setToolTip(QStringLiteral("Schreibt die gezeigten Zeilen und Spalten in ihrer Reihenfolge als CSV-Datei."));
     CountLabel = new QLabel;
 
-    Table = new QTableView;
+    // The name stays in sight while the efficiency columns far right are read.
+    Table = new FrozenTableView;
     Table->setModel(filter_);
     Table->setSortingEnabled(true);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -199,17 +197,37 @@ void TUnitTableWindow::buildControls() {
 
     ChartXBox = new QComboBox;
     ChartYBox = new QComboBox;
-    ChartView = new QChartView;
-    ChartView->setRenderHint(QPainter::Antialiasing);
+    // One value far above the rest squeezes every other point onto an axis;
+    // a logarithmic axis or a zoom spreads them out again.
+    LogXBox = new QCheckBox(QStringLiteral("logarithmisch"));
+    LogXBox->setObjectName(QStringLiteral("LogXBox"));
+    LogXBox->setToolTip(QStringLiteral("X-Achse logarithmisch; Werte ≤ 0 fehlen dann im Diagramm."));
+    LogYBox = new QCheckBox(QStringLiteral("logarithmisch"));
+    LogYBox->setObjectName(QStringLiteral("LogYBox"));
+    LogYBox->setToolTip(QStringLiteral("Y-Achse logarithmisch; Werte ≤ 0 fehlen dann im Diagramm."));
+    ShowAllButton = new QPushButton(QStringLiteral("Alles zeigen"));
+    ShowAllButton->setObjectName(QStringLiteral("ShowAllButton"));
+    ShowAllButton->setToolTip(QStringLiteral("Zeigt nach dem Zoomen wieder alle Punkte."));
+    ChartNote = new QLabel;
+    ChartNote->setObjectName(QStringLiteral("ChartNote"));
+    ChartNote->setWordWrap(true);  // a long note must not widen the window
+    ChartView = new UnitChartView;
+    ChartView->setObjectName(QStringLiteral("ChartView"));
     auto* chartPage = new QWidget;
     auto* chartLayout = new QVBoxLayout(chartPage);
     auto* axes = new QHBoxLayout;
     axes->addWidget(new QLabel(QStringLiteral("X:")));
     axes->addWidget(ChartXBox, 1);
+    axes->addWidget(LogXBox);
+    axes->addSpacing(12);
     axes->addWidget(new QLabel(QStringLiteral("Y:")));
     axes->addWidget(ChartYBox, 1);
+    axes->addWidget(LogYBox);
+    axes->addSpacing(12);
+    axes->addWidget(ShowAllButton);
     chartLayout->addLayout(axes);
     chartLayout->addWidget(ChartView, 1);
+    chartLayout->addWidget(ChartNote);
 
     Pages = new QTabWidget;
     Pages->addTab(Table, QStringLiteral("Tabelle"));
@@ -254,6 +272,11 @@ void TUnitTableWindow::buildControls() {
     connect(ChartXBox, &QComboBox::currentIndexChanged, this, chartNow);
     connect(ChartYBox, &QComboBox::currentIndexChanged, this, chartNow);
     connect(Pages, &QTabWidget::currentChanged, this, chartNow);
+    connect(LogXBox, &QCheckBox::toggled, this, chartNow);
+    connect(LogYBox, &QCheckBox::toggled, this, chartNow);
+    connect(ShowAllButton, &QPushButton::clicked, ChartView, &UnitChartView::showAll);
+    connect(ChartView, &UnitChartView::rowClicked, this, [this](int row) { selectSourceRow(row); });
+    connect(ChartView, &UnitChartView::rowsPicked, this, [this](const QList<int>& rows) { selectSourceRows(rows); });
     connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         runGuarded([&] { rowActivated(index); });
     });
@@ -461,16 +484,30 @@ void TUnitTableWindow::selectSourceRow(int row) {
     Table->scrollTo(at);
 }
 
+void TUnitTableWindow::selectSourceRows(const QList<int>& rows) {
+    QItemSelection selection;
+    QModelIndex first;
+    for (int row : rows) {
+        const QModelIndex at = filter_->mapFromSource(model_->index(row, 0));
+        if (!at.isValid()) continue;
+        selection.select(at, at);
+        if (!first.isValid() || at.row() < first.row()) first = at;
+    }
+    Table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // As the current row it is scrolled to, also when the table is hidden
+    // behind the chart: the view then scrolls when it is shown.
+    if (first.isValid()) Table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    ChartNote->setText(rows.size() == 1 ? QStringLiteral("1 Zeile in der Tabelle markiert.")
+                                        : QStringLiteral("%1 Zeilen in der Tabelle markiert.").arg(rows.size()));
+}
+
 void TUnitTableWindow::updateChart() {
-    auto* chart = new QChart;
-    chart->legend()->setVisible(true);
-    chart->legend()->setAlignment(Qt::AlignRight);
     const int x = model_->columnOf(ChartXBox->currentText().toStdString());
     const int y = model_->columnOf(ChartYBox->currentText().toStdString());
     const int side = model_->columnOf(heading::Seite);
+    const QString noSide = QStringLiteral("ohne Seite");
+    std::vector<UnitChartView::Point> points;
     if (x >= 0 && y >= 0) {
-        // One series per side, each point remembering its row.
-        std::map<QString, std::pair<QScatterSeries*, std::vector<int>>> bySide;
         const ExportTable& table = model_->table();
         for (int shown = 0; shown < filter_->rowCount(); ++shown) {
             const int row = filter_->mapToSource(filter_->index(shown, 0)).row();
@@ -478,59 +515,25 @@ void TUnitTableWindow::updateChart() {
             const ExportCell& a = cells[static_cast<std::size_t>(x)];
             const ExportCell& b = cells[static_cast<std::size_t>(y)];
             if (a.Type != ExportCell::Kind::Number || b.Type != ExportCell::Kind::Number) continue;
-            const QString name =
-                side >= 0 && !cells[static_cast<std::size_t>(side)].empty() ? qt(cells[static_cast<std::size_t>(side)].Text)
-                                                                             : QStringLiteral("ohne Seite");
-            auto& [series, rows] = bySide[name];
-            if (!series) {
-                series = new QScatterSeries;
-                series->setName(name);
-                series->setMarkerSize(9);
-            }
-            series->append(a.Number, b.Number);
-            rows.push_back(row);
+            const ExportCell* sideCell = side >= 0 ? &cells[static_cast<std::size_t>(side)] : nullptr;
+            points.push_back({a.Number, b.Number, row, sideCell && !sideCell->empty() ? qt(sideCell->Text) : noSide,
+                              qt(cells[0].Text) + QStringLiteral(" (") + qt(cells[1].Text) + QStringLiteral(")")});
         }
-        for (auto& [name, entry] : bySide) {
-            QScatterSeries* series = entry.first;
-            const std::vector<int> rows = entry.second;
-            chart->addSeries(series);
-            auto rowAt = [series, rows](const QPointF& point) {
-                const auto points = series->points();
-                for (qsizetype i = 0; i < points.size(); ++i)
-                    if (points[i] == point) return rows[static_cast<std::size_t>(i)];
-                return -1;
-            };
-            connect(series, &QScatterSeries::hovered, this, [this, rowAt](const QPointF& point, bool state) {
-                const int row = rowAt(point);
-                if (!state || row < 0) return QToolTip::hideText();
-                const auto& cells = model_->table().Rows[static_cast<std::size_t>(row)];
-                QToolTip::showText(QCursor::pos(), qt(cells[0].Text) + QStringLiteral(" (") + qt(cells[1].Text) +
-                                                       QStringLiteral(")"));
-            });
-            connect(series, &QScatterSeries::clicked, this, [this, rowAt](const QPointF& point) {
-                const int row = rowAt(point);
-                if (row >= 0) selectSourceRow(row);
-            });
-        }
-        chart->createDefaultAxes();
-        // Room around the outermost points, and round steps.
-        auto dress = [](QAbstractAxis* axis, const QString& title) {
-            axis->setTitleText(title);
-            auto* values = qobject_cast<QValueAxis*>(axis);
-            if (!values) return;
-            const double margin = std::max((values->max() - values->min()) * 0.05, 1.0);
-            // Figures of units are never below 0: the axis need not be either.
-            const double low = values->min() >= 0 ? std::max(0.0, values->min() - margin) : values->min() - margin;
-            values->setRange(low, values->max() + margin);
-            values->applyNiceNumbers();
-            values->setLabelFormat(QStringLiteral("%g"));
-        };
-        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) dress(axis, ChartXBox->currentText());
-        for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) dress(axis, ChartYBox->currentText());
     }
-    QChart* old = ChartView->chart();
-    ChartView->setChart(chart);
-    delete old;
+    // Every side of the table in the order of the side filter: a side keeps
+    // its colour whatever the filter shows.
+    QStringList sides;
+    for (int i = 1; i < SideBox->count(); ++i) sides << SideBox->itemText(i);
+    sides << noSide;
+    ChartView->showPoints(points, sides,
+                          {ChartXBox->currentText(), ChartYBox->currentText(), LogXBox->isChecked(), LogYBox->isChecked()});
+    QString note = QStringLiteral("Ziehen: vergrößern · Mausrad: zoomen · Umschalt+Ziehen: Zeilen in der Tabelle "
+                                  "markieren · Klick auf eine Seite in der Legende: aus- und einblenden");
+    if (const int left = ChartView->leftOut(); left > 0)
+        note = (left == 1 ? QStringLiteral("1 Punkt mit einem Wert ≤ 0 fehlt auf der logarithmischen Achse.")
+                          : QStringLiteral("%1 Punkte mit einem Wert ≤ 0 fehlen auf der logarithmischen Achse.").arg(left)) +
+               QStringLiteral("  ") + note;
+    ChartNote->setText(note);
 }
 
 void TUnitTableWindow::exportShown(const QString& path) const {

@@ -15,6 +15,7 @@
 #include "loader/loaded_data.h"
 #include "report/export.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,8 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class QChartView;
-class QChart;
+class UnitChartView;
 
 // The table's rows as the view reads them: the display text of a cell,
 // its number for sorting (Qt::UserRole, invalid for an empty cell).
@@ -93,7 +93,11 @@ public:
     QTableView* Table = nullptr;
     QComboBox* ChartXBox = nullptr;
     QComboBox* ChartYBox = nullptr;
-    QChartView* ChartView = nullptr;
+    QCheckBox* LogXBox = nullptr;
+    QCheckBox* LogYBox = nullptr;
+    QPushButton* ShowAllButton = nullptr;
+    QLabel* ChartNote = nullptr;  // points a log axis leaves out, rows picked
+    UnitChartView* ChartView = nullptr;
 
     UnitTableModel* model() const { return model_; }
     UnitTableFilter* filter() const { return filter_; }
@@ -124,6 +128,7 @@ private:
     void rowActivated(const QModelIndex& index);
     void updateChart();
     void selectSourceRow(int row);
+    void selectSourceRows(const QList<int>& rows);
     void loadSettings();
     void saveSettings() const;
     ExportOptions options() const;
