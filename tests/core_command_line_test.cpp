@@ -152,10 +152,10 @@ TEST_F(CommandLine, HerkunftWarnsOfAForeignHordeAndEndsLinesWithLF) {
     }
 }
 
-// Run where there is no "Variablen" and no installed template beside the
-// program: the missing template file is named, exit 2, and no user folder
-// is left half made for the next start to trip over.
-TEST_F(CommandLine, WithoutATemplateNothingIsMadeAndTheTemplateIsNamed) {
+// The program as ./run and ./test build it, started where there is no
+// "Variablen": it takes the template of the source tree it was built from
+// and makes the user's folder of it, as an installed program does.
+TEST_F(CommandLine, StartedOutsideItsWorkingFolderTheBuildTakesItsSourceTemplate) {
     std::filesystem::create_directories("ohne/home");
     const std::string home = std::filesystem::absolute("ohne/home").string();
     const std::string command = "cd ohne && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME='" + home +
@@ -163,11 +163,10 @@ TEST_F(CommandLine, WithoutATemplateNothingIsMadeAndTheTemplateIsNamed) {
                                 "' >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::string err = readWholeFile("ohne/err.txt");
-    EXPECT_NE(err.find("Die Vorlage des Programms ist unvollst\xC3\xA4ndig"), std::string::npos) << err;
-    EXPECT_NE(err.find("share/brumlok-searcher/Variablen/"), std::string::npos) << err;
-    EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/brumlok-searcher/Variablen")) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readWholeFile("ohne/err.txt");
+    EXPECT_EQ(readWholeFile("ohne/err.txt"), "");
+    EXPECT_EQ(readWholeFile(home + "/.local/share/brumlok-searcher/Variablen/NuggetList.txt"),
+              readWholeFile(std::string(SOURCE_ROOT) + "/data/Variablen/NuggetList.txt"));
 }
 
 TEST_F(CommandLine, ComparesTwoVersions) {
@@ -218,7 +217,10 @@ TEST_F(CommandLine, WrongCallsFailedLoadsAndUnwritableOutputExit2) {
          "Fehler: Das Upgrade \"Upgrade_Gibtsnicht\" bietet kein Object der Datei an." + help},
         {"--export daten.ini --kategorie Truppen", "Fehler: Unbekannte Kategorie \"Truppen\"." + help},
         {"--vergleich daten.ini daten.ini --format json", "Fehler: --format erwartet csv oder markdown, nicht \"json\"." + help},
-        {"--pruefen daten.ini --format csv", "Fehler: --pruefen kennt kein --format." + help},
+        {"--pruefen daten.ini --format csv", "Fehler: --format erwartet json, text oder github, nicht \"csv\"." + help},
+        {"--pruefen daten.ini --nur rest-ignoriert,gibts-nicht",
+         "Fehler: Eine Art von Hinweis \"gibts-nicht\" gibt es nicht; die Arten nennt --help." + help},
+        {"--export daten.ini --ohne obsolete", "Fehler: --ohne gilt nur f\xC3\xBCr --pruefen." + help},
         {"--export fehlt.ini", "Fehler beim Laden von \"fehlt.ini\": "},
         {"--vergleich daten.ini fehlt.ini", "Fehler beim Laden von \"fehlt.ini\": "},
         {"--vergleich fehlt.ini daten.ini", "Fehler beim Laden von \"fehlt.ini\": "},
@@ -286,7 +288,7 @@ TEST_F(CommandLine, HelpVersionAndTheCheckSucceed) {
         EXPECT_EQ(help.err, "") << args;
         for (const char* word : {"--export DATEI", "--vergleich ALT NEU", "--pruefen DATEI", "--level N", "--haltung",
                                  "--upgrades", "--kategorie", "--format", "--dezimalpunkt", "--ausgabe", "--setze NAME=WERT",
-                                 "--patch DATEI", "Beispiele:",
+                                 "--patch DATEI", "--nur ART", "--ohne ORDNER", "unbekannter-wert", "Beispiele:",
                                  "  2  falscher Aufruf"})
             EXPECT_NE(help.out.find(word), std::string::npos) << args << ": " << word;
     }
@@ -322,6 +324,64 @@ TEST_F(CommandLine, EveryModeTakesAModFolder) {
     EXPECT_NE(history.out.find("data/ini/einheiten/zz_fehler.ini:3 (Kaputt): BuildCost = GIBTS_NICHT"),
               std::string::npos)
         << history.out;
+}
+
+// ---- the check in a mod's CI ------------------------------------------------
+
+// The check of a small mod of our own as JSON and as GitHub annotations,
+// golden: every kind of line (a note that informs, one that does more, a
+// file name and a text that need escapes), the paths from the folder the
+// check runs in.
+TEST_F(CommandLine, CheckForAModsCIAsJsonAndGithubAnnotations) {
+    std::filesystem::copy(std::string(FIXTURE_DIR) + "/pruefen_mod", "mod", std::filesystem::copy_options::recursive);
+    for (const char* format : {"json", "github"}) {
+        const Outcome r = run(std::string("--pruefen mod --format ") + format);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::string expectedPath = std::string(FIXTURE_DIR) + "/pruefen/pruefen_mod." + format;
+        if (std::getenv("BRUMLOK_UPDATE_GOLDEN")) std::ofstream(expectedPath, std::ios::binary) << r.out;
+        EXPECT_EQ(r.out, readWholeFile(expectedPath)) << format;
+        // The folder as typed is the start of every path.
+        EXPECT_EQ(run(std::string("--pruefen ./mod/ --format ") + format).out, r.out) << format;
+    }
+}
+
+// --nur and --ohne narrow what is printed and counted; a load error is an
+// annotation at its line, and a JSON document with no notes.
+TEST_F(CommandLine, CheckFiltersNotesAndReportsALoadErrorInItsFormat) {
+    std::filesystem::copy(std::string(FIXTURE_DIR) + "/pruefen_mod", "mod", std::filesystem::copy_options::recursive);
+    dir.write("kaputt/data/ini/a.ini", crlf({"; kaputt", "Object A", "  BuildCost = 1.2.3", "End"}));
+    struct Case {
+        const char* args;
+        int code;
+        std::vector<std::string> lines;  // the lines of the output, each one in it
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"--pruefen mod --format github --ohne obsolete", 1, {"::warning file=mod/data/ini/einheiten.ini,"},
+         {"AltKrieger"}},
+        {"--pruefen mod --format github --ohne data/ini/obsolete/", 1, {}, {"AltKrieger"}},
+        {"--pruefen mod --format github --ohne OBSOLETE,einheiten.ini", 1, {"::warning file=mod/data/ini/einheiten.ini,"},
+         {"AltKrieger"}},
+        {"--pruefen mod --format github --nur rest-ignoriert --nur 'Unbekannte R\xC3\xBCstung'", 1,
+         {"::notice file=mod/data/ini/einheiten.ini,line=6,title=Rest ignoriert::", "AltKrieger"},
+         {"::warning file=mod/data/ini/einheiten.ini"}},
+        {"--pruefen mod --nur unbekannte-ruestung --ohne obsolete", 0, {"Davon gezeigt: 0.\n"}, {"\t"}},
+        {"--pruefen kaputt --format github", 2,
+         {"::error file=kaputt/data/ini/a.ini,line=3,title=Ladefehler::Fehler beim Laden von \"kaputt\": "
+          "data/ini/a.ini:3 (Object A): "},
+         {}},
+        {"--pruefen kaputt --format json", 2,
+         {"\"formatVersion\": 1,", "\"ladefehler\": [\n    {\"datei\": \"kaputt/data/ini/a.ini\", \"zeile\": 3, \"text\": ",
+          "\"hinweise\": []\n}\n"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
+        for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << c.args << ": " << r.out;
+        for (const std::string& line : c.absent) EXPECT_EQ(r.out.find(line), std::string::npos) << c.args << ": " << r.out;
+    }
 }
 
 // ---- what if: --setze and --patch ---------------------------------------------
@@ -541,6 +601,45 @@ TEST_F(CommandLine, SetzeInAModFolder) {
     EXPECT_EQ(field(patched.out, "Klinge", kHealth), "150");
     EXPECT_EQ(readWholeFile("kopie/data/ini/einheiten/klinge.ini").find("AttackRange = 40\r\n") != std::string::npos,
               true);
+}
+
+// A language the mod lacks is an error, not another language's texts; a
+// German decimal comma is the number it means, one with a point too is
+// refused.
+TEST_F(CommandLine, UnknownLanguagesAndDecimalCommas) {
+    std::filesystem::copy(std::string(FIXTURE_DIR) + "/pruefen_mod", "mod", std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories("mod/data/lang/english");
+    const std::string help = "\nMehr dazu: brumlok-searcher --help\n";
+    struct Case {
+        const char* args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--export mod --sprache klingon", 2,
+         "Fehler: Die Sprache \"klingon\" gibt es in \"mod\" nicht; die Daten bieten: english, german." + help},
+        {"--vergleich daten.ini mod --sprache english", 0, ""},
+        {"--export daten.ini --sprache german", 2,
+         "Fehler: Die Sprache \"german\" gibt es in \"daten.ini\" nicht; die Daten bieten keine an (kein "
+         "Sprachordner unter data/lang oder lang)." + help},
+        {"--export mod --sprache", 2, "Fehler: Bei --sprache fehlt der Wert." + help},
+        {"--export mod --sprache ENGLISH", 0, ""},
+        {"--export daten.ini --setze GondorFighter.BuildTime=2,5", 0,
+         "Hinweis: --setze GondorFighter.BuildTime=2,5: das Komma gilt als Dezimalpunkt; in die Daten kommt \"2.5\" "
+         "(Zeile 680).\n"},
+        {"--export daten.ini --setze GondorFighter.BuildTime=2,5.0", 2,
+         "Fehler: GondorFighter.BuildTime (Zeile 680): \"2,5.0\" enth\xC3\xA4lt Komma und Punkt; welches davon das "
+         "Dezimalzeichen ist, bleibt offen. Bitte nur eines schreiben, etwa 2.5 oder 2,5 (in die Daten kommt der Punkt)." +
+             help},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    const Outcome patched = run("--export daten.ini --dezimalpunkt --setze GondorFighter.BuildTime=2,5 --patch p.diff");
+    EXPECT_EQ(field(patched.out, "GondorFighter", kBuildTime), "2.5");
+    EXPECT_NE(readWholeFile("p.diff").find("\n+    BuildTime = 2.5"), std::string::npos) << readWholeFile("p.diff");
 }
 
 }  // namespace

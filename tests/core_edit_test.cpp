@@ -268,6 +268,42 @@ TEST(ValueCheck, RefusesWhatTheLoaderCannotRead) {
     }
 }
 
+// A typed decimal comma is the number it means, written with a point; a
+// number with both signs is refused, whichever way it was meant.
+TEST(ValueCheck, ATypedDecimalCommaIsWrittenWithAPoint) {
+    const Registries data = scanLines({"#define BONUS 10%", "Object Elbe", "End"}).data;
+    struct Case {
+        const char* old;
+        const char* typed;
+        const char* text;    // what goes into the data; "" when refused
+        bool commaRead;
+        const char* reason;  // part of the refusal
+        ValuePlace place = ValuePlace::Key;
+    };
+    const Case cases[] = {
+        {"200", "262,5", "262.5", true, ""},
+        {"200", "262.5", "262.5", false, ""},
+        {"200", "262,5", "262.5", true, "", ValuePlace::Define},
+        {"20%", "-2,5%", "-2.5%", true, ""},
+        {"Min:3000", "Min:2,5", "Min:2.5", true, ""},
+        {"200", "#MULTIPLY( 2,5 BONUS )", "#MULTIPLY( 2.5 BONUS )", true, ""},
+        {"200", "2,5.0", "", false, "\"2,5.0\" enth\xC3\xA4lt Komma und Punkt"},
+        {"200", "1.000,5", "", false, "enth\xC3\xA4lt Komma und Punkt"},
+        {"200", "1,2,3", "", false, "\"1,2,3\" ist weder Zahl"},
+        {"20%", "2,5", "", false, "der neue muss auch einer sein"},
+    };
+    for (const Case& c : cases) {
+        const TypedValue value = checkTypedValue(c.old, c.typed, data, c.place);
+        if (*c.text == '\0') {
+            EXPECT_NE(value.Reason.find(c.reason), std::string::npos) << c.typed << ": " << value.Reason;
+            continue;
+        }
+        EXPECT_EQ(value.Reason, "") << c.typed;
+        EXPECT_EQ(value.Text, c.text);
+        EXPECT_EQ(value.CommaRead, c.commaRead) << c.typed;
+    }
+}
+
 // Values the loader reads but the game cannot mean: warned of, by key.
 TEST(ValueRange, WarnsOfValuesTheKeyCannotHave) {
     const Registries data = scanLines({"#define MINUS -50", "#define ABZUG -150%", "Object Elbe", "End"}).data;

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "arith/numbers.h"
-#include "loader/check_command.h"
+#include "commands/check.h"
 #include "loader/data_file.h"
 #include "loader/load.h"
 #include "loader/optimize.h"
@@ -306,6 +306,48 @@ TEST(CheckCommand, ReadsTheFileNeverACopy) {
     std::string out, err;
     EXPECT_EQ(check({"--pruefen", "daten.ini"}, out, err), 1);
     EXPECT_EQ(out.rfind("1 Hinweis zu \"daten.ini\".\n3\t", 0), 0u) << out;
+}
+
+// The filter of the check and of the notes window: a folder's name at any
+// depth, never the file's own name; a path from the folder read.
+TEST(NoteFilter, KindsFoldersAndPaths) {
+    auto note = [](NoteKind kind, std::string file) {
+        LoadNote n;
+        n.kind = kind;
+        n.file = std::move(file);
+        return n;
+    };
+    const LoadNote old = note(NoteKind::UnknownValue, "data/ini/Obsolete/alt.ini");
+    const LoadNote unit = note(NoteKind::RestIgnored, "data/ini/einheiten/obsolete.ini");
+    const LoadNote own = note(NoteKind::UnknownValue, "");  // a line of a single data file
+    struct Case {
+        NoteFilter filter;
+        bool old, unit, own;
+    };
+    const Case cases[] = {
+        {{}, true, true, true},
+        {{{NoteKind::RestIgnored}, {}}, false, true, false},
+        {{{}, {"obsolete"}}, false, true, true},
+        {{{}, {"data/ini/obsolete/"}}, false, true, true},
+        {{{}, {"data\\ini\\obsolete"}}, false, true, true},
+        {{{}, {"data/ini/obsolete/alt"}}, true, true, true},
+        {{{}, {"ini"}}, false, false, true},
+        {{{NoteKind::UnknownValue}, {"einheiten"}}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.filter.leftOut));
+        EXPECT_EQ(noteShown(old, c.filter), c.old);
+        EXPECT_EQ(noteShown(unit, c.filter), c.unit);
+        EXPECT_EQ(noteShown(own, c.filter), c.own);
+    }
+    // Scripts name each kind by its own id; the window's text works too.
+    for (int k = 0; k < kNoteKindCount; ++k) {
+        const auto kind = static_cast<NoteKind>(k);
+        EXPECT_EQ(noteKindNamed(noteKindId(kind)), kind) << noteKindId(kind);
+        EXPECT_EQ(noteKindNamed(noteKindText(kind)), kind) << noteKindText(kind);
+    }
+    EXPECT_EQ(noteKindNamed("REST-IGNORIERT"), NoteKind::RestIgnored);
+    EXPECT_EQ(noteKindNamed("rest"), std::nullopt);
 }
 
 }  // namespace

@@ -92,14 +92,36 @@ TEST_F(WorkingFolder, AMissingTemplateFileIsNamedAndNothingIsMade) {
             EXPECT_NE(std::string(e.what()).find(QDir::toNativeSeparators(templateDir).toStdString()), std::string::npos)
                 << e.what();
             EXPECT_NE(std::string(e.what()).find("fehlt"), std::string::npos);
+            // Reinstalling helps a program that was installed; one that never
+            // was is told how to start.
+            const bool installed = QString(gone) != "/";
+            EXPECT_EQ(std::string(e.what()).find("installieren Sie das Programm erneut") != std::string::npos, installed)
+                << e.what();
+            EXPECT_EQ(std::string(e.what()).find("im Quellbaum mit ./run") != std::string::npos, !installed) << e.what();
         }
         EXPECT_FALSE(QFileInfo::exists(variablen));
     }
 }
 
 TEST_F(WorkingFolder, TheInstalledTemplateLiesBesideTheProgram) {
-    EXPECT_EQ(installedTemplateDir("/opt/bs/bin"), "/opt/bs/share/brumlok-searcher/Variablen");
-    EXPECT_EQ(installedSampleData("/opt/bs/bin"), "/opt/bs/share/brumlok-searcher/Beispieldaten.ini");
+    EXPECT_EQ(installedTemplateDir("/opt/bs/bin", ""), "/opt/bs/share/brumlok-searcher/Variablen");
+    EXPECT_EQ(installedSampleData("/opt/bs/bin", ""), "/opt/bs/share/brumlok-searcher/Beispieldaten.ini");
+}
+
+// Built but never installed, the program takes the template of its source
+// tree; installed, it takes its own, though the source tree is still there.
+TEST_F(WorkingFolder, AProgramNotInstalledTakesTheTemplateOfItsSourceTree) {
+    const QString source = work.path() + "/quelle/data";
+    QDir().mkpath(source + "/Variablen");
+    const QString bin = install.path() + "/bin";
+    EXPECT_EQ(installedTemplateDir(bin, source), source + "/Variablen");
+    EXPECT_EQ(installedSampleData(bin, source), source + "/Beispieldaten.ini");
+    EXPECT_EQ(installedTemplateDir(bin, work.path() + "/weg"), install.path() + "/share/brumlok-searcher/Variablen");
+
+    QDir().mkpath(install.path() + "/share/brumlok-searcher/Variablen");
+    EXPECT_EQ(installedTemplateDir(bin, source), install.path() + "/share/brumlok-searcher/Variablen");
+    // The build's own source tree, as the program finds it.
+    EXPECT_TRUE(QFileInfo(sourceTreeData() + "/Variablen/NuggetList.txt").isFile()) << sourceTreeData().toStdString();
 }
 
 }  // namespace

@@ -18,12 +18,12 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "commands/check.h"
 #include "commands/compare_files.h"
 #include "commands/export_file.h"
 #include "commands/herkunft_file.h"
 #include "commands/setze.h"
 #include "edit/edit_files.h"
-#include "loader/check_command.h"
 #include "loader/copy_record.h"
 #include "loader/data_file.h"
 #include "loader/data_source.h"
@@ -56,7 +56,7 @@ const char* const kUsage =
     "                    was die \xC3\x84nderungen aus --setze an den Werten \xC3\xA4ndern\n"
     "  brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]\n"
     "                    woher jeder Wert des Berichts eines Objects kommt, Zeile f\xC3\xBCr Zeile\n"
-    "  brumlok-searcher --pruefen DATEI\n"
+    "  brumlok-searcher --pruefen DATEI [--format text|json|github] [--nur ART] [--ohne ORDNER]\n"
     "                    l\xC3\xA4" "dt die Datei und nennt die Hinweise (f\xC3\xBCr Build-Skripte)\n"
     "  brumlok-searcher --help | -h | --version\n"
     "  DATEI darf in jedem Modus auch ein Mod-Ordner sein (mit data/ini oder mit INI-Dateien).\n"
@@ -75,7 +75,8 @@ const char* const kUsage =
     "  --dezimalpunkt    CSV mit \",\" zwischen den Werten, \".\" in Zahlen und ohne Byte-Order-Mark (f\xC3\xBCr Skripte)\n"
     "  --ausgabe DATEI   in diese Datei schreiben statt auf die Standardausgabe\n"
     "  --sprache S       bei einem Mod-Ordner die String-Tabellen dieser Sprache (Ordner unter lang/;\n"
-    "                    Vorgabe german, sonst english, sonst die erste); in jedem Modus\n"
+    "                    Vorgabe german, sonst english, sonst die erste); in jedem Modus. Eine Sprache,\n"
+    "                    die die Daten nicht haben, ist ein Fehler (R\xC3\xBC" "ckgabewert 2)\n"
     "\n"
     "Was w\xC3\xA4re wenn, in jedem Modus (die Dateien selbst bleiben, wie sie sind):\n"
     "  --setze NAME=WERT ein Makro (GONDOR_FIGHTER_HEALTH=250) oder einen Schl\xC3\xBCssel eines Blocks\n"
@@ -93,6 +94,16 @@ const char* const kUsage =
     "                    Datei schreiben; die Pfade sind relativ zum Mod-Ordner (bei einer Datei: ihrem\n"
     "                    Ordner), \"patch -p1\" oder \"git apply\" dort \xC3\xBC" "bernimmt sie\n"
     "\n"
+    "Optionen f\xC3\xBCr --pruefen (f\xC3\xBCr die CI eines Mod-Repositorys):\n"
+    "  --format F        text, json oder github (Vorgabe text). json: ein Dokument mit formatVersion und\n"
+    "                    je Hinweis Datei, Zeile, Art, Block, Text und ob er nur informiert; github: je\n"
+    "                    Hinweis eine Workflow-Meldung (::warning, ::notice f\xC3\xBCr einen, der nur informiert,\n"
+    "                    ::error f\xC3\xBCr einen Ladefehler), die Pfade vom Arbeitsverzeichnis aus wie DATEI\n"
+    "  --nur ART         nur Hinweise dieser Arten (siehe unten); mehrmals oder mit \",\" getrennt\n"
+    "  --ohne ORDNER     ohne die Hinweise aus Dateien in einem Ordner dieses Namens (etwa obsolete) oder\n"
+    "                    unter diesem Pfad im Mod-Ordner (etwa data/ini/obsolete); mehrmals oder mit \",\" getrennt\n"
+    "                    Mit --nur oder --ohne z\xC3\xA4hlt der R\xC3\xBC" "ckgabewert nur die gezeigten Hinweise.\n"
+    "\n"
     "Optionen f\xC3\xBCr --herkunft: --level, --haltung, --upgrades, --ausgabe wie oben, und\n"
     "  --horde HORDE     OBJECT als Einheit dieser Horde auswerten (mit den Haltungen der Horde)\n"
     "  --format F        text oder json (Vorgabe text)\n"
@@ -109,6 +120,7 @@ const char* const kUsage =
     "  brumlok-searcher --vergleich alt.ini neu.ini --upgrades Upgrade_GondorHeavyArmor\n"
     "  brumlok-searcher --herkunft GondorFighter mod.ini --horde GondorFighterHorde --level 2\n"
     "  brumlok-searcher --pruefen mod.ini || echo \"Hinweise oder Fehler\"\n"
+    "  brumlok-searcher --pruefen . --format github --ohne obsolete\n"
     "  brumlok-searcher --vergleich mod.ini --setze GONDOR_FIGHTER_HEALTH=250 --setze GondorSword.Damage=80 \\\n"
     "                    --patch staerker.patch\n"
     "\n"
@@ -116,13 +128,25 @@ const char* const kUsage =
     "arbeitet das Programm im Datenordner des Benutzers.\n"
     "\n";
 
+// The kinds of notes for --nur, each with its text as the notes name it.
+std::string noteKindsText() {
+    std::string text = "Arten von Hinweisen (f\xC3\xBCr --nur; * nur zur Information, bei github ::notice):\n";
+    for (int k = 0; k < kNoteKindCount; ++k) {
+        const auto kind = static_cast<NoteKind>(k);
+        std::string id = noteKindId(kind);
+        id.resize(std::max<std::size_t>(id.size(), 29), ' ');
+        text += "  " + id + noteKindText(kind) + (noteOnlyInforms(kind) ? " *" : "") + "\n";
+    }
+    return text + "\n";
+}
+
 // A wrong call: the text says what is wrong.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-enum class Format { Csv, Markdown, Json, Text };
+enum class Format { Csv, Markdown, Json, Text, Github };
 
 // What the command line asks for, its values checked.
 struct Call {
@@ -142,6 +166,8 @@ struct Call {
     std::string patch;                  // --patch: where the diff of the settings goes
     // The edited files of the settings, for the loads of the edited data.
     const FileBytes* edited = nullptr;
+    NoteFilter notes;  // --nur and --ohne: the notes --pruefen prints and counts
+    std::string shownFile;  // the first file as typed, before it is made absolute
 };
 
 // A mode: the option that chooses it, the files it takes and what it does.
@@ -273,9 +299,19 @@ const std::vector<Mode>& modes() {
         {"export", 1, "genau eine Datendatei", {Format::Csv, Format::Markdown, Format::Json}, runExport, {}},
         {"vergleich", 2, "genau zwei Datendateien: ALT und NEU (mit --setze auch eine)", {Format::Markdown, Format::Csv},
          runComparison, {}, false, true},
-        {"pruefen", 1, "genau eine Datendatei", {}, {},
+        {"pruefen", 1, "genau eine Datendatei", {Format::Text, Format::Json, Format::Github}, {},
          [](const Call& c, std::ostream& out, std::ostream& err) {
-             return Pruefen(c.files[0], out, err, c.language, c.edited);
+             CheckOptions options;
+             options.language = c.language;
+             options.edited = c.edited;
+             const Format format = c.format.value_or(Format::Text);
+             options.format = format == Format::Json     ? CheckFormat::Json
+                              : format == Format::Github ? CheckFormat::Github
+                                                         : CheckFormat::Text;
+             options.filter = c.notes;
+             options.shownPath = c.shownFile;
+             options.programVersion = kProgramVersion;
+             return Pruefen(c.files[0], out, err, options);
          }},
         {"herkunft", 1, "zuerst den Namen eines Objects, dann genau eine Datendatei", {Format::Text, Format::Json},
          runHerkunft, {}, true},
@@ -285,7 +321,8 @@ const std::vector<Mode>& modes() {
 
 // The options with a value, by name.
 const char* const kValueOptions[] = {"level",   "haltung", "upgrades", "kategorie", "format", "ausgabe",
-                                     "horde",   "sprache", "ziel",     "setze",     "patch"};
+                                     "horde",   "sprache", "ziel",     "setze",     "patch",
+                                     "nur",     "ohne"};
 
 QCommandLineParser& describe(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -362,7 +399,8 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
     }
     if (auto t = valueOf(parser, "format")) {
         static const std::pair<const char*, Format> names[] = {
-            {"csv", Format::Csv}, {"markdown", Format::Markdown}, {"json", Format::Json}, {"text", Format::Text}};
+            {"csv", Format::Csv},   {"markdown", Format::Markdown}, {"json", Format::Json},
+            {"text", Format::Text}, {"github", Format::Github}};
         std::string allowed;
         for (const auto& [name, format] : names)
             if (std::find(mode.formats.begin(), mode.formats.end(), format) != mode.formats.end()) {
@@ -376,12 +414,63 @@ Call readCall(const QCommandLineParser& parser, const Mode& mode) {
         }
     }
     if (parser.isSet(QStringLiteral("dezimalpunkt"))) c.csvStyle = CsvStyle::Script;
-    if (auto t = valueOf(parser, "sprache")) c.language = *t;
+    if (auto t = valueOf(parser, "sprache")) {
+        if (t->empty()) throw UsageError("--sprache erwartet den Namen eines Sprachordners (etwa german).");
+        c.language = *t;
+    }
+    // The filter of the notes: each kind and folder may come in its own
+    // option or several in one, separated by ",".
+    const bool check = std::string_view(mode.option) == "pruefen";
+    for (const char* name : {"nur", "ohne"}) {
+        const QStringList values = parser.values(QString::fromLatin1(name));
+        if (values.isEmpty()) continue;
+        if (!check) throw UsageError("--" + std::string(name) + " gilt nur f\xC3\xBCr --pruefen.");
+        for (const QString& value : values) {
+            const StringList parts = splitUpgrades(text(value));
+            if (parts.empty()) throw UsageError("Bei --" + std::string(name) + " fehlt der Wert.");
+            for (const std::string& part : parts) {
+                if (std::string_view(name) == "ohne") {
+                    c.notes.leftOut.push_back(part);
+                } else if (const std::optional<NoteKind> kind = noteKindNamed(part)) {
+                    c.notes.kinds.push_back(*kind);
+                } else {
+                    throw UsageError("Eine Art von Hinweis \"" + part + "\" gibt es nicht; die Arten nennt --help.");
+                }
+            }
+        }
+    }
+    if (!c.files.empty()) c.shownFile = c.files.front();
     if (auto t = valueOf(parser, "ausgabe")) {
         if (t->empty()) throw UsageError("--ausgabe erwartet einen Dateinamen.");
         c.output = *t;
     }
     return c;
+}
+
+// Why `language` cannot be given for `files`: a mod folder among them has
+// no string tables in that language, or none of them is a mod folder, and
+// the load would silently take another language's texts. A single file
+// beside a folder takes the folder's language. Empty when all is well, or
+// when a file is missing (the load says so).
+std::string missingLanguage(const std::string& language, const std::vector<std::string>& files) {
+    std::vector<std::string> checked;
+    for (const std::string& file : files) {
+        if (!QFileInfo::exists(QString::fromStdString(file))) return {};
+        if (isDataFolder(file)) checked.push_back(file);
+    }
+    if (checked.empty() && !files.empty()) checked.push_back(files.front());
+    for (const std::string& file : checked) {
+        const std::vector<std::string> languages = dataLanguages(file);
+        if (std::any_of(languages.begin(), languages.end(),
+                        [&](const std::string& offered) { return equalIgnoringCase(offered, language); }))
+            continue;
+        std::string text = "Die Sprache \"" + language + "\" gibt es in \"" + file + "\" nicht; ";
+        if (languages.empty()) return text + "die Daten bieten keine an (kein Sprachordner unter data/lang oder lang).";
+        text += "die Daten bieten: ";
+        for (std::size_t i = 0; i < languages.size(); ++i) text.append(i ? ", " : "").append(languages[i]);
+        return text + ".";
+    }
+    return {};
 }
 
 // Qt's own parse errors are English: the German text from what it found.
@@ -424,7 +513,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     for (const std::string& arg : args) arguments.push_back(QString::fromStdString(arg));
     if (!describe(parser).parse(arguments)) return usageError(parseError(parser, args), err);
     if (parser.isSet(QStringLiteral("help"))) {
-        out << kUsage << kExitCodesText;
+        out << kUsage << noteKindsText() << kExitCodesText;
         out.flush();
         return kExitOk;
     }
@@ -448,6 +537,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     } catch (const UsageError& e) {
         return usageError(e.what(), err);
     }
+    if (!call.language.empty())
+        if (const std::string why = missingLanguage(call.language, call.files); !why.empty()) return usageError(why, err);
     if (chooseFolder) {
         Call absolute = call;
         makeAbsolute(absolute);
@@ -474,6 +565,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
         call.edited = &edits->Bytes;
         // Beside the mode's output, which may be a table read by a program.
         reportMessages(edits->Replaced, err);
+        reportMessages(edits->CommaRead, err);
         for (const std::string& warning : edits->Warnings) err << warning << '\n';
     }
     // An output onto a file the command read would replace the modder's

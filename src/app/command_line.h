@@ -5,7 +5,7 @@
 //   brumlok-searcher --vergleich ALT NEU [Optionen]
 //   brumlok-searcher --vergleich DATEI --setze NAME=WERT [--patch DATEI]
 //   brumlok-searcher --herkunft OBJECT DATEI [Optionen] [--horde HORDE]
-//   brumlok-searcher --pruefen DATEI
+//   brumlok-searcher --pruefen DATEI [--format text|json|github] [--nur ART] [--ohne ORDNER]
 //   brumlok-searcher --help | -h | --version
 //
 // main() offers its arguments here before it creates the application.

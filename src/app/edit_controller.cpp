@@ -55,12 +55,13 @@ std::string EditController::edit(const std::string& file, std::size_t line, Valu
     const Registries& data = loads_.data()->registries;
     // In a single file, a macro defined only below the line is not known there.
     const LineNo at = data.Lines ? 0 : static_cast<LineNo>(line);
-    if (std::string reason = checkValueText(old, typed, data, place, at); !reason.empty()) return reason;
+    TypedValue value = checkTypedValue(old, typed, data, place, at);
+    if (!value.Reason.empty()) return value.Reason;
     EditRequest request;
     request.File = file;
     request.Line = line;
     request.OldText = old;
-    request.NewText = typed;
+    request.NewText = std::move(value.Text);
     try {
         if (!list_.add(request)) return {};
     } catch (const EditError& e) {

@@ -33,12 +33,34 @@ const char* const kTemplateFiles[] = {"Einstellungen.txt", "NuggetList.txt", "Op
 
 }  // namespace
 
-QString installedTemplateDir(const QString& executableDir) {
-    return QDir::cleanPath(executableDir + kShareDir + QStringLiteral("/Variablen"));
+QString sourceTreeData() {
+#ifdef BRUMLOK_SOURCE_DATA
+    return QString::fromUtf8(BRUMLOK_SOURCE_DATA);
+#else
+    return {};
+#endif
 }
 
-QString installedSampleData(const QString& executableDir) {
-    return QDir::cleanPath(executableDir + kShareDir + QStringLiteral("/Beispieldaten.ini"));
+namespace {
+
+// The folder that holds the template: the installation's share folder, or
+// for a program that is not installed the source tree's data folder.
+QString templateHome(const QString& executableDir, const QString& sourceData) {
+    const QString installed = QDir::cleanPath(executableDir + kShareDir);
+    if (QFileInfo(installed + QStringLiteral("/Variablen")).isDir() || sourceData.isEmpty() ||
+        !QFileInfo(sourceData + QStringLiteral("/Variablen")).isDir())
+        return installed;
+    return QDir::cleanPath(sourceData);
+}
+
+}  // namespace
+
+QString installedTemplateDir(const QString& executableDir, const QString& sourceData) {
+    return templateHome(executableDir, sourceData) + QStringLiteral("/Variablen");
+}
+
+QString installedSampleData(const QString& executableDir, const QString& sourceData) {
+    return templateHome(executableDir, sourceData) + QStringLiteral("/Beispieldaten.ini");
 }
 
 QString chooseWorkingFolder(const QString& templateDir, const QString& sampleData) {
@@ -52,10 +74,24 @@ QString chooseWorkingFolder(const QString& templateDir, const QString& sampleDat
     // finds nothing half made.
     for (const char* name : kTemplateFiles) {
         const QString file = QLatin1Char('/') + QLatin1String(name);
-        if (!QFileInfo::exists(variablen + file) && !QFileInfo::exists(templateDir + file))
-            throw TemplateMissing("Die Vorlage des Programms ist unvollständig: \"" +
-                                  QDir::toNativeSeparators(templateDir + file).toStdString() +
-                                  "\" fehlt. Bitte installieren Sie das Programm erneut.");
+        if (QFileInfo::exists(variablen + file) || QFileInfo::exists(templateDir + file)) continue;
+        // Appended piece by piece: a one-letter literal + a temporary string
+        // makes g++ warn of overlapping copies (-Wrestrict) where there are none.
+        std::string missing(1, '"');
+        missing += QDir::toNativeSeparators(templateDir + file).toStdString();
+        missing += "\" fehlt. ";
+        // Only an installation lays out the template; a program never
+        // installed is started otherwise.
+        if (!QFileInfo(templateDir).isDir())
+            throw TemplateMissing(
+                "Das Programm findet seine Vorlage nicht: " + missing +
+                "Es ist nicht installiert, und der Quellbaum, aus dem es gebaut wurde, ist nicht mehr da. So startet "
+                "es: im Quellbaum mit ./run, in einem Ordner, der den Ordner \"Variablen\" enth\xC3\xA4lt, oder "
+                "installiert (cmake --install build/release) aus dem Men\xC3\xBC.");
+        throw TemplateMissing("Die Vorlage des Programms ist unvollst\xC3\xA4ndig: " + missing +
+                              (templateDir == QDir::cleanPath(sourceTreeData() + QStringLiteral("/Variablen"))
+                                   ? "Bitte stellen Sie data/Variablen im Quellbaum wieder her (git checkout data)."
+                                   : "Bitte installieren Sie das Programm erneut."));
     }
     if (QFileInfo(variablen).isDir()) {
         // A folder an earlier start left unfinished gets what it lacks;

@@ -25,8 +25,16 @@ struct TemplateMissing : std::runtime_error {
 // first start from the menu opens the installed sample data.
 QString chooseWorkingFolder(const QString& templateDir, const QString& sampleData);
 
-// The installed template and sample data, found beside the executable
+// The "data" folder of the source tree the program was built from, for a
+// program that runs from its build folder (./run, ./test); empty for a
+// build that names none.
+QString sourceTreeData();
+
+// The template and sample data: installed beside the executable
 // (<prefix>/bin/../share/brumlok-searcher/...), so that an installation can
-// be moved as a whole.
-QString installedTemplateDir(const QString& executableDir);
-QString installedSampleData(const QString& executableDir);
+// be moved as a whole. A program that is not installed there takes those
+// of `sourceData` (data/Variablen, data/Beispieldaten.ini) when that folder
+// holds a template; otherwise the installed path, which is then named as
+// missing.
+QString installedTemplateDir(const QString& executableDir, const QString& sourceData = sourceTreeData());
+QString installedSampleData(const QString& executableDir, const QString& sourceData = sourceTreeData());

@@ -75,11 +75,13 @@ SettingEdits applySettings(const LoadOptions& load, const std::vector<std::strin
         const std::string name(trim(std::string_view(setting).substr(0, equals)));
         ValuePlaceFound place = placeOf(name, *data, source);
         EditRequest& request = place.Request;
-        request.NewText = setting.substr(equals + 1);
-        if (const std::string why =
-                checkValueText(request.OldText, request.NewText, *data, place.Place, static_cast<LineNo>(place.ScannedLine));
-            !why.empty())
-            throw EditError(name + " (" + place.Shown + "): " + why);
+        const TypedValue typed = checkTypedValue(request.OldText, std::string_view(setting).substr(equals + 1), *data,
+                                                 place.Place, static_cast<LineNo>(place.ScannedLine));
+        if (!typed.Reason.empty()) throw EditError(name + " (" + place.Shown + "): " + typed.Reason);
+        request.NewText = typed.Text;
+        if (typed.CommaRead)
+            edits.CommaRead.push_back("--setze " + setting + ": das Komma gilt als Dezimalpunkt; in die Daten kommt \"" +
+                                      std::string(trim(typed.Text)) + "\" (" + place.Shown + ").");
         auto same = std::find_if(chosen.begin(), chosen.end(), [&](const Setting& earlier) {
             const EditRequest& e = earlier.place.Request;
             return e.File == request.File && e.Line == request.Line && e.Start == request.Start &&

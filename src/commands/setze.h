@@ -24,6 +24,9 @@ struct SettingEdits {
     // One German line for each setting that a later one of the same place
     // replaced.
     std::vector<std::string> Replaced;
+    // One German line for each setting whose decimal comma was read as a
+    // point ("2,5" written as "2.5").
+    std::vector<std::string> CommaRead;
     // One German line for each value the game cannot mean (a negative
     // health, a percentage below -100 %): taken all the same.
     std::vector<std::string> Warnings;

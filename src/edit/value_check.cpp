@@ -1,5 +1,7 @@
 #include "edit/value_check.h"
 
+#include <algorithm>
+
 #include "arith/numbers.h"
 #include "arith/trace.h"
 #include "model/line_map.h"
@@ -20,6 +22,38 @@ std::string quoted(std::string_view text) {
 std::string_view rangeEnd(std::string_view text) {
     for (std::string_view end : {"Min:", "Max:"})
         if (text.substr(0, end.size()) == end) return end;
+    return {};
+}
+
+// A number in `typed` written with one decimal comma gets a point there; a
+// number with both a comma and a point gives the reason it is refused.
+// Numbers stand between blanks and brackets, after a range's "Min:"/"Max:".
+std::string decimalPoints(std::string& typed, bool& commaRead) {
+    std::size_t start = 0;
+    while (start < typed.size()) {
+        const std::size_t end = std::min(typed.find_first_of(" \t()", start), typed.size());
+        std::size_t from = start;
+        const std::string_view token = std::string_view(typed).substr(start, end - start);
+        if (const std::string_view prefix = rangeEnd(token); !prefix.empty()) from += prefix.size();
+        if (from < end && (typed[from] == '-' || typed[from] == '+')) ++from;
+        std::size_t to = end;
+        if (to > from && typed[to - 1] == '%') --to;
+        const std::string_view number = std::string_view(typed).substr(from, to - from);
+        const bool numeric = !number.empty() && number.find_first_not_of("0123456789,.") == std::string_view::npos &&
+                             number.find_first_of("0123456789") != std::string_view::npos;
+        const std::size_t comma = number.find(',');
+        if (numeric && comma != std::string_view::npos) {
+            if (number.find('.') != std::string_view::npos)
+                return quoted(token) +
+                       " enth\xC3\xA4lt Komma und Punkt; welches davon das Dezimalzeichen ist, bleibt offen. Bitte nur "
+                       "eines schreiben, etwa 2.5 oder 2,5 (in die Daten kommt der Punkt).";
+            if (number.find(',', comma + 1) == std::string_view::npos) {
+                typed[from + comma] = '.';
+                commaRead = true;
+            }
+        }
+        start = end + 1;
+    }
     return {};
 }
 
@@ -72,4 +106,13 @@ std::string checkValueText(std::string_view oldText, std::string_view newText, c
                (wasPercent ? " ist ein Prozentwert; der neue muss auch einer sein (etwa 25%)."
                            : " ist kein Prozentwert; der neue darf auch keiner sein.");
     return {};
+}
+
+TypedValue checkTypedValue(std::string_view oldText, std::string_view typed, const Registries& data,
+                           ValuePlace place, LineNo line) {
+    TypedValue value;
+    value.Text.assign(typed);
+    value.Reason = decimalPoints(value.Text, value.CommaRead);
+    if (value.Reason.empty()) value.Reason = checkValueText(oldText, value.Text, data, place, line);
+    return value;
 }

@@ -24,3 +24,16 @@ enum class ValuePlace {
 // there yet.
 std::string checkValueText(std::string_view oldText, std::string_view newText, const Registries& data,
                            ValuePlace place = ValuePlace::Key, LineNo line = 0);
+
+// A value as the user types it, in the window or in "--setze", checked
+// as above. A German user writes "262,5" for the number the data write
+// "262.5": a number with one decimal comma is taken with a point. A number
+// with both a comma and a point ("2,5.0", "1.000,5") is refused, since
+// either could be the decimal sign.
+struct TypedValue {
+    std::string Reason;      // empty when accepted; else why not, in German
+    std::string Text;        // what goes into the data: the typed text with each decimal comma a point
+    bool CommaRead = false;  // a decimal comma was read as a point
+};
+TypedValue checkTypedValue(std::string_view oldText, std::string_view typed, const Registries& data,
+                           ValuePlace place = ValuePlace::Key, LineNo line = 0);

@@ -138,25 +138,14 @@ public:
     void readStringTables(const std::string& language) {
         std::vector<fs::path> folders;  // with their subfolders
         std::vector<fs::path> flat;     // their own files only
-        const std::string data = entryNamed(root_, "data", true);
-        const std::string ini = data.empty() ? std::string() : entryNamed(root_ / platform::toPath(data), "ini", true);
-        if (ini.empty()) {
+        const fs::path dataFolder = modDataFolder();
+        if (dataFolder.empty()) {
             folders.push_back(root_);
         } else {
-            const fs::path dataFolder = root_ / platform::toPath(data);
             flat.push_back(dataFolder);
-            // "lang" beside "ini" in "data", or beside "data" in the mod.
-            std::vector<fs::path> langFolders;
-            for (const fs::path& parent : {dataFolder, root_})
-                if (const std::string lang = entryNamed(parent, "lang", true); !lang.empty())
-                    langFolders.push_back(parent / platform::toPath(lang));
             std::vector<std::string> languages;
-            for (const fs::path& langFolder : langFolders) {
-                flat.push_back(langFolder);
-                for (const auto& e : platform::listFolder(platform::fromPath(langFolder)))
-                    if (e.folder) languages.push_back(e.name);
-            }
-            std::sort(languages.begin(), languages.end(), lessIgnoringCase);
+            const std::vector<fs::path> langFolders = languageFolders(dataFolder, languages);
+            flat.insert(flat.end(), langFolders.begin(), langFolders.end());
             std::string chosen;
             for (const std::string& wanted : {language, std::string("german"), std::string("english")}) {
                 for (const std::string& name : languages)
@@ -192,6 +181,28 @@ public:
                 for (TStringEntry& entry : entries) strings_.push_back(std::move(entry));
             }
         }
+    }
+
+    // The "data" folder of a mod that has "data/ini"; empty for any other
+    // folder.
+    fs::path modDataFolder() {
+        const std::string data = entryNamed(root_, "data", true);
+        if (data.empty() || entryNamed(root_ / platform::toPath(data), "ini", true).empty()) return {};
+        return root_ / platform::toPath(data);
+    }
+
+    // The "lang" folders of a mod, beside "ini" in "data" or beside "data"
+    // in the mod, and the language folders in them, sorted with case ignored.
+    std::vector<fs::path> languageFolders(const fs::path& dataFolder, std::vector<std::string>& languages) {
+        std::vector<fs::path> langFolders;
+        for (const fs::path& parent : {dataFolder, root_})
+            if (const std::string lang = entryNamed(parent, "lang", true); !lang.empty())
+                langFolders.push_back(parent / platform::toPath(lang));
+        for (const fs::path& langFolder : langFolders)
+            for (const auto& e : platform::listFolder(platform::fromPath(langFolder)))
+                if (e.folder) languages.push_back(e.name);
+        std::sort(languages.begin(), languages.end(), lessIgnoringCase);
+        return langFolders;
     }
 
     // The entry of `folder` named `name` with A-Z case ignored; the exact
@@ -450,6 +461,19 @@ bool isDataFolder(const std::string& path) { return platform::isFolder(path); }
 
 std::string sourceFileKey(const std::string& path) {
     return platform::fromPath(fs::absolute(platform::toPath(path)).lexically_normal());
+}
+
+std::vector<std::string> dataLanguages(const std::string& path) {
+    std::vector<std::string> languages;
+    if (!isDataFolder(path)) return languages;
+    Reader reader(fs::absolute(platform::toPath(path)).lexically_normal(), nullptr);
+    if (const fs::path dataFolder = reader.modDataFolder(); !dataFolder.empty())
+        reader.languageFolders(dataFolder, languages);
+    // "data/lang" and "lang" may both hold a language.
+    languages.erase(std::unique(languages.begin(), languages.end(),
+                                [](const std::string& a, const std::string& b) { return equalIgnoringCase(a, b); }),
+                    languages.end());
+    return languages;
 }
 
 SourceText readDataSource(const std::string& path, const std::string& language, const FileBytes* replaced) {

@@ -74,5 +74,11 @@ bool hasIncludeLine(std::string_view text);
 // picks the folder under "data/lang" whose string tables are read; empty:
 // german, else english, else the first. A file named in `replaced` is read
 // from there; the stamps stay those of the files on disk.
+// The languages a mod folder's string tables come in: the folders in its
+// "lang" folders (in "data" beside "ini", or beside "data"), sorted with
+// case ignored, as readDataSource chooses among them. Empty for a file and
+// for a folder without "data/ini".
+std::vector<std::string> dataLanguages(const std::string& path);
+
 SourceText readDataSource(const std::string& path, const std::string& language = {},
                           const FileBytes* replaced = nullptr);

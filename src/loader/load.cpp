@@ -97,13 +97,20 @@ std::string placed(const LoadSource& source, std::size_t line, std::string_view 
     return lineText(source.map.get(), line) + " " + placeText(0, block, lineText_, reason);
 }
 
+// The error at scanned line `line`, with the file and line it stands in.
+LoadError errorAt(const LoadSource& source, std::string text, std::size_t line) {
+    if (!source.map || line == 0) return LoadError(text, {}, line);
+    const LinePlace place = source.map->at(line);
+    return LoadError(text, source.map->fileOf(place), place.line);
+}
+
 // The header line of the record a resolution error belongs to.
 LoadError located(const LoadSource& source, const ResolveError& e, const Registries& data, const BlockLines& blocks) {
     const bool weapon = e.block == ResolveError::Block::Weapon;
     const std::vector<std::size_t>& lines = weapon ? blocks.weapons : blocks.levels;
     const std::size_t line = e.index < lines.size() ? lines[e.index] : 0;
     const std::string block = recordText(data, weapon ? NoteOwner::Weapon : NoteOwner::ExperienceLevel, e.index);
-    return LoadError(errorPrefix(source) + placed(source, line, block, {}, e.what()));
+    return errorAt(source, errorPrefix(source) + placed(source, line, block, {}, e.what()), line);
 }
 
 }  // namespace
@@ -140,7 +147,7 @@ std::unique_ptr<Registries> loadText(std::string_view text, std::size_t lineCoun
         try {
             scanner.scan(text, lineCount, progress, source.fileStarts);
         } catch (const ScanError& e) {
-            throw LoadError(errorPrefix(source) + placed(source, e.line, e.block, e.lineText, e.reason));
+            throw errorAt(source, errorPrefix(source) + placed(source, e.line, e.block, e.lineText, e.reason), e.line);
         }
         blocks = scanner.releaseBlockLines();
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A load that ended without data. The text is the whole message for the
 // user: it names the data file (or the optimized copy that was read) and,
@@ -13,6 +14,13 @@
 class LoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    LoadError(const std::string& text, std::string file, std::size_t line)
+        : std::runtime_error(text), file(std::move(file)), line(line) {}
+    // Where the data caused it, for a tool that points there: the file
+    // relative to the folder read (empty for the data file itself) and its
+    // 1-based line; 0 when no line caused it.
+    std::string file;
+    std::size_t line = 0;
 };
 
 // Where the scan stopped. The scanner knows the line, the load knows the

@@ -9,6 +9,7 @@
 #include "loader/text_file.h"
 #include "model/line_map.h"
 #include "model/registries.h"
+#include "model/text.h"
 
 namespace {
 
@@ -168,6 +169,39 @@ const char* noteKindText(NoteKind kind) {
         case NoteKind::FolderProblem: return "Datei oder Ordner \xC3\xBC" "bersprungen";
     }
     return "";
+}
+
+const char* noteKindId(NoteKind kind) {
+    switch (kind) {
+        case NoteKind::UnknownValue: return "unbekannter-wert";
+        case NoteKind::MacroBelow: return "makro-weiter-unten";
+        case NoteKind::UnknownWeapon: return "unbekannte-waffe";
+        case NoteKind::UnknownArmor: return "unbekannte-ruestung";
+        case NoteKind::MissingParent: return "fehlendes-elternobjekt";
+        case NoteKind::UnknownStance: return "unbekanntes-stancetemplate";
+        case NoteKind::UnknownCommandSet: return "unbekanntes-commandset";
+        case NoteKind::UnknownCommandButton: return "unbekannter-commandbutton";
+        case NoteKind::UnknownModifierList: return "unbekannte-modifierlist";
+        case NoteKind::UnknownLevelTarget: return "unbekanntes-level-ziel";
+        case NoteKind::MissingText: return "fehlender-anzeigetext";
+        case NoteKind::UnknownPayload: return "unbekannte-hordeneinheit";
+        case NoteKind::DuplicateName: return "doppelter-name";
+        case NoteKind::RestIgnored: return "rest-ignoriert";
+        case NoteKind::OtherSpelling: return "andere-schreibweise";
+        case NoteKind::IncludeProblem: return "include-nicht-gelesen";
+        case NoteKind::StringTableProblem: return "string-tabelle-nicht-lesbar";
+        case NoteKind::UnknownVariation: return "unbekannte-variante";
+        case NoteKind::FolderProblem: return "uebersprungen";
+    }
+    return "";
+}
+
+std::optional<NoteKind> noteKindNamed(std::string_view name) {
+    for (int k = 0; k < kNoteKindCount; ++k) {
+        const auto kind = static_cast<NoteKind>(k);
+        if (equalIgnoringCase(name, noteKindId(kind)) || equalIgnoringCase(name, noteKindText(kind))) return kind;
+    }
+    return std::nullopt;
 }
 
 bool noteOnlyInforms(NoteKind kind) {
@@ -562,6 +596,48 @@ std::string noteLine(const LoadNote& note) {
     line.append("\t").append(note.name);
     line.append("\t").append(note.text);
     return line;
+}
+
+std::string noteBlock(const LoadNote& note) {
+    if (note.record.empty()) return {};
+    const char* kind = "Object";
+    switch (note.owner) {
+        case NoteOwner::Object: break;
+        case NoteOwner::Weapon: kind = "Weapon"; break;
+        case NoteOwner::Armor: kind = "Armor"; break;
+        case NoteOwner::ModifierList: kind = "ModifierList"; break;
+        case NoteOwner::ExperienceLevel: kind = "ExperienceLevel"; break;
+        case NoteOwner::StanceTemplate: kind = "StanceTemplate"; break;
+        case NoteOwner::CommandSet: kind = "CommandSet"; break;
+        case NoteOwner::CommandButton: kind = "CommandButton"; break;
+    }
+    return kind + (" " + note.record);
+}
+
+bool noteShown(const LoadNote& note, const NoteFilter& filter) {
+    if (!filter.kinds.empty() && std::find(filter.kinds.begin(), filter.kinds.end(), note.kind) == filter.kinds.end())
+        return false;
+    const std::string_view file = note.file;
+    for (std::string_view folder : filter.leftOut) {
+        while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+        if (folder.empty()) continue;
+        if (folder.find_first_of("/\\") != std::string_view::npos) {
+            // A path: the note's file lies under it. Typed on Windows, its
+            // separators may be either.
+            if (file.size() <= folder.size() || file[folder.size()] != '/') continue;
+            bool same = true;
+            for (std::size_t i = 0; i < folder.size() && same; ++i) {
+                const char a = folder[i] == '\\' ? '/' : folder[i];
+                same = equalIgnoringCase(std::string_view(&a, 1), file.substr(i, 1));
+            }
+            if (same) return false;
+            continue;
+        }
+        // A name: any folder of the note's file, not the file itself.
+        for (std::size_t start = 0, slash; (slash = file.find('/', start)) != std::string_view::npos; start = slash + 1)
+            if (equalIgnoringCase(file.substr(start, slash - start), folder)) return false;
+    }
+    return true;
 }
 
 std::string notesHeading(const LoadNotes& notes) {

@@ -12,6 +12,7 @@
 // uses the name indexes that the linking of the records builds anyway.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ inline constexpr int kNoteKindCount = 19;
 
 // The kind as the window and the notes file name it.
 const char* noteKindText(NoteKind kind);
+// The kind as scripts name it ("unbekannter-wert"): ASCII, without blanks,
+// kept as it is from one version to the next.
+const char* noteKindId(NoteKind kind);
+// The kind `name` names, by its id or its text with A-Z case ignored.
+std::optional<NoteKind> noteKindNamed(std::string_view name);
 
 // Whether a note of this kind only informs: the value at its line was read
 // as written, so a comparison still judges it. The other kinds mark a value
@@ -240,5 +246,20 @@ std::string notePlace(const LoadNote& note);
 // What the notes file and the check command say first: the file whose
 // lines are counted, and how many notes there are.
 std::string notesHeading(const LoadNotes& notes);
+// "Object GondorArcher": the block a note belongs to, as its header line
+// names it; empty for a note of no block.
+std::string noteBlock(const LoadNote& note);
+
+// Which notes a list shows: those of the kinds given (none given: of every
+// kind), less those whose file lies in a folder named in `leftOut` (at any
+// depth, A-Z case ignored, as "obsolete") or under a path given there
+// relative to the folder read ("data/ini/obsolete").
+struct NoteFilter {
+    std::vector<NoteKind> kinds;
+    std::vector<std::string> leftOut;
+    bool empty() const { return kinds.empty() && leftOut.empty(); }
+};
+bool noteShown(const LoadNote& note, const NoteFilter& filter);
+
 // "Variablen/Hinweise.txt": the heading as a "#" line, then every note.
 void writeNotesFile(const std::string& path, const LoadNotes& notes);
