@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>
@@ -125,6 +126,31 @@ TEST_F(EditWindow, AnEditOnTheHerkunftPageReachesThePaneAndTheComparisonTable) {
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     // Nothing is written without being asked for.
     EXPECT_EQ(fileBytes(data), before);
+}
+
+TEST_F(EditWindow, ADecimalCommaAndAnOddValueAreTakenAndSaidInTheStatusBar) {
+    // A decimal comma is the number it means, written with the game's point.
+    ASSERT_TRUE(editTo("262,5"));
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t262,5")))
+        << form->firstUnitValues->toPlainText().toStdString();
+    EXPECT_EQ(form->herkunftValue(0, healthMacroRow()), QStringLiteral("262.5"));
+    QString status = form->statusBar()->currentMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Änderung übernommen"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("Das Komma gilt als Dezimalpunkt: in die Daten kommt \"262.5\".")))
+        << status.toStdString();
+
+    // Both a comma and a point: either could be the decimal sign.
+    EXPECT_FALSE(form->herkunftEdit(0, healthMacroRow(), QStringLiteral("2,5.0")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+
+    // An armor share below 0 % is taken, since it may be meant, and said.
+    const int slash = herkunftRow(QStringLiteral("(GondorFighterArmor): Armor = SLASH 60%"));
+    ASSERT_TRUE(form->herkunftEdit(0, slash, QStringLiteral("-10%")));
+    waitUntilShown();
+    EXPECT_TRUE(form->firstUnitArmor->toPlainText().contains(QStringLiteral("Armor = SLASH\t\t-10%")));
+    status = form->statusBar()->currentMessage();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Änderung übernommen"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("Achtung: \"-10%\" für Armor"))) << status.toStdString();
 }
 
 TEST_F(EditWindow, TheTableOfAllUnitsFollowsAnEdit) {

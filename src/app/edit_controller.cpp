@@ -57,6 +57,7 @@ std::string EditController::edit(const std::string& file, std::size_t line, Valu
     const LineNo at = data.Lines ? 0 : static_cast<LineNo>(line);
     TypedValue value = checkTypedValue(old, typed, data, place, at);
     if (!value.Reason.empty()) return value.Reason;
+    written_ = value.CommaRead ? value.Text : std::string();
     EditRequest request;
     request.File = file;
     request.Line = line;

@@ -50,6 +50,9 @@ public:
     // refused; `made` tells whether the list changed.
     std::string edit(const std::string& file, std::size_t line, ValuePlace place, const std::string& old,
                      const std::string& typed, bool& made);
+    // The text the last edit wrote when a decimal comma was read as the
+    // game's point ("262,5" typed, "262.5" written); empty otherwise.
+    const std::string& commaWritten() const { return written_; }
     // Takes back one edit (in the order made), or the last. Throws EditError.
     void undo(std::size_t index);
     void undoLast();
@@ -76,6 +79,7 @@ private:
     std::uint64_t changes_ = 0;
     std::uint64_t saved_ = 0;
     bool waiting_ = false;
+    std::string written_;
     QElapsedTimer clock_;
 
     void changed();

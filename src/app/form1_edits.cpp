@@ -188,9 +188,12 @@ bool TForm1::herkunftEdit(int column, int row, const QString& newText) {
     // status bar says what is odd about it.
     if (made) {
         const std::string line = edits_->list().currentLine(at.file, at.line);
-        const std::string warning = valueRangeWarning(keyOfLine(line), typed, data());
+        const std::string warning = valueRangeWarning(keyOfLine(line), edits_->commaWritten().empty() ? typed : edits_->commaWritten(), data());
         // Said with the news that the edit shows, which replaces any other.
-        editWarning_ = QString::fromStdString(warning);
+        editWarning_ = warning.empty() ? QString() : QStringLiteral("Achtung: ") + QString::fromStdString(warning);
+        if (!edits_->commaWritten().empty())
+            editWarning_.prepend(QStringLiteral("Das Komma gilt als Dezimalpunkt: in die Daten kommt \"%1\". ")
+                                     .arg(QString::fromStdString(edits_->commaWritten())));
     }
     return made;
 }
@@ -236,7 +239,7 @@ void TForm1::editedDataShown(const LoadSummary& summary) {
     const qint64 elapsed = edits_->takeElapsed();
     if (!summary.restored && elapsed >= 0) status += QStringLiteral(" in ") + elapsedText(elapsed);
     status += QLatin1Char('.');
-    if (!editWarning_.isEmpty()) status += QStringLiteral(" Achtung: ") + std::exchange(editWarning_, QString());
+    if (!editWarning_.isEmpty()) status += QLatin1Char(' ') + std::exchange(editWarning_, QString()).trimmed();
     showStatus(status);
     emit editsShown();
     // The table of all units in the next turn of the event loop: the window
