@@ -268,6 +268,7 @@ TEST_F(TourWindow, EscapeEndsTheTourAndGivesBackTheChoices) {
         f.secondHordeEdit->setText(QStringLiteral("ZweiteHorde"));
         f.firstHordeBox->setChecked(true);
         f.twoUnitsBox->setChecked(true);
+        f.unitPages->setCurrentWidget(f.secondUnitPage);
         f.secondHordeFilter->setCurrentText(QStringLiteral("Helden"));
         f.allCategoriesBox->setChecked(false);
         f.costBox->setChecked(true);
@@ -285,6 +286,7 @@ TEST_F(TourWindow, EscapeEndsTheTourAndGivesBackTheChoices) {
         EXPECT_TRUE(f.firstHordeBox->isChecked() && f.state.firstIsHorde);
         EXPECT_FALSE(f.secondHordeBox->isChecked() || f.state.secondIsHorde);
         EXPECT_TRUE(f.twoUnitsBox->isChecked() && f.state.twoUnits);
+        EXPECT_EQ(f.unitPages->currentWidget(), f.secondUnitPage);
         EXPECT_EQ(f.secondHordeFilter->currentText(), QStringLiteral("Helden"));
         EXPECT_FALSE(f.allCategoriesBox->isChecked());
         EXPECT_TRUE(f.costBox->isChecked());

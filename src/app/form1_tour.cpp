@@ -55,6 +55,7 @@ struct ChoicesBefore {
     QString filters[4];
     bool hordes[2] = {};
     bool twoUnits = false;
+    QWidget* page = nullptr;
     bool allCategories = false;
     std::vector<bool> categories;
     bool completion[4] = {};
@@ -76,6 +77,7 @@ void TForm1::Hilfe() {
     before.hordes[0] = firstHordeBox->isChecked();
     before.hordes[1] = secondHordeBox->isChecked();
     before.twoUnits = twoUnitsBox->isChecked();
+    before.page = unitPages->currentWidget();
     before.allCategories = allCategoriesBox->isChecked();
     for (QCheckBox* box : categoryBoxes) before.categories.push_back(box->isChecked());
     before.listNames = state.listNames;
@@ -92,6 +94,7 @@ void TForm1::Hilfe() {
         }
         state.reportShown = false;
         twoUnitsBox->setChecked(before.twoUnits);
+        unitPages->setCurrentWidget(before.page);
         firstHordeBox->setChecked(before.hordes[0]);
         secondHordeBox->setChecked(before.hordes[1]);
         allCategoriesBox->setChecked(before.allCategories);
