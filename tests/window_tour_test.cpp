@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -395,6 +396,20 @@ TEST_F(TourWindow, AnsweredYesOpensOnlyAWebAddress) {
         } else {
             EXPECT_TRUE(boxes.opened.empty());
         }
+    }
+}
+
+// The real box of a step: Escape ends the tour, Enter goes on.
+TEST(TourStepBox, EscapeEndsAndEnterGoesOn) {
+    Dialogs real;
+    for (const auto& [key, goesOn] : {std::pair{Qt::Key_Escape, false}, std::pair{Qt::Key_Return, true}}) {
+        SCOPED_TRACE(key);
+        QTimer::singleShot(0, [key = key] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+        });
+        EXPECT_EQ(real.tourStep(QStringLiteral("Ein Schritt")), goesOn);
     }
 }
 
