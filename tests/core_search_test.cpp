@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "loader/text_file.h"
+#include "model/line_map.h"
 #include "model/registries.h"
 #include "search/name_list.h"
 #include "search/name_suggestions.h"
@@ -234,6 +237,79 @@ Registries hordeData() {
                               {"ÄxtHorde", "", "Äxtkämpfer"},
                               {"RohanHorde", "", "gondorfighter"},
                           });
+}
+
+// ---------------------------------------------------------------------------
+// ObjectHits
+
+TEST(StandsAside, AnyFolderNamedLikeACopyOrARetiredObjectCaseIgnored) {
+    const struct {
+        const char* file;
+        bool aside;
+    } cases[] = {
+        {"data/ini/object/gondor.ini", false},
+        {"data/ini/Cinematics/gondor.ini", true},
+        {"data/ini/object/_OBSOLETE/gondor.ini", true},
+        {"data/ini/unused_units/gondor.ini", true},
+        {"data/ini/object/cinematic.ini", false},  // a file, not a folder
+        {"cinematic", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(search::standsAside(c.file), c.aside) << c.file;
+}
+
+// Five objects of one display text in a mod's files: the copies in
+// cinematic and retired folders come after the playable ones, each part in
+// the search's order, and every hit names its file and line.
+TEST(ObjectHits, PutsCopiesAsideAfterThePlayableOnesWithTheirPlaces) {
+    Registries data = registries({{"OBJECT:Soldat", "Soldaten"}},
+                                 {{"CineSoldat", "OBJECT:Soldat", ""},
+                                  {"Soldat", "OBJECT:Soldat", ""},
+                                  {"AltSoldat", "OBJECT:Soldat", ""},
+                                  {"SoldatHorde", "OBJECT:Soldat", "Soldat"},
+                                  {"OhneZeile", "OBJECT:Soldat", ""}});
+    auto lines = std::make_shared<LineMap>();
+    lines->Files = {"data/ini/cinematics/film.ini", "data/ini/object/soldat.ini", "data/ini/Obsolete/alt.ini"};
+    // Scanned lines 1.. are the film, 101.. the units, 201.. the old file.
+    lines->Spans = {{1, 0, 1}, {101, 1, 1}, {201, 2, 1}};
+    data.Lines = lines;
+    const std::size_t at[] = {5, 103, 210, 150, 0};
+    for (std::size_t i = 0; i < data.ObjectList.size(); ++i) data.ObjectList[i]->Line = static_cast<LineNo>(at[i]);
+
+    const std::vector<search::ObjectHit> hits = search::ObjectHits(data, "sold");
+    struct Expected {
+        const char* line;
+        const char* place;
+        bool aside;
+    };
+    const Expected expected[] = {
+        {"Soldat (Soldaten)", "data/ini/object/soldat.ini:3", false},
+        {"SoldatHorde (Soldaten)", "data/ini/object/soldat.ini:50", false},
+        {"OhneZeile (Soldaten)", "", false},
+        {"CineSoldat (Soldaten)", "data/ini/cinematics/film.ini:5", true},
+        {"AltSoldat (Soldaten)", "data/ini/Obsolete/alt.ini:10", true},
+    };
+    ASSERT_EQ(hits.size(), std::size(expected));
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(expected[i].line);
+        EXPECT_EQ(hits[i].line, expected[i].line);
+        EXPECT_EQ(hits[i].place, expected[i].place);
+        EXPECT_EQ(hits[i].aside, expected[i].aside);
+    }
+}
+
+// A single data file names its lines alone, and nothing in it stands aside.
+TEST(ObjectHits, ASingleFileNamesItsLines) {
+    Registries data = registries({{"OBJECT:Soldat", "Soldaten"}}, {{"Soldat", "OBJECT:Soldat", ""}});
+    auto lines = std::make_shared<LineMap>();
+    lines->Files = {"cinematic/daten.ini"};
+    lines->FirstIsOwnFile = true;
+    data.Lines = lines;
+    data.ObjectList[0]->Line = 12;
+    const std::vector<search::ObjectHit> hits = search::ObjectHits(data, "Soldaten");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].place, "Zeile 12");
+    EXPECT_FALSE(hits[0].aside);
 }
 
 TEST(EinheitSuchen, FindsTheUnitOfTheFirstObjectOfThatName) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -420,6 +422,49 @@ TEST_F(SearchWindowTest, NamesComeFromTheDataInPlaceAndNoFileIsRead) {
     EXPECT_EQ(form->firstUnitEdit->text(), "G");
     EXPECT_EQ(form->firstUnitList->count(), 0);
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A mod keeps cinematic and retired copies of a unit under its display
+// text: in the list they come after the unit, in grey, and every line's
+// tooltip says where its object stands.
+TEST(SearchHitsOfAFolder, CopiesComeLastInGreyAndTooltipsNameThePlace) {
+    TempWorkDir dir;
+    RecordingDialogs boxes;
+    setDialogs(&boxes);
+    freshStart();
+    dir.write("mod/data/strings.str", crlf({"OBJECT:Soldat", "\"Soldaten\"", "END"}));
+    dir.write("mod/data/ini/cinematics/film.ini",
+              crlf({"; Film", "Object FilmSoldat", "    DisplayName = OBJECT:Soldat", "End"}));
+    dir.write("mod/data/ini/object/soldat.ini", crlf({"Object Soldat", "    DisplayName = OBJECT:Soldat", "End", "",
+                                                      "Object SoldatHorde", "    DisplayName = OBJECT:Soldat",
+                                                      "    KindOf = HORDE", "End"}));
+    dir.write("mod/data/ini/Obsolete/alt.ini", crlf({"Object AltSoldat", "    DisplayName = OBJECT:Soldat", "End"}));
+    std::unique_ptr<TForm1> form = windowOn(dir, dir.path() + "/mod");
+    form->firstUnitEdit->setText(QStringLiteral("Soldaten"));
+    form->firstUnitTextButton->click();
+
+    const QListWidget* list = form->firstUnitList;
+    const QColor grey = list->palette().color(QPalette::Disabled, QPalette::Text);
+    ASSERT_EQ(list->count(), 4);
+    const struct {
+        const char* line;
+        const char* place;
+        bool grey;
+    } expected[] = {
+        {"Soldat (Soldaten)", "data/ini/object/soldat.ini:1", false},
+        {"SoldatHorde (Soldaten)", "data/ini/object/soldat.ini:5", false},
+        {"FilmSoldat (Soldaten)", "data/ini/cinematics/film.ini:2", true},
+        {"AltSoldat (Soldaten)", "data/ini/Obsolete/alt.ini:1", true},
+    };
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* item = list->item(row);
+        SCOPED_TRACE(expected[row].line);
+        EXPECT_EQ(item->text(), QString::fromUtf8(expected[row].line));
+        EXPECT_EQ(item->toolTip(), QString::fromUtf8(expected[row].place));
+        EXPECT_EQ(item->foreground().color() == grey, expected[row].grey);
+    }
+    form.reset();
+    setDialogs(nullptr);
 }
 
 }  // namespace

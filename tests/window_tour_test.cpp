@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,10 +80,16 @@ public:
     bool answer = false;
     bool browserWorks = true;
     std::function<void()> onFirstMessage;
+    std::function<void(const QString&)> onStep;  // while the step's box is open
+    int escapeAt = -1;  // the step, from 0, whose box the user closes with Escape
+    int steps = 0;
 
-    void message(const QString& text) override {
+    void message(const QString& text) override { shown.push_back(text); }
+    bool tourStep(const QString& text) override {
         if (shown.empty() && onFirstMessage) onFirstMessage();
         shown.push_back(text);
+        if (onStep) onStep(text);
+        return steps++ != escapeAt;
     }
     void error(const QString& text) override { shown.push_back(QStringLiteral("Fehler: ") + text); }
     bool question(const QString& text) override {
@@ -143,46 +151,57 @@ protected:
 
 TEST_F(TourWindow, WalksThroughSearchEvaluationAndComparison) {
     TForm1& f = open();
-    runTour();
-
-    EXPECT_EQ(boxes.shown, tourThenQuestion());
-    EXPECT_TRUE(boxes.opened.empty());  // answered No
-
-    // The window as a user leaves it after the same clicks.
-    EXPECT_TRUE(f.twoUnitsBox->isChecked());
-    EXPECT_TRUE(f.state.twoUnits);
-    EXPECT_TRUE(f.unitPages->isTabVisible(1));
-    EXPECT_EQ(f.unitPages->currentWidget(), f.secondUnitPage);
-    EXPECT_TRUE(f.firstHordeBox->isChecked());
-    EXPECT_TRUE(f.secondHordeBox->isChecked());
-    EXPECT_TRUE(f.state.firstIsHorde && f.state.secondIsHorde);
-    EXPECT_TRUE(f.firstHordeEdit->isEnabled() && f.secondHordeEdit->isEnabled());
-    EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("GondorFighter"));
-    EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("GondorFighterHorde"));
-    EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("IsengardFighter"));
-    EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("IsengardFighterHorde"));  // completed
-    EXPECT_EQ(selectedLine(f.firstUnitList), QStringLiteral("GondorFighter (Gondor-Soldaten)"));
-    EXPECT_EQ(selectedLine(f.firstHordeList), QStringLiteral("GondorFighterHorde"));
-    EXPECT_EQ(selectedLine(f.secondUnitList), QStringLiteral("IsengardFighter"));
-    EXPECT_TRUE(f.allCategoriesBox->isChecked());
-    EXPECT_TRUE(f.state.reportShown);
-    EXPECT_FALSE(f.state.fromButton);
-
-    // Both pairs reported, exactly as the report shows them for a user.
+    const QString filter = f.secondHordeFilter->currentText();
     std::ifstream in(kTwoColumns, std::ios::binary);
     ASSERT_TRUE(in) << kTwoColumns;
     std::ostringstream golden;
     golden << in.rdbuf();
-    const std::pair<const char*, QPlainTextEdit*> panes[] = {
-        {"Memo1", f.firstUnitValues},  {"Memo2", f.firstUnitBonuses},         {"Memo3 Armor", f.firstUnitArmor}, {"Memo4 Weapon", f.firstUnitWeapon},
-        {"Memo11", f.secondUnitValues}, {"Memo12", f.secondUnitBonuses},      {"Memo7 Armor", f.secondUnitArmor}, {"Memo8 Weapon", f.secondUnitWeapon},
-        {"Memo5 Fähigkeiten Set", f.firstUnitAbilities},              {"Memo9 Fähigkeiten Set", f.secondUnitAbilities},
+    bool checked = false;
+    boxes.onStep = [&](const QString& text) {
+        if (text != kTourMessages.back()) return;
+        checked = true;
+        EXPECT_TRUE(f.twoUnitsBox->isChecked());
+        EXPECT_TRUE(f.state.twoUnits);
+        EXPECT_TRUE(f.unitPages->isTabVisible(1));
+        EXPECT_EQ(f.unitPages->currentWidget(), f.secondUnitPage);
+        EXPECT_TRUE(f.firstHordeBox->isChecked());
+        EXPECT_TRUE(f.secondHordeBox->isChecked());
+        EXPECT_TRUE(f.state.firstIsHorde && f.state.secondIsHorde);
+        EXPECT_TRUE(f.firstHordeEdit->isEnabled() && f.secondHordeEdit->isEnabled());
+        EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("GondorFighter"));
+        EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("GondorFighterHorde"));
+        EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("IsengardFighter"));
+        EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("IsengardFighterHorde"));  // completed
+        EXPECT_EQ(selectedLine(f.firstUnitList), QStringLiteral("GondorFighter (Gondor-Soldaten)"));
+        EXPECT_EQ(selectedLine(f.firstHordeList), QStringLiteral("GondorFighterHorde"));
+        EXPECT_EQ(selectedLine(f.secondUnitList), QStringLiteral("IsengardFighter"));
+        EXPECT_TRUE(f.allCategoriesBox->isChecked());
+        EXPECT_TRUE(f.state.reportShown);
+        EXPECT_FALSE(f.state.fromButton);
+
+        // Both pairs reported, exactly as the report shows them for a user.
+        const std::pair<const char*, QPlainTextEdit*> panes[] = {
+            {"Memo1", f.firstUnitValues},  {"Memo2", f.firstUnitBonuses},         {"Memo3 Armor", f.firstUnitArmor}, {"Memo4 Weapon", f.firstUnitWeapon},
+            {"Memo11", f.secondUnitValues}, {"Memo12", f.secondUnitBonuses},      {"Memo7 Armor", f.secondUnitArmor}, {"Memo8 Weapon", f.secondUnitWeapon},
+            {"Memo5 Fähigkeiten Set", f.firstUnitAbilities},              {"Memo9 Fähigkeiten Set", f.secondUnitAbilities},
+        };
+        for (const auto& [heading, memo] : panes)
+            EXPECT_EQ(memo->toPlainText(), goldenPane(golden.str(), heading)) << heading;
+        EXPECT_TRUE(f.firstUnitValues->toPlainText().startsWith(QStringLiteral("GondorFighterHorde\nAnzahl\t\t15\nBaukosten\t\t300")));
+        EXPECT_TRUE(f.secondUnitValues->toPlainText().startsWith(QStringLiteral("IsengardFighterHorde\nAnzahl\t\t15\nBaukosten\t\t400")));
+        EXPECT_FALSE(f.secondUnitValues->isHidden());
     };
-    for (const auto& [heading, memo] : panes)
-        EXPECT_EQ(memo->toPlainText(), goldenPane(golden.str(), heading)) << heading;
-    EXPECT_TRUE(f.firstUnitValues->toPlainText().startsWith(QStringLiteral("GondorFighterHorde\nAnzahl\t\t15\nBaukosten\t\t300")));
-    EXPECT_TRUE(f.secondUnitValues->toPlainText().startsWith(QStringLiteral("IsengardFighterHorde\nAnzahl\t\t15\nBaukosten\t\t400")));
-    EXPECT_FALSE(f.secondUnitValues->isHidden());
+    runTour();
+
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(boxes.shown, tourThenQuestion());
+    EXPECT_TRUE(boxes.opened.empty());  // answered No
+    // The names and switches the user had are back.
+    for (const QLineEdit* edit : {f.firstUnitEdit, f.firstHordeEdit, f.secondUnitEdit, f.secondHordeEdit})
+        EXPECT_EQ(edit->text(), QString());
+    EXPECT_FALSE(f.twoUnitsBox->isChecked() || f.firstHordeBox->isChecked() || f.secondHordeBox->isChecked());
+    EXPECT_FALSE(f.state.twoUnits || f.state.firstIsHorde || f.state.secondIsHorde);
+    EXPECT_EQ(f.secondHordeFilter->currentText(), filter);
 }
 
 // From the two-unit view with a category switched off by hand: the tour
@@ -233,10 +252,101 @@ TEST_F(TourWindow, DataWithoutTheExampleUnits) {
     for (const QString& box : others)
         EXPECT_TRUE(box.endsWith(QStringLiteral(" konnte nicht gefunden werden."))) << box.toStdString();
     for (const QListWidget* list : {f.firstUnitList, f.firstHordeList, f.secondUnitList}) EXPECT_EQ(selectedLine(list), QString());
-    EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("GondorFighter"));
-    EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("GondorFighterHorde"));
-    EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("IsengardFighter"));
-    EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("IsengardFighter"));
+    for (const QLineEdit* edit : {f.firstUnitEdit, f.firstHordeEdit, f.secondUnitEdit, f.secondHordeEdit})
+        EXPECT_EQ(edit->text(), QString());
+}
+
+// The user closes a step's box with Escape: the tour ends there, without
+// its last question, and the names, ticks and choices the user had are
+// back, wherever it ended.
+TEST_F(TourWindow, EscapeEndsTheTourAndGivesBackTheChoices) {
+    for (const int escapeAt : {0, 4, 8, 13}) {
+        SCOPED_TRACE(escapeAt);
+        TForm1& f = open();
+        f.firstUnitEdit->setText(QStringLiteral("MeineEinheit"));
+        f.firstHordeEdit->setText(QStringLiteral("MeineHorde"));
+        f.secondUnitEdit->setText(QStringLiteral("Zweite"));
+        f.secondHordeEdit->setText(QStringLiteral("ZweiteHorde"));
+        f.firstHordeBox->setChecked(true);
+        f.twoUnitsBox->setChecked(true);
+        f.unitPages->setCurrentWidget(f.secondUnitPage);
+        f.secondHordeFilter->setCurrentText(QStringLiteral("Helden"));
+        f.allCategoriesBox->setChecked(false);
+        f.costBox->setChecked(true);
+        boxes.steps = 0;
+        boxes.escapeAt = escapeAt;
+        boxes.answer = true;
+        runTour();
+
+        const std::vector<QString> expected(kTourMessages.begin(), kTourMessages.begin() + escapeAt + 1);
+        EXPECT_EQ(boxes.shown, expected);
+        EXPECT_EQ(f.firstUnitEdit->text(), QStringLiteral("MeineEinheit"));
+        EXPECT_EQ(f.firstHordeEdit->text(), QStringLiteral("MeineHorde"));
+        EXPECT_EQ(f.secondUnitEdit->text(), QStringLiteral("Zweite"));
+        EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("ZweiteHorde"));
+        EXPECT_TRUE(f.firstHordeBox->isChecked() && f.state.firstIsHorde);
+        EXPECT_FALSE(f.secondHordeBox->isChecked() || f.state.secondIsHorde);
+        EXPECT_TRUE(f.twoUnitsBox->isChecked() && f.state.twoUnits);
+        EXPECT_EQ(f.unitPages->currentWidget(), f.secondUnitPage);
+        EXPECT_EQ(f.secondHordeFilter->currentText(), QStringLiteral("Helden"));
+        EXPECT_FALSE(f.allCategoriesBox->isChecked());
+        EXPECT_TRUE(f.costBox->isChecked());
+        EXPECT_FALSE(f.healthBox->isChecked());
+        EXPECT_FALSE(f.state.completion[3]);
+    }
+}
+
+// A mod without the sample's units: the tour shows the first horde of the
+// data whose unit has a display text, and the horde after it, names them
+// in its texts and evaluates them.
+TEST_F(TourWindow, TakesAUnitOfTheDataWithoutTheSampleUnits) {
+    const auto object = [](const char* name, const char* label, const char* kindOf, const char* cost,
+                           const char* payload) {
+        std::vector<std::string> lines = {std::string("Object ") + name, std::string("    DisplayName = ") + label,
+                                          std::string("    KindOf = ") + kindOf,
+                                          std::string("    BuildCost = ") + cost};
+        if (*payload) {
+            lines.insert(lines.end(), {"    Behavior = HordeContain ModuleTag_HordeContain",
+                                       std::string("        InitialPayload = ") + payload, "    End"});
+        }
+        lines.push_back("End");
+        return lines;
+    };
+    std::vector<std::string> file = {"; eine kleine Mod", "OBJECT:Elb", "\"Elbenkrieger\"", "END",
+                                     "OBJECT:Zwerg", "\"Zwergenkrieger\"", "END"};
+    for (const auto& lines : {object("ElbenHorde", "OBJECT:Elb", "SELECTABLE INFANTRY HORDE", "500", "Elb 10"),
+                              object("Elb", "OBJECT:Elb", "SELECTABLE INFANTRY", "50", ""),
+                              object("ZwergenHorde", "OBJECT:Zwerg", "SELECTABLE INFANTRY HORDE", "700", "Zwerg 12"),
+                              object("Zwerg", "OBJECT:Zwerg", "SELECTABLE INFANTRY", "60", "")})
+        file.insert(file.end(), lines.begin(), lines.end());
+    dir.write("mod.ini", crlf(file));
+    TForm1& f = open(dir.path() + "/mod.ini");
+
+    bool checked = false;
+    boxes.onStep = [&](const QString& text) {
+        if (text != kTourMessages.back()) return;
+        checked = true;
+        EXPECT_EQ(selectedLine(f.firstUnitList), QStringLiteral("Elb (Elbenkrieger)"));
+        EXPECT_EQ(selectedLine(f.firstHordeList), QStringLiteral("ElbenHorde"));
+        EXPECT_EQ(selectedLine(f.secondUnitList), QStringLiteral("Zwerg"));
+        EXPECT_EQ(f.secondHordeEdit->text(), QStringLiteral("ZwergenHorde"));  // completed from "Zwerg"
+        EXPECT_TRUE(f.firstUnitValues->toPlainText().startsWith(QStringLiteral("ElbenHorde\nBaukosten\t\t500")))
+            << f.firstUnitValues->toPlainText().toStdString();
+        EXPECT_TRUE(f.secondUnitValues->toPlainText().startsWith(QStringLiteral("ZwergenHorde\nBaukosten\t\t700")))
+            << f.secondUnitValues->toPlainText().toStdString();
+    };
+    runTour();
+
+    EXPECT_TRUE(checked);
+    // Only the tour's boxes: nothing was missing.
+    ASSERT_EQ(boxes.shown.size(), kTourMessages.size() + 1);
+    EXPECT_EQ(boxes.shown[1], QStringLiteral("Wie kann ich eine Einheit suchen?\r\n"
+                                             "Es wird dir jetzt Schritt für Schritt erklärt, wie du eine Einheit suchst.\r\n"
+                                             "Als Beispiel wird \"Elbenkrieger\" genommen."));
+    EXPECT_EQ(boxes.shown[11], QStringLiteral("Die eingebaute Autovervollständigung macht uns passenderweise daraus schon "
+                                              "den richtigen Objectnamen: ZwergenHorde\r\n"
+                                              "Um die Einheit herauszufinden klicken wir auf Einheit Suchen"));
+    for (const QString& box : boxes.shown) EXPECT_FALSE(box.contains(QStringLiteral("Gondor"))) << box.toStdString();
 }
 
 // The last question answered Yes: only a web address goes to the browser.
@@ -286,6 +396,20 @@ TEST_F(TourWindow, AnsweredYesOpensOnlyAWebAddress) {
         } else {
             EXPECT_TRUE(boxes.opened.empty());
         }
+    }
+}
+
+// The real box of a step: Escape ends the tour, Enter goes on.
+TEST(TourStepBox, EscapeEndsAndEnterGoesOn) {
+    Dialogs real;
+    for (const auto& [key, goesOn] : {std::pair{Qt::Key_Escape, false}, std::pair{Qt::Key_Return, true}}) {
+        SCOPED_TRACE(key);
+        QTimer::singleShot(0, [key = key] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+        });
+        EXPECT_EQ(real.tourStep(QStringLiteral("Ein Schritt")), goesOn);
     }
 }
 

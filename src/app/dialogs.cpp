@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -60,6 +61,16 @@ bool Dialogs::question(const QString& text) {
     // The title a confirmation box carries by default in a German desktop.
     return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Bestätigung"), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool Dialogs::tourStep(const QString& text) {
+    QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* next = box.addButton(QStringLiteral("Weiter"), QMessageBox::AcceptRole);
+    QPushButton* end = box.addButton(QStringLiteral("Tour beenden"), QMessageBox::RejectRole);
+    box.setDefaultButton(next);
+    box.setEscapeButton(end);
+    box.exec();
+    return box.clickedButton() != end;
 }
 
 QString Dialogs::openFileName(const QString& proposed) {

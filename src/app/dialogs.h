@@ -31,6 +31,11 @@ public:
     // Opens a web address in the default browser; false when that failed.
     virtual bool openUrl(const QUrl& url);
 
+    // One step of the guided tour: its text with "Weiter", the default, and
+    // "Tour beenden", which Escape and closing the box choose too. False
+    // when the user ends the tour.
+    virtual bool tourStep(const QString& text);
+
     // The save-file dialog with its caption, a proposed file name and a
     // filter; an empty text when the user cancels.
     virtual QString saveFileName(const QString& caption, const QString& proposed, const QString& filter);

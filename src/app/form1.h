@@ -380,6 +380,8 @@ private:
 
     // ---- the tour (form1_tour.cpp) ----
 private:
+    // The tour's messages and actions, up to where the user ends it.
+    void tourSteps();
     // Opens the forum address of the settings, if it is a web address;
     // otherwise says why not.
     void offerForum();

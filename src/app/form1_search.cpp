@@ -1,9 +1,11 @@
 // The name edits, their lists and the search buttons.
 #include "app/form1.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QStatusBar>
 
 #include <string>
@@ -29,6 +31,19 @@ void showLines(QListWidget* list, const std::vector<std::string>& lines) {
     list->addItems(items);
 }
 
+// Copies in cinematic or retired folders carry the same display text as the
+// unit itself: they come last, in grey, and every tooltip says where the
+// object stands so that the user can tell the lines apart.
+void showHits(QListWidget* list, const std::vector<search::ObjectHit>& hits) {
+    list->clear();
+    const QColor grey = list->palette().color(QPalette::Disabled, QPalette::Text);
+    for (const search::ObjectHit& hit : hits) {
+        auto* item = new QListWidgetItem(QString::fromStdString(hit.line), list);
+        if (!hit.place.empty()) item->setToolTip(QString::fromStdString(hit.place));
+        if (hit.aside) item->setForeground(grey);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -40,8 +55,8 @@ void TForm1::ObjectSuchen(QLineEdit* Edit, QListWidget* ListBox) {
     if (text.isEmpty())
         dialogs().message(QStringLiteral("Sie müssen zu erst den Ingame Namen eingeben.\r\n"
                                          "Für GondorFighter als Beispiel wäre der Ingame Name \"Gondor-Soldaten\""));
-    const std::vector<std::string> hits = search::ObjectSuchen(data(), text.toStdString());
-    showLines(ListBox, hits);
+    const std::vector<search::ObjectHit> hits = search::ObjectHits(data(), text.toStdString());
+    showHits(ListBox, hits);
     // The box above has said why an empty text finds nothing.
     if (!text.isEmpty()) searchStatus(text, !hits.empty());
 }

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "loader/data_file.h"
+#include "model/registries.h"
 
 namespace help {
 
@@ -63,6 +65,30 @@ inline constexpr std::string_view kTrefferZeile = "GondorFighter (Gondor-Soldate
 inline constexpr std::string_view kEinheit1 = "GondorFighter";
 inline constexpr std::string_view kHorde1 = "GondorFighterHorde";
 inline constexpr std::string_view kEinheit2 = "IsengardFighter";
+
+// The objects the tour shows. The sample data's are the ones above; a mod
+// without them lends its own, so that every search of the tour finds
+// something.
+struct TourExample {
+    bool sample = true;          // the sample's objects: the texts above word for word
+    std::string shownName;       // typed for the display-text search
+    std::string hitLine;         // the line picked among its hits
+    std::string unit1;
+    std::string horde1;
+    std::string shownName2;      // how the texts call the second unit
+    std::string typed2;          // typed into the second horde edit
+    std::string horde2;          // what the completion makes of it
+    std::string unit2;
+};
+
+// The sample's objects where the data hold them; otherwise the first horde
+// of `hordes` (the data's "Horden" list) whose unit has a display text, or
+// failing that the first with a unit, and the horde after it for the
+// comparison. Data without any horde keep the sample's objects.
+TourExample chooseTourExample(const Registries& data, const std::vector<std::string>& hordes);
+
+// The tour's messages in order, naming the objects of `example`.
+std::vector<std::string> tourMessages(const TourExample& example);
 
 // The setting that names the forum thread offered at the end: line 1 of
 // this file. A user may change it; a missing file means no address.

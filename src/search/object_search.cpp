@@ -1,8 +1,11 @@
 #include "search/object_search.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
+#include "model/line_map.h"
 #include "model/lookups.h"
 #include "model/text.h"
 
@@ -17,6 +20,23 @@ bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") !
 struct DisplayLabel {
     std::string_view operator()(const Ref<TObjecte>& object) const { return object->DisplayName; }
 };
+
+std::string hitLine(const Registries& data, std::size_t object, std::size_t entry) {
+    const std::string& name = data.ObjectList[object]->Name;
+    const std::string& text = data.StringTableList[entry].Wert;
+    std::string line;
+    line.reserve(name.size() + text.size() + 3);
+    line.append(name).append(" (").append(text).append(")");
+    return line;
+}
+
+const SearchIndex& searchIndex(const Registries& data) {
+    // The registries stay as loaded until the next load replaces them all, and
+    // with them this index; the check only guards against records added later.
+    if (!data.searchIndex || !data.searchIndex->matches(data))
+        data.searchIndex = std::make_shared<const SearchIndex>(data);
+    return *data.searchIndex;
+}
 
 }  // namespace
 
@@ -47,22 +67,23 @@ bool SearchIndex::matches(const Registries& data) const {
            entries_ == data.StringTableList.data() && entryCount_ == data.StringTableList.size();
 }
 
-bool SearchIndex::addLines(const Registries& data, std::size_t entry, std::vector<std::string>& lines,
+bool SearchIndex::addLines(std::size_t entry, std::vector<std::pair<std::size_t, std::size_t>>& lines,
                            std::size_t limit) const {
-    const std::string& text = data.StringTableList[entry].Wert;
     for (std::size_t object = firstObject_[entry]; object != NameIndex::npos; object = objectsByLabel_.next(object)) {
         if (lines.size() >= limit) return false;
-        const std::string& name = data.ObjectList[object]->Name;
-        std::string line;
-        line.reserve(name.size() + text.size() + 3);
-        line.append(name).append(" (").append(text).append(")");
-        lines.push_back(std::move(line));
+        lines.emplace_back(object, entry);
     }
     return lines.size() < limit;
 }
 
 std::vector<std::string> SearchIndex::find(const Registries& data, std::string_view text) const {
     std::vector<std::string> lines;
+    for (const auto& [object, entry] : findObjects(text)) lines.push_back(hitLine(data, object, entry));
+    return lines;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> SearchIndex::findObjects(std::string_view text) const {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
     // An empty text occurs in no display text.
     if (text.empty() || holdsLineBreak(text)) return lines;
     const std::string wanted = foldedCopy(text);
@@ -73,7 +94,7 @@ std::vector<std::string> SearchIndex::find(const Registries& data, std::string_v
         const std::string_view entry = foldedEntry(e);
         if (entry.size() >= wanted.size() && entry[0] == wanted[0] &&
             std::memcmp(entry.data(), wanted.data(), wanted.size()) == 0)
-            addLines(data, e, lines, kUnlimited);
+            addLines(e, lines, kUnlimited);
     }
     if (lines.size() >= kObjectSearchLines) return lines;
 
@@ -87,18 +108,38 @@ std::vector<std::string> SearchIndex::find(const Registries& data, std::string_v
         const std::size_t at = folded_.find(wanted, static_cast<std::size_t>(from - begin));
         if (at == std::string_view::npos) break;
         while (start_[e + 1] <= at) ++e;
-        if (at != start_[e] && !addLines(data, e, lines, kObjectSearchLines)) break;
+        if (at != start_[e] && !addLines(e, lines, kObjectSearchLines)) break;
         from = begin + start_[e + 1];
     }
     return lines;
 }
 
 std::vector<std::string> ObjectSuchen(const Registries& data, std::string_view text) {
-    // The registries stay as loaded until the next load replaces them all, and
-    // with them this index; the check only guards against records added later.
-    if (!data.searchIndex || !data.searchIndex->matches(data))
-        data.searchIndex = std::make_shared<const SearchIndex>(data);
-    return data.searchIndex->find(data, text);
+    return searchIndex(data).find(data, text);
+}
+
+bool standsAside(std::string_view file) {
+    static constexpr std::string_view kAside[] = {"cinematic", "obsolete", "unused"};
+    const std::size_t lastSlash = file.rfind('/');
+    if (lastSlash == std::string_view::npos) return false;
+    const std::string folders = foldedCopy(file.substr(0, lastSlash));
+    return std::any_of(std::begin(kAside), std::end(kAside),
+                       [&](std::string_view word) { return folders.find(word) != std::string::npos; });
+}
+
+std::vector<ObjectHit> ObjectHits(const Registries& data, std::string_view text) {
+    std::vector<ObjectHit> hits;
+    const LineMap* lines = data.Lines.get();
+    for (const auto& [object, entry] : searchIndex(data).findObjects(text)) {
+        const LineNo line = data.ObjectList[object]->Line;
+        ObjectHit hit;
+        hit.line = hitLine(data, object, entry);
+        if (line != 0) hit.place = lineText(lines, line);
+        if (lines && line != 0) hit.aside = standsAside(lines->fileOf(lines->at(line)));
+        hits.push_back(std::move(hit));
+    }
+    std::stable_partition(hits.begin(), hits.end(), [](const ObjectHit& hit) { return !hit.aside; });
+    return hits;
 }
 
 std::vector<std::string> EinheitSuchen(const Registries& data, std::string_view text) {
