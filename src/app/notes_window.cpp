@@ -29,28 +29,11 @@ namespace {
 
 enum Column { LineColumn, KindColumn, NameColumn, TextColumn, ColumnCount };
 
-// The folders of a file as "/data/ini/obsolete/", A to Z folded, with one
-// kind of separator whichever the system wrote.
-std::string foldersOf(const std::string& file) {
-    std::string folders(1, '/');
-    folders.append(file);
-    foldInPlace(folders);
-    std::replace(folders.begin(), folders.end(), '\\', '/');
-    folders.erase(folders.rfind('/') + 1);
-    return folders;
-}
-
-// "obsolete, data/ini/cinematic" as "/obsolete/" and "/data/ini/cinematic/".
+// "obsolete, data/ini/cinematic" as the folders a note filter leaves out.
 std::vector<std::string> foldersTyped(const QString& typed) {
     std::vector<std::string> folders;
-    for (const QString& part : typed.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
-        std::string folder = foldedCopy(part.trimmed().toStdString());
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        const std::size_t from = folder.find_first_not_of('/');
-        if (from == std::string::npos) continue;
-        folder = folder.substr(from, folder.find_last_not_of('/') + 1 - from);
-        folders.push_back("/" + folder + "/");
-    }
+    for (const QString& part : typed.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty()) folders.push_back(part.trimmed().toStdString());
     return folders;
 }
 
@@ -136,23 +119,19 @@ public:
 
     // -1 for every kind.
     void setKind(int kind) {
-        kind_ = kind;
+        filter_.kinds.clear();
+        if (kind >= 0) filter_.kinds.push_back(static_cast<NoteKind>(kind));
         invalidateFilter();
     }
     void setFoldersLeftOut(std::vector<std::string> folders) {
-        foldersLeftOut_ = std::move(folders);
+        filter_.leftOut = std::move(folders);
         invalidateFilter();
     }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
-        const LoadNote& note = notes().note(sourceRow);
-        if (kind_ >= 0 && static_cast<int>(note.kind) != kind_) return false;
-        if (!foldersLeftOut_.empty() && !note.file.empty()) {
-            const std::string folders = foldersOf(note.file);
-            for (const std::string& folder : foldersLeftOut_)
-                if (folders.find(folder) != std::string::npos) return false;
-        }
+        // The same filter as the check's --nur and --ohne.
+        if (!noteShown(notes().note(sourceRow), filter_)) return false;
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
     }
 
@@ -175,8 +154,7 @@ protected:
 private:
     const Model& notes() const { return *static_cast<const Model*>(sourceModel()); }
 
-    int kind_ = -1;
-    std::vector<std::string> foldersLeftOut_;
+    NoteFilter filter_;
 };
 
 TNotesWindow::TNotesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {

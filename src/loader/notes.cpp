@@ -620,17 +620,23 @@ bool noteShown(const LoadNote& note, const NoteFilter& filter) {
     const std::string_view file = note.file;
     for (std::string_view folder : filter.leftOut) {
         while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+        while (!folder.empty() && (folder.front() == '/' || folder.front() == '\\')) folder.remove_prefix(1);
         if (folder.empty()) continue;
         if (folder.find_first_of("/\\") != std::string_view::npos) {
-            // A path: the note's file lies under it. Typed on Windows, its
-            // separators may be either.
-            if (file.size() <= folder.size() || file[folder.size()] != '/') continue;
-            bool same = true;
-            for (std::size_t i = 0; i < folder.size() && same; ++i) {
-                const char a = folder[i] == '\\' ? '/' : folder[i];
-                same = equalIgnoringCase(std::string_view(&a, 1), file.substr(i, 1));
+            // A path: folders of the note's file, from any folder on
+            // ("ini/obsolete" in "data/ini/obsolete/a.ini"). Typed on
+            // Windows, its separators may be either.
+            for (std::size_t start = 0; start + folder.size() < file.size();) {
+                bool same = file[start + folder.size()] == '/';
+                for (std::size_t i = 0; i < folder.size() && same; ++i) {
+                    const char a = folder[i] == '\\' ? '/' : folder[i];
+                    same = equalIgnoringCase(std::string_view(&a, 1), file.substr(start + i, 1));
+                }
+                if (same) return false;
+                const std::size_t slash = file.find('/', start);
+                if (slash == std::string_view::npos) break;
+                start = slash + 1;
             }
-            if (same) return false;
             continue;
         }
         // A name: any folder of the note's file, not the file itself.
