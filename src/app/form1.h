@@ -339,6 +339,11 @@ private:
     // Writes what the report calls computed into the memos of both columns,
     // the upgrade lists and the level selector.
     void showReport(const ColumnReport (&columns)[2], const LevelSelector& levels);
+    // Before the report of "Auswerten": the lists filled anew for the units
+    // now named, with the ticks of `before` where they offer those upgrades,
+    // and the level `level` where their selector offers the same one as
+    // `levelsBefore`; the report then reads them as chosen.
+    void keepChoices(const CheckList (&before)[2], const LevelSelector& levelsBefore, int level);
     // Fills a column's "Herkunft" page from the last evaluation, when that
     // page is the one on show.
     void fillHerkunft(int column);
