@@ -185,6 +185,15 @@ TEST(Edit, UndoOfAnyEditGivesTheOthersAlone) {
             others.add(token(e.Line, e.OldText, e.NewText));
         }
         EXPECT_EQ(undone.editedBytes("daten.ini"), others.editedBytes("daten.ini")) << "without edit " << gone;
+
+        // Redo puts it back at its place: the list reads as before the undo.
+        undone.restore(gone, all.edits()[gone]);
+        ASSERT_EQ(undone.edits().size(), all.edits().size());
+        for (std::size_t i = 0; i < all.edits().size(); ++i) {
+            EXPECT_EQ(undone.edits()[i].OldText, all.edits()[i].OldText) << gone << " " << i;
+            EXPECT_EQ(undone.edits()[i].NewText, all.edits()[i].NewText) << gone << " " << i;
+        }
+        EXPECT_EQ(undone.editedBytes("daten.ini"), all.editedBytes("daten.ini")) << "edit " << gone << " again";
     }
     EditList back = all;
     while (!back.empty()) back.undoLast();

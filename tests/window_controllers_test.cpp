@@ -1,6 +1,7 @@
 // The load and edit controllers without a window: one signal per new set
-// of data, the edited value in it, the data as loaded kept for undo, and a
-// reader on another thread that keeps its data while a load replaces them.
+// of data, the edited value in it, the data as loaded kept for undo, redo,
+// and a reader on another thread that keeps its data while a load replaces
+// them.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,38 @@ TEST_F(Controllers, ALoadAndAnEditEachBringOneSignalWithTheirValue) {
     EXPECT_EQ(seen[2], seen[0]);
     EXPECT_FALSE(edits.editsShown());
     EXPECT_EQ(edits.unedited(), nullptr);
+}
+
+TEST_F(Controllers, RedoMakesTheEditTakenBackAgainUntilANewEdit) {
+    load();
+    const std::string key = sourceFileKey(file);
+    std::string why;
+    ASSERT_EQ(edits.valueAt(key, 2, ValuePlace::Key, why), "100") << why;
+    bool made = false;
+    ASSERT_EQ(edits.edit(key, 2, ValuePlace::Key, "100", "150", made), "");
+    ASSERT_TRUE(loads.waitForWork(60000));
+    EXPECT_FALSE(edits.canRedo());
+    edits.undoLast();
+    ASSERT_EQ(cost(loads.data()), 100);
+    ASSERT_TRUE(edits.canRedo());
+
+    // Like an edit: the data are loaded with it again.
+    EXPECT_EQ(edits.redo(), "");
+    ASSERT_TRUE(loads.waitForWork(60000));
+    EXPECT_EQ(cost(loads.data()), 150);
+    ASSERT_EQ(edits.list().edits().size(), 1u);
+    EXPECT_EQ(edits.list().edits()[0].OldText, "100");
+    EXPECT_TRUE(edits.hasUnsaved());
+    EXPECT_FALSE(edits.canRedo());
+
+    // A new edit after an undo leaves nothing to redo.
+    edits.undoLast();
+    ASSERT_EQ(edits.edit(key, 2, ValuePlace::Key, "100", "120", made), "");
+    ASSERT_TRUE(loads.waitForWork(60000));
+    EXPECT_FALSE(edits.canRedo());
+    EXPECT_EQ(edits.redo(), "");
+    EXPECT_FALSE(loads.busy());
+    EXPECT_EQ(cost(loads.data()), 120);
 }
 
 TEST_F(Controllers, AReaderKeepsItsDataWhileANewLoadReplacesThem) {

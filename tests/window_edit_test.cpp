@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,12 +50,17 @@ class Boxes : public Dialogs {
 public:
     std::vector<std::string> shown;
     bool answer = true;
+    UnsavedEditsAnswer unsaved = UnsavedEditsAnswer::Discard;
     QString savePath;
     void message(const QString& text) override { shown.push_back("Meldung: " + text.toStdString()); }
     void error(const QString& text) override { shown.push_back("Fehler: " + text.toStdString()); }
     bool question(const QString& text) override {
         shown.push_back("Frage: " + text.toStdString());
         return answer;
+    }
+    UnsavedEditsAnswer unsavedEdits(const QString& text) override {
+        shown.push_back("Ungespeichert: " + text.toStdString());
+        return unsaved;
     }
     QString saveFileName(const QString&, const QString&, const QString&) override { return savePath; }
 };
@@ -240,6 +247,23 @@ TEST_F(EditWindow, UndoPutsTheDataAsLoadedBackAndCtrlZUndoesTheLast) {
     EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t200")));
     EXPECT_FALSE(form->changesButton->isEnabled());
     EXPECT_FALSE(form->hasUnsavedEdits());
+
+    // Both redo keys, the last taken back first: the list reads as before.
+    QTest::keyClick(form->firstHerkunft, Qt::Key_Y, Qt::ControlModifier);
+    waitUntilShown();
+    ASSERT_EQ(form->editList().edits().size(), 1u);
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t300")));
+    QTest::keyClick(form->firstHerkunft, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    waitUntilShown();
+    ASSERT_EQ(form->editList().edits().size(), 2u);
+    EXPECT_EQ(form->editList().edits()[0].NewText, "250");
+    EXPECT_EQ(form->editList().edits()[1].OldText, "250");
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t300")));
+    EXPECT_TRUE(form->hasUnsavedEdits());
+    // Nothing left to redo: the keys change nothing.
+    QTest::keyClick(form->firstHerkunft, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(form->workRunning());
+    EXPECT_EQ(form->editList().edits().size(), 2u);
 }
 
 TEST_F(EditWindow, TheListOfChangesShowsEachEditAndWhatItDoesToTheUnits) {
@@ -260,11 +284,20 @@ TEST_F(EditWindow, TheListOfChangesShowsEachEditAndWhatItDoesToTheUnits) {
     EXPECT_TRUE(objects.contains(QStringLiteral("Verbesserung"))) << objects.toStdString();
     EXPECT_FALSE(objects.contains(QStringLiteral("IsengardFighter"))) << objects.toStdString();
 
+    EXPECT_FALSE(changes->RedoButton->isEnabled());
     changes->EditTable->selectRow(0);
     QTest::mouseClick(changes->UndoButton, Qt::LeftButton);
     waitUntilShown();
     EXPECT_EQ(changes->EditTable->rowCount(), 0);
     EXPECT_FALSE(changes->PatchButton->isEnabled());
+
+    ASSERT_TRUE(changes->RedoButton->isEnabled());
+    QTest::mouseClick(changes->RedoButton, Qt::LeftButton);
+    waitUntilShown();
+    ASSERT_EQ(changes->EditTable->rowCount(), 1);
+    EXPECT_EQ(changes->EditTable->item(0, 3)->text(), QStringLiteral("250"));
+    EXPECT_FALSE(changes->RedoButton->isEnabled());
+    EXPECT_TRUE(form->firstUnitValues->toPlainText().contains(QStringLiteral("Leben\t\t250")));
 }
 
 TEST_F(EditWindow, ThePatchHoldsTheEditAndTheFilesStayAsTheyAre) {
@@ -315,22 +348,67 @@ TEST_F(EditWindow, AFileChangedOnDiskIsNotWrittenAndTheUserIsToldWhich) {
 
 TEST_F(EditWindow, UnsavedEditsAreNotDroppedUnasked) {
     ASSERT_TRUE(editTo("250"));
-    boxes.answer = false;
+    boxes.unsaved = UnsavedEditsAnswer::Cancel;
     form->Analysieren();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown.front().rfind("Frage: Eine \xC3\x84nderung ist weder als Patch gespeichert", 0), 0u)
+    EXPECT_EQ(boxes.shown.front().rfind("Ungespeichert: Eine \xC3\x84nderung ist weder als Patch gespeichert", 0), 0u)
         << boxes.shown.front();
     EXPECT_FALSE(form->workRunning());
     EXPECT_EQ(form->editList().edits().size(), 1u);
     // Nor by closing the window.
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
+    // Saving as a patch whose file dialog is cancelled keeps them too.
+    boxes.unsaved = UnsavedEditsAnswer::SavePatch;
+    boxes.savePath.clear();
+    form->Analysieren();
+    EXPECT_FALSE(form->workRunning());
+    EXPECT_EQ(form->editList().edits().size(), 1u);
+    EXPECT_TRUE(form->hasUnsavedEdits());
 
-    boxes.answer = true;
+    boxes.unsaved = UnsavedEditsAnswer::Discard;
     form->Analysieren();
     ASSERT_TRUE(form->waitForWork(60000));
     EXPECT_TRUE(form->editList().empty());
     EXPECT_FALSE(form->changesButton->isEnabled());
+}
+
+TEST_F(EditWindow, SavingAsAPatchFromTheQuestionSavesThenLoads) {
+    const std::string before = fileBytes(data);
+    ASSERT_TRUE(editTo("250"));
+    boxes.unsaved = UnsavedEditsAnswer::SavePatch;
+    boxes.savePath = QString::fromStdString(dir.path() + "/vorher.patch");
+    form->Analysieren();
+    ASSERT_TRUE(form->waitForWork(60000));
+    EXPECT_NE(fileBytes(boxes.savePath.toStdString()).find("+#define GONDOR_FIGHTER_HEALTH 250"), std::string::npos);
+    EXPECT_EQ(fileBytes(data), before);
+    // Loaded from the file: the edits belonged to the data before.
+    EXPECT_TRUE(form->editList().empty());
+    EXPECT_FALSE(form->hasUnsavedEdits());
+}
+
+// Enter and Escape both keep the edits: the real box defaults to
+// "Abbrechen", and each button gives its own answer.
+TEST(UnsavedEditsBox, AbbrechenIsTheDefaultAndTheEscapeButton) {
+    const std::unique_ptr<QMessageBox> box = makeUnsavedEditsBox(nullptr, QStringLiteral("?"));
+    ASSERT_TRUE(box->defaultButton());
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(box->escapeButton(), box->defaultButton());
+    const struct {
+        const char* label;
+        UnsavedEditsAnswer answer;
+    } buttons[] = {{"Als Patch speichern \xE2\x80\xA6", UnsavedEditsAnswer::SavePatch},
+                   {"Verwerfen", UnsavedEditsAnswer::Discard},
+                   {"Abbrechen", UnsavedEditsAnswer::Cancel}};
+    const QList<QAbstractButton*> shown = box->buttons();
+    ASSERT_EQ(shown.size(), 3);
+    for (const auto& b : buttons) {
+        const auto found = std::find_if(shown.begin(), shown.end(), [&](QAbstractButton* button) {
+            return button->text() == QString::fromUtf8(b.label);
+        });
+        ASSERT_NE(found, shown.end()) << b.label;
+        EXPECT_EQ((*found)->property("answer").toInt(), static_cast<int>(b.answer)) << b.label;
+    }
 }
 
 // Loaded from the optimized copy, the edit still works on the data file's

@@ -427,6 +427,57 @@ TEST_F(ReportWindow, TheReportDoesNotDependOnWhatWasEvaluatedBefore) {
     }
 }
 
+// Pressed again, "Auswerten" keeps the level and the ticks where the units
+// now named offer them; the lists are filled for the new units all the same.
+TEST_F(ReportWindow, EvaluatingAgainKeepsTheLevelAndTheTicksTheUnitsOffer) {
+    TForm1& f = open();
+    column(1, "GondorFighter");
+    evaluate();
+    chooseLevel(1);
+    tick(1, "Upgrade_GondorBanner");
+    const std::string chosen = screen();
+    evaluate();
+    EXPECT_EQ(screen(), chosen);
+
+    const auto ticks = [&] {
+        std::vector<std::string> names;
+        for (const CheckItem& item : readCheckList(f.firstUpgrades))
+            if (item.Checked && item.Enabled) names.push_back(item.Text);
+        return names;
+    };
+    // One after the other, each from what the one before left.
+    const struct {
+        const char* unit;
+        int level;
+        std::vector<std::string> ticked;
+    } steps[] = {
+        {"GondorArcher", 1, {"Upgrade_GondorBanner"}},  // the same level and upgrade name
+        {"IsengardFighter", 1, {}},                      // the same level, not that upgrade
+        {"GondorArcher", 1, {}},                         // a tick once lost stays lost
+        {"NeutralSheep", 0, {}},                         // no levels at all
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.unit);
+        column(1, step.unit);
+        evaluate();
+        EXPECT_EQ(f.state.level, step.level);
+        EXPECT_EQ(ticks(), step.ticked);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    }
+    // The report reads the kept choices: the archer at level 2 with the
+    // banner, as if chosen after the evaluation.
+    column(1, "GondorArcher");
+    evaluate();
+    chooseLevel(1);
+    tick(1, "Upgrade_GondorBanner");
+    const std::string archer = screen();
+    column(1, "GondorFighter");
+    evaluate();
+    column(1, "GondorArcher");
+    evaluate();
+    EXPECT_EQ(screen(), archer);
+}
+
 TEST_F(ReportWindow, AHordeBesideAnotherUnitIsNamedOnEveryRefresh) {
     TForm1& f = open();
     column(1, "GondorKnight", "GondorFighterHorde");

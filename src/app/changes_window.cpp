@@ -36,6 +36,10 @@ QString shownFile(const std::string& file, const std::string& baseFolder) {
 
 }  // namespace
 
+QList<QKeySequence> redoKeys() {
+    return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+}
+
 TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Änderungen"));
     resize(900, 600);
@@ -54,6 +58,10 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     UndoButton = new QPushButton(QStringLiteral("Rückgängig"));
     UndoButton->setToolTip(QStringLiteral("Nimmt die gewählte Änderung zurück; Strg+Z nimmt die letzte zurück."));
+    RedoButton = new QPushButton(QStringLiteral("Wiederholen"));
+    RedoButton->setToolTip(QStringLiteral(
+        "Macht die zuletzt zurückgenommene Änderung wieder (Strg+Y, Strg+Umschalt+Z), bis eine neue gemacht wird."));
+    RedoButton->setEnabled(false);
     PatchButton = new QPushButton(QStringLiteral("Als Patch speichern"));
     PatchButton->setToolTip(QStringLiteral(
         "Speichert die Änderungen als Patch (unified diff) gegen die Dateien, wie sie geladen wurden; "
@@ -70,6 +78,7 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(UndoButton);
+    buttons->addWidget(RedoButton);
     buttons->addStretch(1);
     buttons->addWidget(PatchButton);
     buttons->addWidget(WriteButton);
@@ -96,6 +105,7 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Heading->setObjectName(QStringLiteral("Heading"));
     EditTable->setObjectName(QStringLiteral("EditTable"));
     UndoButton->setObjectName(QStringLiteral("UndoButton"));
+    RedoButton->setObjectName(QStringLiteral("RedoButton"));
     PatchButton->setObjectName(QStringLiteral("PatchButton"));
     WriteButton->setObjectName(QStringLiteral("WriteButton"));
     ObjectChanges->setObjectName(QStringLiteral("ObjectChanges"));
@@ -108,9 +118,13 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(WriteButton, &QPushButton::clicked, this, &TChangesWindow::writeRequested);
     auto* undoLast = new QShortcut(QKeySequence::Undo, this);
     connect(undoLast, &QShortcut::activated, this, &TChangesWindow::undoLastRequested);
+    connect(RedoButton, &QPushButton::clicked, this, &TChangesWindow::redoRequested);
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys());
+    connect(redo, &QShortcut::activated, this, &TChangesWindow::redoRequested);
 }
 
-void TChangesWindow::setEdits(const EditList& edits, const std::string& baseFolder) {
+void TChangesWindow::setEdits(const EditList& edits, const std::string& baseFolder, bool canRedo) {
     const std::vector<ValueEdit>& list = edits.edits();
     Heading->setText(list.empty() ? QStringLiteral("Keine Änderungen.")
                                   : QStringLiteral("Änderungen (%1), in der Reihenfolge, in der sie gemacht wurden:")
@@ -128,6 +142,7 @@ void TChangesWindow::setEdits(const EditList& edits, const std::string& baseFold
     }
     if (!list.empty()) EditTable->selectRow(static_cast<int>(list.size()) - 1);
     for (QPushButton* button : {UndoButton, PatchButton, WriteButton}) button->setEnabled(!list.empty());
+    RedoButton->setEnabled(canRedo);
 }
 
 void TChangesWindow::setObjectChanges(const Comparison* changes, const QString& how) {

@@ -5,6 +5,8 @@
 // the data as loaded and the edited data). The window only shows and
 // asks; the main window makes, undoes, saves and writes the edits.
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 #include <string>
@@ -16,6 +18,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
+// The keys that redo an edit, here and in the main window: Ctrl+Y as on
+// Windows and Ctrl+Shift+Z as elsewhere, whatever the platform's own.
+QList<QKeySequence> redoKeys();
+
 class TChangesWindow : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +29,8 @@ public:
 
     // The edits in the order they were made; the files named relative to
     // `baseFolder` where they lie in it.
-    void setEdits(const EditList& edits, const std::string& baseFolder);
+    // `canRedo`: an edit taken back can be made again.
+    void setEdits(const EditList& edits, const std::string& baseFolder, bool canRedo = false);
     // What the edits change, computed with the options `how` names; a null
     // comparison says it is being computed.
     void setObjectChanges(const Comparison* changes, const QString& how);
@@ -31,6 +38,7 @@ public:
     QLabel* Heading = nullptr;
     QTableWidget* EditTable = nullptr;
     QPushButton* UndoButton = nullptr;       // "Rückgängig": the selected edit
+    QPushButton* RedoButton = nullptr;       // "Wiederholen": the edit taken back last
     QPushButton* PatchButton = nullptr;      // "Als Patch speichern"
     QPushButton* WriteButton = nullptr;      // "In die Dateien schreiben"
     QLabel* ObjectHeading = nullptr;
@@ -39,6 +47,7 @@ public:
 signals:
     void undoRequested(int index);
     void undoLastRequested();
+    void redoRequested();
     void patchRequested();
     void writeRequested();
 };

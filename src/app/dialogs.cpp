@@ -49,6 +49,22 @@ std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* parent) {
     return dialog;
 }
 
+std::unique_ptr<QMessageBox> makeUnsavedEditsBox(QWidget* parent, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Ungespeicherte \u00c4nderungen"),
+                                             text, QMessageBox::NoButton, parent);
+    auto add = [&](const QString& label, QMessageBox::ButtonRole role, UnsavedEditsAnswer answer) {
+        QPushButton* button = box->addButton(label, role);
+        button->setProperty("answer", static_cast<int>(answer));
+        return button;
+    };
+    add(QStringLiteral("Als Patch speichern \u2026"), QMessageBox::AcceptRole, UnsavedEditsAnswer::SavePatch);
+    add(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole, UnsavedEditsAnswer::Discard);
+    QPushButton* cancel = add(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, UnsavedEditsAnswer::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
 void Dialogs::message(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), kTitle, text, QMessageBox::Ok);
 }
@@ -71,6 +87,14 @@ bool Dialogs::tourStep(const QString& text) {
     box.setEscapeButton(end);
     box.exec();
     return box.clickedButton() != end;
+}
+
+UnsavedEditsAnswer Dialogs::unsavedEdits(const QString& text) {
+    const std::unique_ptr<QMessageBox> box = makeUnsavedEditsBox(QApplication::activeWindow(), text);
+    box->exec();
+    const QAbstractButton* clicked = box->clickedButton();
+    if (!clicked) return UnsavedEditsAnswer::Cancel;
+    return static_cast<UnsavedEditsAnswer>(clicked->property("answer").toInt());
 }
 
 QString Dialogs::openFileName(const QString& proposed) {

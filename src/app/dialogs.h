@@ -9,7 +9,11 @@
 #include <memory>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
+
+// The answers to the question what becomes of edits not kept anywhere yet.
+enum class UnsavedEditsAnswer { SavePatch, Discard, Cancel };
 
 class Dialogs {
 public:
@@ -21,6 +25,8 @@ public:
     virtual void error(const QString& text);
     // Box with Yes and No; true for Yes.
     virtual bool question(const QString& text);
+    // The box of makeUnsavedEditsBox; Cancel when it is closed otherwise.
+    virtual UnsavedEditsAnswer unsavedEdits(const QString& text);
     // The open-file dialog (makeOpenFileDialog), opened at `proposed`: a
     // file it offers, or a folder it shows; an empty text when the user
     // cancels.
@@ -56,3 +62,10 @@ inline const QString kDataFileFilters = QStringLiteral("Datendateien (*.ini *.tx
 // of the desktop's), its date column names the months in German, whatever
 // the system's language.
 std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* parent);
+
+// The question before edits not kept anywhere are dropped: "Als Patch
+// speichern …", "Verwerfen" and "Abbrechen", each button carrying its
+// answer (property "answer", an UnsavedEditsAnswer). "Abbrechen" is the
+// default and the Escape button, so that neither Enter nor Escape loses
+// work.
+std::unique_ptr<QMessageBox> makeUnsavedEditsBox(QWidget* parent, const QString& text);

@@ -3,6 +3,8 @@
 // schreiben".
 #include "app/edit_controller.h"
 
+#include <algorithm>
+
 #include "app/load_controller.h"
 #include "edit/edit_files.h"
 #include "edit/line_encoding.h"
@@ -69,22 +71,40 @@ std::string EditController::edit(const std::string& file, std::size_t line, Valu
         return e.what();
     }
     made = true;
-    changed();
+    undone_.clear();
+    changed(list_.edits().size() - 1);
     return {};
 }
 
 void EditController::undo(std::size_t index) {
     if (index >= list_.edits().size()) return;
+    Undone gone{index, list_.edits()[index]};
     list_.undo(index);
+    undone_.push_back(std::move(gone));
     changed();
+}
+
+std::string EditController::redo() {
+    if (undone_.empty()) return {};
+    const Undone again = std::move(undone_.back());
+    undone_.pop_back();
+    try {
+        list_.restore(again.index, again.edit);
+    } catch (const EditError& e) {
+        return e.what();
+    }
+    changed(std::min(again.index, list_.edits().size() - 1));
+    return {};
 }
 
 void EditController::undoLast() {
     if (!list_.empty()) undo(list_.edits().size() - 1);
 }
 
-void EditController::changed() {
+void EditController::changed(std::optional<std::size_t> added) {
     ++changes_;
+    addedOne_ = added.has_value();
+    added_ = added.value_or(0);
     if (!clock_.isValid()) clock_.start();
     if (!unedited_) {
         // The first edit: what was loaded stays for the comparison and undo.
@@ -141,7 +161,9 @@ void EditController::loadFailed(std::exception_ptr error, bool forEdits, std::ui
     // The edit that broke the load goes, unless others came since and it is
     // no longer the last.
     if (tag == changes_ && !list_.empty()) {
-        list_.undoLast();
+        if (addedOne_ && added_ < list_.edits().size()) list_.undo(added_);
+        else list_.undoLast();
+        addedOne_ = false;
         text += QStringLiteral(" Die letzte Änderung wurde zurückgenommen.");
         clock_.invalidate();
         ++changes_;
@@ -159,6 +181,7 @@ void EditController::loadFailed(std::exception_ptr error, bool forEdits, std::ui
 void EditController::drop() {
     if (list_.empty() && !unedited_) return;
     list_ = EditList();
+    undone_.clear();
     unedited_.reset();
     shown_.reset();
     loading_.reset();
@@ -175,6 +198,9 @@ void EditController::savePatch(const std::string& path) {
 
 std::vector<std::string> EditController::write() {
     std::vector<std::string> written = writeEdits(list_);
+    // The files now read as the edits made them: an edit taken back before
+    // would start from other bytes.
+    undone_.clear();
     // The files on disk now hold the edits: they are what a load reads, and
     // the data are loaded from them again.
     unedited_.reset();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     // Takes back one edit (in the order made), or the last. Throws EditError.
     void undo(std::size_t index);
     void undoLast();
+    // Whether an edit taken back can be made again: until a new edit, a
+    // write or other data.
+    bool canRedo() const { return !undone_.empty(); }
+    // Makes the edit taken back last again, like an edit; the reason when
+    // it cannot be (the edit is then forgotten), empty otherwise.
+    std::string redo();
     void savePatch(const std::string& path);
     // Writes the edited files; the data are then loaded from them again.
     std::vector<std::string> write();
@@ -81,8 +88,20 @@ private:
     bool waiting_ = false;
     std::string written_;
     QElapsedTimer clock_;
+    // The edits taken back, each with its place in the list, the last
+    // taken back at the end.
+    struct Undone {
+        std::size_t index = 0;
+        ValueEdit edit;
+    };
+    std::vector<Undone> undone_;
+    // Where the latest change put an edit, when it put one: a load that
+    // fails on it takes that one back.
+    std::size_t added_ = 0;
+    bool addedOne_ = false;
 
-    void changed();
+    // `added`: where the change put an edit into the list, if it did.
+    void changed(std::optional<std::size_t> added = std::nullopt);
     void startLoad();
     // A load from disk replaced the data: the edits belonged to the old.
     void drop();

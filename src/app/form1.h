@@ -339,6 +339,11 @@ private:
     // Writes what the report calls computed into the memos of both columns,
     // the upgrade lists and the level selector.
     void showReport(const ColumnReport (&columns)[2], const LevelSelector& levels);
+    // Before the report of "Auswerten": the lists filled anew for the units
+    // now named, with the ticks of `before` where they offer those upgrades,
+    // and the level `level` where their selector offers the same one as
+    // `levelsBefore`; the report then reads them as chosen.
+    void keepChoices(const CheckList (&before)[2], const LevelSelector& levelsBefore, int level);
     // Fills a column's "Herkunft" page from the last evaluation, when that
     // page is the one on show.
     void fillHerkunft(int column);
@@ -451,6 +456,8 @@ public:
     // Takes back one edit (in the order made), or the last one (Ctrl+Z).
     void undoEdit(int index);
     void undoLastEdit();
+    // Makes the edit taken back last again (Ctrl+Y, Ctrl+Shift+Z).
+    void redoEdit();
     // "Als Patch speichern" and "In die Dateien schreiben".
     void savePatchClick();
     void writeEditsClick();
@@ -470,9 +477,12 @@ private:
     // "Änderungen (n)" and the list's table as the edits stand.
     void showEditList();
     void refreshChangesWindow();
-    // Asks before edits that are neither saved nor written are dropped;
-    // true when they may go (or there are none).
+    // Asks before edits that are neither saved nor written are dropped:
+    // saved as a patch first, dropped, or kept by not going on. True when
+    // the caller may go on (there were none, they are saved, or dropped).
     bool mayDropEdits(const QString& question);
+    // The patch save with its file dialog; true when a patch was written.
+    bool savePatch();
     // The views after the data with the edits (or as loaded) are in place.
     void editedDataShown(const LoadSummary& summary);
     // What is odd about the value of the last edit, said once it shows.

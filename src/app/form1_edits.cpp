@@ -126,6 +126,11 @@ void TForm1::buildEdits() {
     connect(undo, &QShortcut::activated, this, [this] {
         if (!edits_->list().empty()) runGuarded([this] { undoLastEdit(); });
     });
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys());
+    connect(redo, &QShortcut::activated, this, [this] {
+        if (edits_->canRedo()) runGuarded([this] { redoEdit(); });
+    });
 }
 
 const EditList& TForm1::editList() const { return edits_->list(); }
@@ -212,6 +217,11 @@ void TForm1::undoLastEdit() {
     undoEdit(static_cast<int>(edits_->list().edits().size()) - 1);
 }
 
+void TForm1::redoEdit() {
+    if (const std::string reason = edits_->redo(); !reason.empty())
+        dialogs().message(QStringLiteral("Die Änderung lässt sich nicht wiederholen: ") + QString::fromUtf8(reason));
+}
+
 // ---------------------------------------------------------------------------
 // The data follow the edits
 
@@ -219,7 +229,7 @@ void TForm1::showEditList() {
     const EditList& list = edits_->list();
     changesButton->setText(QStringLiteral("Änderungen (%1)").arg(list.edits().size()));
     changesButton->setEnabled(!list.empty());
-    if (ChangesWindow) ChangesWindow->setEdits(list, edits_->baseFolder());
+    if (ChangesWindow) ChangesWindow->setEdits(list, edits_->baseFolder(), edits_->canRedo());
 }
 
 void TForm1::editedDataShown(const LoadSummary& summary) {
@@ -250,10 +260,24 @@ void TForm1::editedDataShown(const LoadSummary& summary) {
 bool TForm1::mayDropEdits(const QString& question) {
     if (!hasUnsavedEdits()) return true;
     const std::size_t count = edits_->list().edits().size();
-    return dialogs().question(
+    const UnsavedEditsAnswer answer = dialogs().unsavedEdits(
         (count == 1 ? QStringLiteral("Eine Änderung ist")
                     : QStringLiteral("%1 Änderungen sind").arg(count)) +
         QStringLiteral(" weder als Patch gespeichert noch in die Dateien geschrieben.\r\n") + question);
+    switch (answer) {
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::SavePatch: {
+        // Goes on only when the patch is written: a cancelled file dialog or
+        // a failed write keeps the edits and stops here.
+        bool saved = false;
+        runGuarded([&] { saved = savePatch(); });
+        return saved;
+    }
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -267,6 +291,9 @@ void TForm1::changesButtonClick() {
                     [this](int index) { runGuarded([&] { undoEdit(index); }); });
             connect(ChangesWindow, &TChangesWindow::undoLastRequested, this,
                     [this] { runGuarded([&] { undoLastEdit(); }); });
+            connect(ChangesWindow, &TChangesWindow::redoRequested, this, [this] {
+                if (edits_->canRedo()) runGuarded([&] { redoEdit(); });
+            });
             connect(ChangesWindow, &TChangesWindow::patchRequested, this, &TForm1::savePatchClick);
             connect(ChangesWindow, &TChangesWindow::writeRequested, this, &TForm1::writeEditsClick);
             // Over the middle of the main window, on its screen.
@@ -281,7 +308,7 @@ void TForm1::changesButtonClick() {
 
 void TForm1::refreshChangesWindow() {
     if (!ChangesWindow) return;
-    ChangesWindow->setEdits(edits_->list(), edits_->baseFolder());
+    ChangesWindow->setEdits(edits_->list(), edits_->baseFolder(), edits_->canRedo());
     if (!ChangesWindow->isVisible()) return;
     const ViewOptions view = viewOptions();
     const QString how = QString::fromStdString(view.describe());
@@ -314,25 +341,28 @@ void TForm1::refreshChangesWindow() {
 // Out of the window: a patch, or the files
 
 void TForm1::savePatchClick() {
-    runGuarded([this] {
-        const EditList& list = edits_->list();
-        if (list.empty()) {
-            dialogs().message(QStringLiteral("Es gibt keine Änderungen, die gespeichert werden könnten."));
-            return;
-        }
-        const QString proposed = QString::fromStdString(edits_->baseFolder()) + QStringLiteral("/Aenderungen.patch");
-        const QString path = dialogs().saveFileName(QStringLiteral("Als Patch speichern"), proposed,
-                                                    QStringLiteral("Patch (*.patch *.diff);;Alle Dateien (*)"));
-        if (path.isEmpty()) return;
-        refuseDataInUse(data(), path);
-        edits_->savePatch(path.toStdString());
-        const std::size_t files = list.changedFiles().size();
-        showStatus(files == 0 ? QStringLiteral("Die Änderungen heben sich auf: der Patch ist leer: ") + path
-                              : QStringLiteral("Als Patch gespeichert (%1 %2): ")
-                                        .arg(files)
-                                        .arg(files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien")) +
-                                    path);
-    });
+    runGuarded([this] { savePatch(); });
+}
+
+bool TForm1::savePatch() {
+    const EditList& list = edits_->list();
+    if (list.empty()) {
+        dialogs().message(QStringLiteral("Es gibt keine Änderungen, die gespeichert werden könnten."));
+        return false;
+    }
+    const QString proposed = QString::fromStdString(edits_->baseFolder()) + QStringLiteral("/Aenderungen.patch");
+    const QString path = dialogs().saveFileName(QStringLiteral("Als Patch speichern"), proposed,
+                                                QStringLiteral("Patch (*.patch *.diff);;Alle Dateien (*)"));
+    if (path.isEmpty()) return false;
+    refuseDataInUse(data(), path);
+    edits_->savePatch(path.toStdString());
+    const std::size_t files = list.changedFiles().size();
+    showStatus(files == 0 ? QStringLiteral("Die Änderungen heben sich auf: der Patch ist leer: ") + path
+                          : QStringLiteral("Als Patch gespeichert (%1 %2): ")
+                                    .arg(files)
+                                    .arg(files == 1 ? QStringLiteral("Datei") : QStringLiteral("Dateien")) +
+                                path);
+    return true;
 }
 
 void TForm1::writeEditsClick() {

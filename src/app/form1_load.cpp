@@ -187,7 +187,7 @@ void TForm1::loadDataSource(const std::string& source) {
 void TForm1::Analysieren() {
     if (loads_->busy()) return;
     // A load from disk replaces the edited data.
-    if (!mayDropEdits(QStringLiteral("Neu laden und die Änderungen verwerfen?"))) {
+    if (!mayDropEdits(QStringLiteral("Vor dem Laden als Patch speichern oder verwerfen?"))) {
         progressBar->hide();
         chosenFile_.clear();
         return;
@@ -368,7 +368,7 @@ void TForm1::workFinished(bool load) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!mayDropEdits(QStringLiteral("Trotzdem schließen und die Änderungen verwerfen?"))) {
+    if (!mayDropEdits(QStringLiteral("Vor dem Schließen als Patch speichern oder verwerfen?"))) {
         event->ignore();
         return;
     }

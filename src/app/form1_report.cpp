@@ -110,6 +110,10 @@ void TForm1::evaluateButtonClick() {
 }
 
 void TForm1::AuswertenButton() {
+    // Pressed again, it keeps what the user chose where the units offer it.
+    const CheckList before[2] = {readCheckList(firstUpgrades), readCheckList(secondUpgrades)};
+    const LevelSelector levelsBefore = readLevelSelector(levelChoice);
+    const int levelBefore = state.level;
     state.fromButton = true;
     firstUpgrades->clear();
     secondUpgrades->clear();
@@ -117,7 +121,50 @@ void TForm1::AuswertenButton() {
     state.level = 0;
     upgradesButton->setEnabled(true);
     upgradePages->hide();
+    keepChoices(before, levelsBefore, levelBefore);
     Auswerten();
+}
+
+void TForm1::keepChoices(const CheckList (&before)[2], const LevelSelector& levelsBefore, int level) {
+    const auto ticked = [](const CheckList& list) {
+        return std::any_of(list.begin(), list.end(), [](const CheckItem& i) { return i.Checked && i.Enabled; });
+    };
+    if (level <= 0 && !ticked(before[0]) && !ticked(before[1])) return;
+    const SharedData held = loadedData();
+    const ViewOptions view = viewOptions();
+    const ColumnInput columns[2] = {
+        {firstUnitEdit->text().toStdString(), firstHordeEdit->text().toStdString(), view.firstIsHorde},
+        {secondUnitEdit->text().toStdString(), secondHordeEdit->text().toStdString(), view.secondIsHorde},
+    };
+    const int count = state.twoUnits ? 2 : 1;
+    // The lists and the selector as the refill of the report would leave
+    // them, computed quietly: its messages are the report's to show.
+    CheckList fresh[2];
+    std::optional<LevelSelector> levels;
+    try {
+        for (int column = 0; column < count; ++column) {
+            ColumnRequest request{columns[column], view.categories, ReportOptions{0, view.stance}, {}, true};
+            request.ValuesOnly = true;
+            ColumnReport report = evaluateColumn(held->registries, request);
+            fresh[column] = std::move(report.Upgrades);
+            if (report.Levels) levels = std::move(report.Levels);
+        }
+    } catch (...) {
+        // The report runs into the same error and shows it.
+        return;
+    }
+    QListWidget* lists[2] = {firstUpgrades, secondUpgrades};
+    for (int column = 0; column < count; ++column) {
+        if (fresh[column].empty()) continue;
+        keepTicks(before[column], fresh[column]);
+        writeCheckList(lists[column], fresh[column]);
+    }
+    const auto at = static_cast<std::size_t>(level);
+    if (levels && level > 0 && at < levels->Items.size() && at < levelsBefore.Items.size() &&
+        levels->Items[at] == levelsBefore.Items[at])
+        state.level = level;
+    // The lists are filled: the report keeps them as they are.
+    state.fromButton = false;
 }
 
 void TForm1::Auswerten() {

@@ -249,6 +249,38 @@ void EditList::undoLast() {
     undo(edits_.size() - 1);
 }
 
+void EditList::restore(std::size_t index, const ValueEdit& edit) {
+    const File& f = file(edit.File);
+    std::string_view loaded;
+    if (!lineOf(f.loaded, edit.Line, loaded) || edit.Start + edit.Length > loaded.size())
+        throw EditError("Die Datei \"" + f.path + "\" hat keine Zeile " + std::to_string(edit.Line) + ".");
+    index = std::min(index, edits_.size());
+    const auto sameSpan = [&](const ValueEdit& e) {
+        return e.File == edit.File && e.Line == edit.Line && e.Start == edit.Start && e.Length == edit.Length;
+    };
+    ValueEdit back = edit;
+    // It starts from what its span reads at its place in the list, and the
+    // next edit of the span from its new text again.
+    back.OldText = decodeLine(loaded.substr(edit.Start, edit.Length), encodingOf(loaded));
+    std::vector<ValueEdit> after = edits_;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const ValueEdit& e = after[i];
+        if (e.File != edit.File || e.Line != edit.Line) continue;
+        if (!sameSpan(e) && e.Start < edit.Start + edit.Length && edit.Start < e.Start + e.Length)
+            throw EditError("Die Stelle in " + where(edit.Line, f.path) +
+                            " \xC3\xBC" "berschneidet sich mit einem schon ge\xC3\xA4nderten Wert.");
+        if (sameSpan(e) && i < index) back.OldText = e.NewText;
+    }
+    for (std::size_t i = index; i < after.size(); ++i)
+        if (sameSpan(after[i])) {
+            after[i].OldText = back.NewText;
+            break;
+        }
+    after.insert(after.begin() + static_cast<std::ptrdiff_t>(index), std::move(back));
+    checkLine(f, edit.Line, after);
+    edits_ = std::move(after);
+}
+
 std::string EditList::editedBytes(const std::string& path) const {
     const File& f = file(path);
     std::map<std::size_t, std::vector<const ValueEdit*>> lines;

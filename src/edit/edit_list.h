@@ -75,6 +75,10 @@ public:
     // starts from what stood there before the one taken back.
     void undo(std::size_t index);
     void undoLast();
+    // Puts an edit that undo took back at `index` of the list again (the
+    // edits since then being the same), so that the list reads as before
+    // the undo. Throws EditError when the value no longer stands there.
+    void restore(std::size_t index, const ValueEdit& edit);
 
     // The file's bytes as loaded, and with every edit of the list.
     const std::string& loadedBytes(const std::string& path) const;

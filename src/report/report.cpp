@@ -627,6 +627,15 @@ std::string otherMembersText(const TObjecte& horde, std::string_view unit) {
     return text;
 }
 
+void keepTicks(const CheckList& before, CheckList& fresh) {
+    for (CheckItem& item : fresh) {
+        if (!item.Enabled) continue;
+        item.Checked = std::any_of(before.begin(), before.end(), [&](const CheckItem& old) {
+            return old.Enabled && old.Checked && old.Text == item.Text;
+        });
+    }
+}
+
 ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage,
                             ColumnReport* sofar) {
     ColumnReport column;

@@ -228,6 +228,12 @@ using ReportMessage = std::function<void(const ColumnReport& sofar, const std::s
 ColumnReport evaluateColumn(const Registries& data, const ColumnRequest& request, const ReportMessage& onMessage = {},
                             ColumnReport* sofar = nullptr);
 
+// An upgrade list filled anew for the objects now named (`fresh`, as a
+// refill left it) with the user's ticks of the list before: an upgrade
+// ticked there stays ticked where `fresh` offers an upgrade of that name
+// the user can switch. The items of the levels follow the level.
+void keepTicks(const CheckList& before, CheckList& fresh);
+
 // The percentage the Armor pane shows for an armor row under an armor
 // bonus: the row's share divided by (1 + bonus), as a rounded percentage,
 // with its steps in `t`. Throws ConversionError for a bonus of -100 %.
