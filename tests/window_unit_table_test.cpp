@@ -75,6 +75,15 @@ protected:
         ASSERT_GE(at, 0) << text.toStdString();
         box->setCurrentIndex(at);
     }
+    // The table of all units on its chart page, at a laptop screen's size.
+    static TUnitTableWindow& openChart(TForm1& form) {
+        form.unitTableButton->click();
+        TUnitTableWindow& t = *form.UnitTable;
+        t.resize(1366, 740);
+        t.Pages->setCurrentIndex(1);
+        QApplication::processEvents();
+        return t;
+    }
     // Under BRUMLOK_SCREENSHOTS the window as it stands, for a look.
     static void shoot(QWidget* window, const char* name) {
         const QByteArray folder = qgetenv("BRUMLOK_SCREENSHOTS");
@@ -239,11 +248,7 @@ std::vector<std::string> selectedNames(const TUnitTableWindow& t) {
 
 TEST_F(UnitTableWindow, ChartLogAxesZoomAndShowAll) {
     auto form = windowOn(dir, kSample);
-    form->unitTableButton->click();
-    TUnitTableWindow& t = *form->UnitTable;
-    t.resize(1366, 740);
-    t.Pages->setCurrentIndex(1);
-    QApplication::processEvents();
+    TUnitTableWindow& t = openChart(*form);
     UnitChartView& view = *t.ChartView;
     // Cost against damage per second, linear from 0.
     ASSERT_NE(qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Horizontal).front()), nullptr);
@@ -297,11 +302,7 @@ TEST_F(UnitTableWindow, ChartLogAxesZoomAndShowAll) {
 
 TEST_F(UnitTableWindow, ShiftDragSelectsRowsAndTheLegendHidesASide) {
     auto form = windowOn(dir, kSample);
-    form->unitTableButton->click();
-    TUnitTableWindow& t = *form->UnitTable;
-    t.resize(1366, 740);
-    t.Pages->setCurrentIndex(1);
-    QApplication::processEvents();
+    TUnitTableWindow& t = openChart(*form);
     UnitChartView& view = *t.ChartView;
     const QRect plot = view.mapFromScene(view.chart()->mapToScene(view.chart()->plotArea())).boundingRect();
     const QRect inside = plot.adjusted(2, 2, -2, -2);
