@@ -350,29 +350,14 @@ TEST(HordeSuchen, FindsEveryHordeOfTheUnitInObjectOrder) {
 // ---------------------------------------------------------------------------
 // Name lists
 
-search::NameList names(const Lines& lines) { return search::NameList(crlf(lines)); }
+search::NameList names(const Lines& lines) { return search::NameList(lines); }
 
-TEST(NameList, SplitsAtEveryLineBreak) {
-    const search::NameList list(std::string("Erster\r\nZweiter\nDritter\rVierter"));
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0], "Erster");
-    EXPECT_EQ(list[3], "Vierter");
-    EXPECT_EQ(list.folded(0), "erster");
-    EXPECT_EQ(search::NameList(std::string()).size(), 0u);
-}
-
-TEST(NameList, ReadsTheCategoryFileAndNamesAMissingOne) {
-    TempWorkDir dir;
-    dir.write("Variablen/Geb\xC3\xA4ude.txt", crlf({"GondorBarracks", "GondorForge"}));
-    const auto list = search::NameList::readCategory("Geb\xC3\xA4ude");
+TEST(NameList, KeepsEachNameOfTheLoadsListWithItsFoldedTwin) {
+    const search::NameList list(StringList{"GondorBarracks", "GondorForge"});
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1], "GondorForge");
-    try {
-        search::NameList::readCategory("Helden");
-        FAIL() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"Variablen/Helden.txt\" fehlt"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(list.folded(0), "gondorbarracks");
+    EXPECT_EQ(search::NameList(StringList{}).size(), 0u);
 }
 
 TEST(ObjecteAnzeigen, ListsPrefixNamesThenInnerNamesUpToFifteen) {

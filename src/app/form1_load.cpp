@@ -219,7 +219,7 @@ void TForm1::Analysieren() {
     loads_->load(std::move(request));
 }
 
-void TForm1::dataReplaced(const SharedData& data, const LoadSummary& summary) {
+void TForm1::dataReplaced(const SharedData&, const LoadSummary& summary) {
     nameLists_.clear();
     if (summary.forEdits) {
         workFinished(false);
@@ -227,7 +227,6 @@ void TForm1::dataReplaced(const SharedData& data, const LoadSummary& summary) {
     } else {
         loadEnded(summary);
     }
-    (void)data;
 }
 
 void TForm1::loadEnded(const LoadSummary& summary) {

@@ -1,17 +1,8 @@
 #include "search/name_list.h"
 
-#include "loader/line_breaks.h"
-#include "loader/text_file.h"
 #include "model/text.h"
 
 namespace search {
-
-NameList::NameList(std::string text) : text_(std::move(text)), folded_(foldedCopy(text_)) {
-    lines_.reserve(countLines(text_));
-    line_breaks::forEachLine(text_, [&](std::string_view line) {
-        lines_.push_back({static_cast<std::size_t>(line.data() - text_.data()), line.size()});
-    });
-}
 
 NameList::NameList(const StringList& names) {
     std::size_t size = 0;
@@ -24,14 +15,6 @@ NameList::NameList(const StringList& names) {
         text_ += '\n';
     }
     folded_ = foldedCopy(text_);
-}
-
-NameList NameList::readCategory(const std::string& category, const std::string& variablen) {
-    const std::string path = variablen + category + ".txt";
-    if (!fileExists(path))
-        throw FileError("Die Namensliste \"" + path +
-                        "\" fehlt.\r\nSie wird geschrieben, sobald die Daten vollst\xC3\xA4ndig geladen sind.");
-    return NameList(readWholeFile(path));
 }
 
 std::vector<std::string> ObjecteAnzeigen(const NameList& names, std::string_view text) {

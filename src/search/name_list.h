@@ -1,7 +1,7 @@
 #pragma once
 // The object names of one category, as the name edits list and complete
-// them while the user types: read from the category list file that every
-// load writes, one name per line, in file order.
+// them while the user types: the load's category list (the one its list
+// file is written from), in its order.
 
 #include <cstddef>
 #include <optional>
@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "loader/data_file.h"
 #include "model/records.h"
 
 namespace search {
@@ -19,13 +18,8 @@ inline constexpr std::size_t kListedNames = 15;
 
 class NameList {
 public:
-    // The lines of a text, split at CR LF, LF or CR.
-    explicit NameList(std::string text);
     // The names of a load's list, as its list file holds them.
     explicit NameList(const StringList& names);
-    // Reads "<variablen><category>.txt"; throws FileError naming the file
-    // when it is missing or cannot be read.
-    static NameList readCategory(const std::string& category, const std::string& variablen = kVariablen);
 
     std::size_t size() const { return lines_.size(); }
     std::string_view operator[](std::size_t i) const { return view(text_, i); }
